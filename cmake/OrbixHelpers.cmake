@@ -1,0 +1,119 @@
+# One-call helpers for the libraries, plug-ins and tests of the tree.
+
+set(ORBIX_BUNDLE_DIR ${CMAKE_BINARY_DIR}/orbix.bundle)
+set(ORBIX_LIB_DIR ${ORBIX_BUNDLE_DIR}/Contents/Linux)
+set(ORBIX_PLUGIN_DIR ${ORBIX_BUNDLE_DIR}/Resources/Plugins)
+set(ORBIX_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/test-plugins)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# Warnings and sanitizers for our own code. Build-time tools do not link this.
+add_library(orbix_build_flags INTERFACE)
+target_compile_options(orbix_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(ORBIX_SANITIZE STREQUAL "address")
+    set(_orbix_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+elseif(ORBIX_SANITIZE STREQUAL "thread")
+    set(_orbix_san -fsanitize=thread -fno-omit-frame-pointer)
+else()
+    set(_orbix_san)
+endif()
+if(_orbix_san)
+    target_compile_options(orbix_build_flags INTERFACE ${_orbix_san})
+    target_link_options(orbix_build_flags INTERFACE ${_orbix_san})
+endif()
+
+# Hidden visibility and no GNU unique symbols: a library carrying a unique symbol can
+# never be unloaded, which would pin every plug-in in memory.
+function(_orbix_library_properties target)
+    set_target_properties(${target} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# orbix_add_library(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
+#                   [EXPORT_DEFINE <macro>] [OUTPUT_NAME <name>])
+# A support or outside library in orbix.bundle/Contents/Linux. Its headers are found
+# from the folder it is declared in.
+function(orbix_add_library target)
+    cmake_parse_arguments(ARG "" "EXPORT_DEFINE;OUTPUT_NAME" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${target} SHARED ${ARG_SOURCES})
+    _orbix_library_properties(${target})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${ORBIX_LIB_DIR}
+        BUILD_RPATH "\$ORIGIN"
+        INSTALL_RPATH "\$ORIGIN")
+    if(ARG_OUTPUT_NAME)
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+    endif()
+    if(ARG_EXPORT_DEFINE)
+        target_compile_definitions(${target} PRIVATE ${ARG_EXPORT_DEFINE})
+    endif()
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC orbix_interfaces ${ARG_PUBLIC_LIBS}
+                                    PRIVATE orbix_build_flags ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# orbix_add_plugin(<target> SOURCES ... [LIBS ...] [OUTPUT_DIR <dir>])
+# A run-time plug-in, lib<target>.dylib, in orbix.bundle/Resources/Plugins unless
+# OUTPUT_DIR says otherwise (test plug-ins never go into the bundle). The plug-in frame
+# is compiled in. Support libraries are found by soname once the editor has loaded
+# them, so a plug-in loads from any depth of the plug-in folder; the RPATH covers a
+# plug-in loaded on its own from the top of the folder.
+function(orbix_add_plugin target)
+    cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_OUTPUT_DIR)
+        set(ARG_OUTPUT_DIR ${ORBIX_PLUGIN_DIR})
+    endif()
+    add_library(${target} MODULE ${ARG_SOURCES})
+    _orbix_library_properties(${target})
+    set_target_properties(${target} PROPERTIES
+        PREFIX "lib"
+        SUFFIX ".dylib"
+        LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}
+        BUILD_RPATH "${ORBIX_LIB_DIR}"
+        INSTALL_RPATH "\$ORIGIN/../../Contents/Linux")
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    if(TARGET orbix_plugin_frame)
+        target_link_libraries(${target} PRIVATE orbix_plugin_frame)
+    endif()
+    target_link_libraries(${target} PRIVATE orbix_build_flags ${ARG_LIBS})
+endfunction()
+
+# orbix_add_qt_test(<name> [SOURCES ...] [LIBS ...] [LABELS ...])
+# A Qt Test program run by CTest offscreen, each process with its own HOME and XDG
+# folders. SOURCES defaults to <name>.cpp. Tests labelled "threaded" also run under TSan.
+function(orbix_add_qt_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        set(ARG_SOURCES ${name}.cpp)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name} PRIVATE orbix_test_env Qt6::Test orbix_build_flags ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set(env
+        "QT_QPA_PLATFORM=offscreen"
+        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/testlib/lsan.supp:print_suppressions=0"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/testlib/tsan.supp"
+        "ORBIX_TEST_PLUGIN_DIR=${ORBIX_TEST_PLUGIN_DIR}"
+        "ORBIX_BUNDLE_DIR=${ORBIX_BUNDLE_DIR}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    if(ARG_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        if("threaded" IN_LIST ARG_LABELS)
+            set_property(GLOBAL APPEND PROPERTY ORBIX_THREADED_TESTS ${name})
+        endif()
+    endif()
+endfunction()
+
+# The TSan build makes only what the threaded tests need.
+function(orbix_finish_threaded_tests)
+    get_property(tests GLOBAL PROPERTY ORBIX_THREADED_TESTS)
+    add_custom_target(orbix_threaded_tests)
+    if(tests)
+        add_dependencies(orbix_threaded_tests ${tests})
+    endif()
+endfunction()
