@@ -1,0 +1,71 @@
+#include "capplication_p.h"
+
+#include "cappserver_orbix.h"
+
+#include <QThread>
+#include <QWidget>
+
+using namespace NS_Platform;
+
+CApplication::CApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    m_timerProc = &CApplication::timerProc;
+    InstallEventLoopTimer(0, 0.001, m_timerProc, nullptr, &m_timer);
+    InstallApplicationEventHandler(&CApplication::handlerProc, this, &m_handler);
+
+    m_nestedPump.setInterval(1);
+    connect(&m_nestedPump, &QTimer::timeout, this, &CApplication::pumpHostWhileNested);
+    m_nestedPump.start();
+}
+
+CApplication::~CApplication()
+{
+    m_nestedPump.stop();
+    if (m_handler) {
+        RemoveEventHandler(m_handler);
+        m_handler = nullptr;
+    }
+    if (m_timer) {
+        RemoveEventLoopTimer(m_timer);
+        m_timer = nullptr;
+        m_timerProc = nullptr;
+    }
+}
+
+void CApplication::timerProc(EventLoopTimerRef, void *)
+{
+    CAppServer_orbix::hostTick();
+}
+
+void CApplication::pumpHostWhileNested()
+{
+    // At level 0 the host's own loop runs the timers.
+    if (QThread::currentThread()->loopLevel() > 0)
+        FireDueEventLoopTimers();
+}
+
+OSStatus CApplication::handlerProc(EventHandlerCallRef next, EventRef event, void *userData)
+{
+    auto *app = static_cast<CApplication *>(userData);
+    if (app->macEventFilter(next, event))
+        return noErr;
+    Q_EMIT app->hostEventForQt(GetEventClass(event));
+    return eventNotHandledErr;
+}
+
+bool CApplication::macEventFilter(EventHandlerCallRef next, EventRef event)
+{
+    const std::uint32_t eventClass = GetEventClass(event);
+    if (eventClass == kEventClassMenu) {
+        // A host menu opens: a popup of ours must not stay open underneath it.
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            if (!popup->close())
+                break;
+        }
+    } else if (eventClass != kEventClassApplication && eventClass != fourCharCode("appr")
+               && eventClass != kEventClassCommand && eventClass != kEventClassAppleEvent && eventClass != 1) {
+        return false;
+    }
+    return CallNextEventHandler(next, event) != eventNotHandledErr;
+}

@@ -1,0 +1,189 @@
+#include "cappserver_orbix.h"
+
+#include "capplication_p.h"
+#include "cmarshalldispatcher_p.h"
+#include "tmarshallevent_orbix.h"
+
+#include <combasics.h>
+#include <nsutilities.h>
+
+#include <QCursor>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// Exists before any code can test the handle: two threads may make the first use at once.
+QRecursiveMutex g_serverLock;
+
+// Guards the dispatcher pointer for posting, which happens on any thread.
+std::mutex g_postMutex;
+
+CAppServer_orbix *s_instance = nullptr;
+QApplication *s_ownApplication = nullptr;
+std::atomic<int> s_quitState{CAppServer_orbix::Running};
+std::atomic<bool> s_runningAsPlugin{false};
+int s_timerActivated = 0; // GUI thread only
+
+// Qt keeps a reference to both.
+int s_argc = 1;
+char s_arg0[] = "orbix";
+char *s_argv[] = {s_arg0, nullptr};
+
+void deleteDispatcher()
+{
+    std::lock_guard lock(g_postMutex);
+    delete CAppServer_orbix::s_marshallDispatcher;
+    CAppServer_orbix::s_marshallDispatcher = nullptr;
+}
+
+void restoreCursor(QObject *)
+{
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+QRecursiveMutex *CAppServer_orbix::s_lock = &g_serverLock;
+QObject *CAppServer_orbix::s_marshallDispatcher = nullptr;
+
+CAppServer_orbix::CAppServer_orbix() = default;
+
+CAppServer_orbix::~CAppServer_orbix()
+{
+    QMutexLocker lock(s_lock);
+    if (s_ownApplication && qApp) {
+        int expected = Running;
+        s_quitState.compare_exchange_strong(expected, QuitRequested);
+    }
+}
+
+CAppServer_orbix *CAppServer_orbix::Instance()
+{
+    QMutexLocker lock(s_lock);
+    if (s_instance) {
+        s_instance->use();
+        return s_instance;
+    }
+    auto *server = new CAppServer_orbix;
+    s_ownApplication = nullptr;
+    s_quitState = Running;
+    if (!QCoreApplication::instance()) {
+        s_runningAsPlugin = true;
+        QApplication::setDesktopSettingsAware(false);
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, true);
+        s_ownApplication = new CApplication(s_argc, s_argv);
+    }
+    {
+        std::lock_guard postLock(g_postMutex);
+        if (!s_marshallDispatcher) {
+            s_marshallDispatcher = new CMarshallDispatcher(g_postMutex);
+            qAddPostRoutine(deleteDispatcher);
+        }
+    }
+    s_instance = server;
+    return server;
+}
+
+long CAppServer_orbix::use()
+{
+    return InterlockedExchangeAdd(&m_useCount, 1);
+}
+
+void CAppServer_orbix::release()
+{
+    QMutexLocker lock(s_lock);
+    const long before = InterlockedExchangeAdd(&m_useCount, -1);
+    // Off the GUI thread the handle stays, with count 0, for the next Instance().
+    if (before == 1 && NS_Utilities::mainThreadRunning()) {
+        s_instance = nullptr;
+        delete this;
+    }
+}
+
+long CAppServer_orbix::usageCount() const
+{
+    return InterlockedExchangeAdd(const_cast<long *>(&m_useCount), 0);
+}
+
+QApplication *CAppServer_orbix::app() const
+{
+    return qApp;
+}
+
+bool CAppServer_orbix::postMarshallEvent(TMarshallEvent_orbix *event)
+{
+    if (!event)
+        return false;
+    std::lock_guard lock(g_postMutex);
+    if (!s_marshallDispatcher) {
+        delete event;
+        return false;
+    }
+    QCoreApplication::postEvent(s_marshallDispatcher, event);
+    return true;
+}
+
+void CAppServer_orbix::PrepareForBusyAction()
+{
+    if (!NS_Utilities::mainThreadRunning() || !qApp || QCoreApplication::closingDown())
+        return;
+    {
+        std::lock_guard lock(g_postMutex);
+        if (!s_marshallDispatcher)
+            return;
+    }
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    postMarshallEvent(new TMarshallEvent_orbix(nullptr, restoreCursor));
+}
+
+void CAppServer_orbix::hostTick()
+{
+    const int outer = s_timerActivated;
+    if (qApp) {
+        ++s_timerActivated;
+        QCoreApplication::sendPostedEvents();
+        // Only the outermost tick fires Qt's timers and window-system events and
+        // carries out deferred deletes: at level 0 Qt never does that by itself.
+        if (outer == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        --s_timerActivated;
+    }
+    // A tick inside a nested loop must not pull the application from under it.
+    if (outer != 0 || QThread::currentThread()->loopLevel() > 0)
+        return;
+    QMutexLocker lock(s_lock);
+    int expected = QuitRequested;
+    if (s_quitState.compare_exchange_strong(expected, QuitDone)) {
+        QCoreApplication::exit(0);
+        delete qApp; // removes this timer and runs the post routines
+        s_ownApplication = nullptr;
+    }
+}
+
+int CAppServer_orbix::quitState()
+{
+    return s_quitState;
+}
+
+bool CAppServer_orbix::ownsApplication()
+{
+    QMutexLocker lock(s_lock);
+    return s_ownApplication != nullptr;
+}
+
+bool CAppServer_orbix::runningAsPlugin()
+{
+    return s_runningAsPlugin;
+}
+
+int CAppServer_orbix::timerActivation()
+{
+    return s_timerActivated;
+}

@@ -1,0 +1,22 @@
+#include "cmarshalldispatcher_p.h"
+
+#include "tmarshallevent_orbix.h"
+
+CMarshallDispatcher::CMarshallDispatcher(std::mutex &postMutex)
+    : m_postMutex(postMutex)
+{
+}
+
+bool CMarshallDispatcher::event(QEvent *event)
+{
+    if (!TMarshallEvent_orbix::isMarshallType(event->type()))
+        return true;
+    {
+        // Pairs with the lock held while posting: the event's fields, written on the
+        // sending thread, are visible here (and to ThreadSanitizer, which cannot see
+        // Qt's own queue lock).
+        std::lock_guard sync(m_postMutex);
+    }
+    static_cast<TMarshallEvent_orbix *>(event)->process();
+    return true;
+}

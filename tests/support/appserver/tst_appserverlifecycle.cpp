@@ -1,0 +1,285 @@
+// The server's own application, driven only by the host's loop: no test harness
+// application exists, and each case starts and ends without one.
+#include <appserver.h>
+#include <hostevents.h>
+#include <hostloop.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <thread>
+
+using namespace NS_Platform;
+
+namespace {
+
+int delivered = 0;
+void countDelivery(QObject *)
+{
+    ++delivered;
+}
+
+class CountedEvent : public TMarshallEvent_orbix
+{
+public:
+    static inline int destroyed = 0;
+    using TMarshallEvent_orbix::TMarshallEvent_orbix;
+    ~CountedEvent() override { ++destroyed; }
+};
+
+bool runHostUntil(const std::function<bool()> &done)
+{
+    return RunEventLoopUntil(done, 10000);
+}
+
+// Posts one event and runs the host loop until it has been delivered.
+bool hostDelivers()
+{
+    const int before = delivered;
+    CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, countDelivery));
+    return runHostUntil([before] { return delivered > before; });
+}
+
+// State of the modal-dialog case.
+struct Nested
+{
+    CAppServer_orbix *server = nullptr;
+    QTimer *qtTimer = nullptr;
+    int qtTimerFirings = 0;
+    int hostFirings = 0;
+    int nestedDeliveryActivation = -1;
+    bool quitWhileNested = false;
+    bool appAliveAfterNestedTicks = false;
+    bool hostAliveInDialog = false;
+} nested;
+
+void recordActivation(QObject *)
+{
+    nested.nestedDeliveryActivation = CAppServer_orbix::timerActivation();
+}
+
+void countHostTimer(EventLoopTimerRef, void *)
+{
+    ++nested.hostFirings;
+}
+
+// Runs inside the outer tick: a modal dialog, as a window command would open one.
+void openModalDialog(QObject *)
+{
+    QDialog dialog;
+    QTimer inDialog;
+    inDialog.setInterval(5);
+    QObject::connect(&inDialog, &QTimer::timeout, &dialog, [&dialog] {
+        if (nested.hostFirings < 5)
+            return; // the host's timers must keep firing while the dialog runs
+        nested.hostAliveInDialog = true;
+        // The last use goes while the dialog is open: only the outermost tick may quit.
+        nested.server->release();
+        nested.server = nullptr;
+        const int qtFiringsBefore = nested.qtTimerFirings;
+        CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, recordActivation));
+        // Qt's loop is not running here, so only a nested tick can deliver the event.
+        for (int i = 0; i < 10000 && nested.nestedDeliveryActivation < 0; ++i) {
+            FireDueEventLoopTimers();
+            std::this_thread::yield();
+        }
+        nested.quitWhileNested = CAppServer_orbix::quitState() == CAppServer_orbix::QuitDone;
+        nested.appAliveAfterNestedTicks = qApp != nullptr;
+        // The nested ticks delivered posted events but fired no Qt timer.
+        if (nested.qtTimerFirings != qtFiringsBefore)
+            nested.nestedDeliveryActivation = -2;
+        delete nested.qtTimer;
+        nested.qtTimer = nullptr;
+        dialog.accept();
+    });
+    inDialog.start();
+    dialog.exec();
+}
+
+OSStatus hostHandler(EventHandlerCallRef, EventRef event, void *userData)
+{
+    ++*static_cast<int *>(userData);
+    return GetEventClass(event) == kEventClassCommand ? eventNotHandledErr : noErr;
+}
+
+} // namespace
+
+class tst_AppServerLifecycle : public QObject
+{
+    Q_OBJECT
+
+    // Drops the last use and lets the host loop quit the application.
+    void quitFully(CAppServer_orbix *server)
+    {
+        server->release();
+        QCOMPARE(CAppServer_orbix::quitState(), int(CAppServer_orbix::QuitRequested));
+        QVERIFY(runHostUntil([] { return qApp == nullptr; }));
+        QCOMPARE(CAppServer_orbix::quitState(), int(CAppServer_orbix::QuitDone));
+        QCOMPARE(InstalledEventLoopTimerCount(), 0);
+        QCOMPARE(CAppServer_orbix::s_marshallDispatcher, nullptr);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(!qApp); }
+
+    void firstUseCreatesAndDrivesApplication()
+    {
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        QVERIFY(qApp);
+        QVERIFY(qobject_cast<QApplication *>(qApp));
+        QVERIFY(CAppServer_orbix::ownsApplication());
+        QVERIFY(CAppServer_orbix::runningAsPlugin());
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar));
+        QCOMPARE(server->usageCount(), 1L);
+        QVERIFY(hostDelivers());
+
+        CAppServer_orbix *second = CAppServer_orbix::Instance();
+        QCOMPARE(second, server);
+        QCOMPARE(server->usageCount(), 2L);
+        QCOMPARE(server->use(), 2L);
+        server->release();
+        second->release();
+        QVERIFY(qApp); // the quit waits for the last use
+        quitFully(server);
+
+        // Nowhere to post now: the event is deleted, not delivered into freed memory.
+        CountedEvent::destroyed = 0;
+        QVERIFY(!CAppServer_orbix::postMarshallEvent(new CountedEvent(nullptr, countDelivery)));
+        QCOMPARE(CountedEvent::destroyed, 1);
+    }
+
+    void applicationIsCreatedAgainAfterQuit()
+    {
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        QVERIFY(qApp);
+        QVERIFY(CAppServer_orbix::ownsApplication());
+        QCOMPARE(CAppServer_orbix::quitState(), int(CAppServer_orbix::Running));
+        QVERIFY(hostDelivers());
+        quitFully(server);
+    }
+
+    void lastReleaseOnWorkerKeepsApplication()
+    {
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        std::thread([server] { server->release(); }).join();
+        QCOMPARE(server->usageCount(), 0L);
+        QCOMPARE(CAppServer_orbix::quitState(), int(CAppServer_orbix::Running));
+        QVERIFY(hostDelivers());
+        QVERIFY(qApp);
+        QCOMPARE(CAppServer_orbix::Instance(), server);
+        QCOMPARE(server->usageCount(), 1L);
+        quitFully(server);
+    }
+
+    void firstUseBeforeTickDropsPendingQuit()
+    {
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        server->release();
+        QCOMPARE(CAppServer_orbix::quitState(), int(CAppServer_orbix::QuitRequested));
+        server = CAppServer_orbix::Instance();
+        QCOMPARE(CAppServer_orbix::quitState(), int(CAppServer_orbix::Running));
+        QVERIFY(!CAppServer_orbix::ownsApplication());
+        QVERIFY(hostDelivers());
+        server->release();
+        QCOMPARE(CAppServer_orbix::quitState(), int(CAppServer_orbix::Running));
+        QVERIFY(hostDelivers());
+        QVERIFY(qApp); // never the server's to quit
+        delete qApp;
+        QCOMPARE(CAppServer_orbix::s_marshallDispatcher, nullptr);
+        QCOMPARE(InstalledEventLoopTimerCount(), 0);
+    }
+
+    void deleteLaterOutsideEventsRunsAtNextTick()
+    {
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        QPointer<QObject> object = new QObject;
+        object->deleteLater(); // a host call, outside any Qt event
+        QVERIFY(object);
+        QVERIFY(runHostUntil([&object] { return object.isNull(); }));
+        quitFully(server);
+    }
+
+    void modalDialogFromPostedEvent()
+    {
+        nested = Nested();
+        nested.server = CAppServer_orbix::Instance();
+        nested.qtTimer = new QTimer;
+        nested.qtTimer->setInterval(0);
+        connect(nested.qtTimer, &QTimer::timeout, [] { ++nested.qtTimerFirings; });
+        nested.qtTimer->start();
+        EventLoopTimerRef hostTimer = nullptr;
+        QCOMPARE(InstallEventLoopTimer(0, 0.001, countHostTimer, nullptr, &hostTimer), noErr);
+
+        CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, openModalDialog));
+        QVERIFY(runHostUntil([] { return qApp == nullptr; }));
+        RemoveEventLoopTimer(hostTimer);
+
+        QVERIFY(nested.hostAliveInDialog);
+        QCOMPARE(nested.nestedDeliveryActivation, 2);
+        QVERIFY(!nested.quitWhileNested);
+        QVERIFY(nested.appAliveAfterNestedTicks);
+        QCOMPARE(CAppServer_orbix::quitState(), int(CAppServer_orbix::QuitDone));
+        QCOMPARE(InstalledEventLoopTimerCount(), 0);
+    }
+
+    void eventFilter_data()
+    {
+        QTest::addColumn<unsigned int>("eventClass");
+        QTest::addColumn<bool>("reachesHost");
+        QTest::addColumn<bool>("reachesQt");
+        QTest::newRow("application, handled by host") << unsigned(kEventClassApplication) << true << false;
+        QTest::newRow("command not handled by host") << unsigned(kEventClassCommand) << true << true;
+        QTest::newRow("apple event") << unsigned(kEventClassAppleEvent) << true << false;
+        QTest::newRow("class 1") << 1u << true << false;
+        QTest::newRow("mouse: Qt's own") << unsigned(kEventClassMouse) << false << true;
+        QTest::newRow("window: Qt's own") << unsigned(kEventClassWindow) << false << true;
+    }
+    void eventFilter()
+    {
+        QFETCH(unsigned int, eventClass);
+        QFETCH(bool, reachesHost);
+        QFETCH(bool, reachesQt);
+        int hostCalls = 0;
+        EventHandlerRef host = nullptr;
+        InstallApplicationEventHandler(hostHandler, &hostCalls, &host);
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        {
+            QSignalSpy forQt(qApp, SIGNAL(hostEventForQt(unsigned int)));
+            HostEvent event{eventClass, 1};
+            SendEventToApplication(&event);
+            QCOMPARE(hostCalls, reachesHost ? 1 : 0);
+            QCOMPARE(forQt.count(), reachesQt ? 1 : 0);
+        }
+        RemoveEventHandler(host);
+        quitFully(server);
+    }
+
+    void hostMenuClosesOpenPopup()
+    {
+        int hostCalls = 0;
+        EventHandlerRef host = nullptr;
+        InstallApplicationEventHandler(hostHandler, &hostCalls, &host);
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        {
+            QMenu menu;
+            menu.addAction("Close All");
+            menu.popup(QPoint(10, 10));
+            QVERIFY(runHostUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+            HostEvent event{kEventClassMenu, 1};
+            SendEventToApplication(&event);
+            QVERIFY(!QApplication::activePopupWidget());
+            QVERIFY(!menu.isVisible());
+            QCOMPARE(hostCalls, 1);
+        }
+        RemoveEventHandler(host);
+        quitFully(server);
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_AppServerLifecycle)
+#include "tst_appserverlifecycle.moc"

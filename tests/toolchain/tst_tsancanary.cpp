@@ -1,0 +1,59 @@
+#include <QProcess>
+#include <QTest>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+int sharedCounter = 0;
+
+// A deliberate data race: two threads write one int without any synchronisation.
+int race()
+{
+    std::thread a([] {
+        for (int i = 0; i < 100000; ++i)
+            sharedCounter = sharedCounter + 1;
+    });
+    std::thread b([] {
+        for (int i = 0; i < 100000; ++i)
+            sharedCounter = sharedCounter + 2;
+    });
+    a.join();
+    b.join();
+    return 0;
+}
+
+} // namespace
+
+class tst_TsanCanary : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void deliberateRaceIsReported()
+    {
+#if !defined(__SANITIZE_THREAD__)
+        QSKIP("only meaningful in the ThreadSanitizer build");
+#endif
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({"race"});
+        child.start();
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray report = child.readAllStandardError();
+        QVERIFY2(report.contains("ThreadSanitizer: data race"), report.constData());
+        QVERIFY(child.exitCode() != 0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "race") == 0)
+        return race();
+    QCoreApplication app(argc, argv);
+    tst_TsanCanary test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tsancanary.moc"
