@@ -6,6 +6,12 @@ set(ORBIX_PLUGIN_DIR ${ORBIX_BUNDLE_DIR}/Resources/Plugins)
 set(ORBIX_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/test-plugins)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
+# The editor bundle's identifier: the platform finds the bundle by it, and the editor
+# asks for its own bundle with it (generated header orbixbundle.h).
+set(ORBIX_BUNDLE_IDENTIFIER "org.orbix.editor")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Info.plist.in ${ORBIX_BUNDLE_DIR}/Contents/Info.plist @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/orbixbundle.h.in ${CMAKE_BINARY_DIR}/generated/orbixbundle.h @ONLY)
+
 # Warnings and sanitizers for our own code. Build-time tools do not link this.
 add_library(orbix_build_flags INTERFACE)
 target_compile_options(orbix_build_flags INTERFACE -Wall -Wextra -Wno-unused-parameter)

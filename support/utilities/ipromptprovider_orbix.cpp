@@ -1,0 +1,70 @@
+#include "ipromptprovider_orbix.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <atomic>
+
+namespace NS_Utilities {
+
+IPromptProvider_orbix::~IPromptProvider_orbix() = default;
+
+namespace {
+
+class QtPromptProvider final : public IPromptProvider_orbix
+{
+public:
+    int message(QWidget *parent, MessageIcon icon, const QString &caption, const QString &text,
+                const QStringList &buttons, int defaultButton, int escapeButton) override
+    {
+        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                                  QMessageBox::Critical, QMessageBox::Question};
+        QMessageBox box(icons[icon], caption, text, QMessageBox::NoButton, parent);
+        const QStringList texts = buttons.isEmpty() ? QStringList{QMessageBox::tr("OK")} : buttons;
+        QList<QPushButton *> added;
+        for (int i = 0; i < texts.size(); ++i) {
+            const bool escape = i == escapeButton || (texts.size() == 1 && escapeButton < 0);
+            added.append(box.addButton(texts.at(i), escape ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        }
+        if (defaultButton >= 0 && defaultButton < added.size())
+            box.setDefaultButton(added.at(defaultButton));
+        if (escapeButton >= 0 && escapeButton < added.size())
+            box.setEscapeButton(added.at(escapeButton));
+        box.exec();
+        const int chosen = int(added.indexOf(static_cast<QPushButton *>(box.clickedButton())));
+        return chosen >= 0 ? chosen : escapeButton;
+    }
+
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
+                         QString *selectedFilter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, start, filters, selectedFilter,
+                                            QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    }
+
+    QString openFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
+                         QString *selectedFilter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, start, filters, selectedFilter,
+                                            QFileDialog::DontUseNativeDialog);
+    }
+};
+
+QtPromptProvider qtProvider;
+std::atomic<IPromptProvider_orbix *> installed{nullptr};
+
+} // namespace
+
+IPromptProvider_orbix &promptProvider()
+{
+    IPromptProvider_orbix *provider = installed.load();
+    return provider ? *provider : qtProvider;
+}
+
+IPromptProvider_orbix *setPromptProvider(IPromptProvider_orbix *provider)
+{
+    return installed.exchange(provider);
+}
+
+} // namespace NS_Utilities
