@@ -1,0 +1,175 @@
+#include <bundles.h>
+#include <folders.h>
+#include <keymodifiers.h>
+#include <orbixbundle.h>
+#include <testbundle.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace NS_Platform;
+
+namespace {
+
+std::uint32_t heldNow = 0;
+std::uint32_t scriptedModifiers()
+{
+    return heldNow;
+}
+
+QString canonical(const std::string &path)
+{
+    return QFileInfo(QString::fromStdString(path)).canonicalFilePath();
+}
+
+} // namespace
+
+class tst_PlatformServices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parseBundleIdentifier_data()
+    {
+        QTest::addColumn<QString>("plist");
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("ours") << "<dict><key>CFBundleIdentifier</key><string>org.orbix.editor</string></dict>"
+                              << "org.orbix.editor";
+        QTest::newRow("whitespace between key and value")
+            << "<dict>\n\t<key>CFBundleName</key>\n\t<string>x</string>\n\t<key>CFBundleIdentifier</key>\n"
+               "\t<string>a.b</string>\n</dict>"
+            << "a.b";
+        QTest::newRow("entities") << "<key>CFBundleIdentifier</key><string>a&amp;b&lt;&gt;&quot;&apos;&x</string>"
+                                  << "a&b<>\"'&x";
+        QTest::newRow("no identifier") << "<dict><key>CFBundleName</key><string>a</string></dict>" << "";
+        QTest::newRow("value not a string") << "<key>CFBundleIdentifier</key><integer>3</integer>" << "";
+        QTest::newRow("unterminated") << "<key>CFBundleIdentifier</key><string>a.b" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void parseBundleIdentifier()
+    {
+        QFETCH(QString, plist);
+        QFETCH(QString, identifier);
+        QCOMPARE(QString::fromStdString(ParseBundleIdentifier(plist.toStdString())), identifier);
+    }
+
+    void bundleOfBinary_data()
+    {
+        QTest::addColumn<QString>("relativeBinary");
+        QTest::addColumn<bool>("withPlist");
+        QTest::addColumn<bool>("isBundle");
+        QTest::newRow("library in Contents/Linux") << "x.bundle/Contents/Linux/lib.so" << true << true;
+        QTest::newRow("no Info.plist") << "x.bundle/Contents/Linux/lib.so" << false << false;
+        QTest::newRow("other folder") << "x.bundle/Contents/MacOS/lib.so" << true << false;
+        QTest::newRow("not under Contents") << "x.bundle/Other/Linux/lib.so" << true << false;
+    }
+    void bundleOfBinary()
+    {
+        QFETCH(QString, relativeBinary);
+        QFETCH(bool, withPlist);
+        QFETCH(bool, isBundle);
+        QTemporaryDir dir;
+        const QString binary = dir.filePath(relativeBinary);
+        QVERIFY(QDir().mkpath(QFileInfo(binary).path()));
+        if (withPlist) {
+            QFile plist(dir.filePath(QStringLiteral("x.bundle/Contents/Info.plist")));
+            QVERIFY(QDir().mkpath(QFileInfo(plist).path()));
+            QVERIFY(plist.open(QIODevice::WriteOnly));
+        }
+        std::string bundle;
+        QCOMPARE(BundleOfBinary(binary.toStdString(), &bundle), isBundle);
+        if (isBundle)
+            QCOMPARE(QString::fromStdString(bundle), dir.filePath(QStringLiteral("x.bundle")));
+        QVERIFY(!BundleOfBinary("x.bundle/Contents/Linux/lib.so", &bundle));
+    }
+
+    void editorBundleFoundByIdentifier()
+    {
+        std::string bundle;
+        QVERIFY(FindBundleWithIdentifier(kOrbixBundleIdentifier, &bundle));
+        QCOMPARE(canonical(bundle), QFileInfo(qEnvironmentVariable("ORBIX_BUNDLE_DIR")).canonicalFilePath());
+        QCOMPARE(QString::fromStdString(BundleResourcesDirectory(bundle)),
+                 QString::fromStdString(bundle) + "/Contents/Resources");
+    }
+
+    void unknownIdentifierGivesNoBundle()
+    {
+        std::string bundle = "unchanged";
+        QVERIFY(!FindBundleWithIdentifier("org.orbix.no-such-bundle", &bundle));
+        QVERIFY(!FindBundleWithIdentifier("", &bundle));
+        QVERIFY(!FindBundleWithIdentifier(nullptr, &bundle));
+        // Identifiers compare exactly.
+        QVERIFY(!FindBundleWithIdentifier(QByteArray(kOrbixBundleIdentifier).toUpper().constData(), &bundle));
+        QCOMPARE(bundle, std::string("unchanged"));
+    }
+
+    void loadedLibraryBundleFoundByIdentifier()
+    {
+        const char *id = "org.orbix.test.platform-other";
+        QVERIFY(!FindBundleWithIdentifier(id, nullptr));
+        QTemporaryDir dir;
+        // A blank in the folder name and a path longer than 512 characters.
+        const QString folder = dir.filePath(QStringLiteral("deep folder/") + QString(200, 'a') + '/' + QString(200, 'b') + '/' + QString(200, 'c')
+                                            + QStringLiteral("/Other Help.bundle"));
+        QLibrary library;
+        QVERIFY2(makeLoadedBundle(folder, QString::fromLatin1(id), library), qPrintable(library.errorString()));
+        std::string bundle;
+        QVERIFY(FindBundleWithIdentifier(id, &bundle));
+        QCOMPARE(QString::fromStdString(bundle), folder);
+        QVERIFY(library.unload());
+        QVERIFY(!FindBundleWithIdentifier(id, nullptr));
+    }
+
+    void programOutsideABundleHasNoMainBundle()
+    {
+        std::string bundle;
+        QVERIFY(!FindMainBundle(&bundle));
+    }
+
+    void keyModifierSource()
+    {
+        const KeyModifierSource before = SetKeyModifierSource(scriptedModifiers);
+        QVERIFY(before == nullptr);
+        heldNow = shiftKey | cmdKey;
+        QCOMPARE(GetCurrentEventKeyModifiers(), shiftKey | cmdKey);
+        QVERIFY(SetKeyModifierSource(nullptr) == &scriptedModifiers);
+        // Headless, the window system reports no key held.
+        QCOMPARE(GetCurrentEventKeyModifiers(), 0u);
+    }
+
+    void documentsFolder()
+    {
+        const QString documents = QDir::homePath() + "/Documents";
+        std::string path;
+        QCOMPARE(FSFindFolder(kUserDomain, kDocumentsFolderType, false, &path), fnfErr);
+        QCOMPARE(FSFindFolder(kUserDomain, kDocumentsFolderType, true, &path), noErr);
+        QCOMPARE(QString::fromStdString(path), documents);
+        QVERIFY(QFileInfo(documents).isDir());
+        path.clear();
+        QCOMPARE(FSFindFolder(kUserDomain, kDocumentsFolderType, false, &path), noErr);
+        QCOMPARE(QString::fromStdString(path), documents);
+        QCOMPARE(FSFindFolder(kUserDomain, 0x70726566 /* prefs */, false, &path), paramErr);
+        QCOMPARE(FSFindFolder(0, kDocumentsFolderType, false, &path), paramErr);
+        QCOMPARE(FSFindFolder(kUserDomain, kDocumentsFolderType, false, nullptr), paramErr);
+        QVERIFY(QDir(documents).removeRecursively());
+    }
+
+    void documentsFolderFromDesktopSettings()
+    {
+        QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs");
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+        dirs.close();
+        QVERIFY(QDir::home().mkdir(QStringLiteral("Papers")));
+        std::string path;
+        QCOMPARE(FSFindFolder(kUserDomain, kDocumentsFolderType, false, &path), noErr);
+        QCOMPARE(QString::fromStdString(path), QDir::homePath() + "/Papers");
+        QVERIFY(dirs.remove());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PlatformServices)
+#include "tst_platformservices.moc"
