@@ -1,0 +1,121 @@
+#include <nsutilities.h>
+#include <scripteddocumentopener.h>
+#include <scriptedpromptprovider.h>
+#include <testbundle.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kCaption = QStringLiteral("ORBIX");
+
+QString failedText(const QString &path)
+{
+    return QStringLiteral("Failed to load \"%1\" help document.\n\nPlease try re-installing the package.\n").arg(path);
+}
+} // namespace
+
+// Help documents of a bundle of the test's own, with a blank in its path.
+class tst_HelpDocuments : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QLibrary m_library;
+    QString m_bundle;
+    QString m_id = QStringLiteral("org.orbix.test.help");
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_bundle = m_dir.filePath(QStringLiteral("Help Test.bundle"));
+        QVERIFY(makeLoadedBundle(m_bundle, m_id, m_library));
+        QFile pdf(m_bundle + QStringLiteral("/Contents/TH_ORBIX.pdf"));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+    }
+
+    void opensDocumentFromContentsFolder_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::newRow("plain name") << "TH_ORBIX.pdf";
+        QTest::newRow("leading slash") << "/TH_ORBIX.pdf";
+        QTest::newRow("folders dropped") << "../../Resources/TH_ORBIX.pdf";
+    }
+    void opensDocumentFromContentsFolder()
+    {
+        QFETCH(QString, requested);
+        ScriptedPromptProvider prompts;
+        ScriptedDocumentOpener opener;
+        NS_Utilities::ShowHelpDocumentation(kCaption, nullptr, requested, &m_id);
+        QCOMPARE(opener.opened, QStringList{m_bundle + QStringLiteral("/Contents/TH_ORBIX.pdf")});
+        QVERIFY(prompts.prompts.isEmpty());
+    }
+
+    void failureWarnsOnce_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<bool>("viewerAccepts");
+        QTest::addColumn<QString>("shownPath");
+        QTest::addColumn<int>("viewerAsked");
+        const QString contents = m_bundle + QStringLiteral("/Contents/");
+        QTest::newRow("missing document") << "Missing.pdf" << true << contents + "Missing.pdf" << 0;
+        QTest::newRow("viewer refuses") << "TH_ORBIX.pdf" << false << contents + "TH_ORBIX.pdf" << 1;
+        QTest::newRow("no file name") << "../" << true << "../" << 0;
+    }
+    void failureWarnsOnce()
+    {
+        QFETCH(QString, requested);
+        QFETCH(bool, viewerAccepts);
+        QFETCH(QString, shownPath);
+        QFETCH(int, viewerAsked);
+        ScriptedPromptProvider prompts;
+        ScriptedDocumentOpener opener;
+        opener.accept = viewerAccepts;
+        NS_Utilities::ShowHelpDocumentation(kCaption, nullptr, requested, &m_id);
+        QCOMPARE(opener.opened.size(), viewerAsked);
+        QCOMPARE(prompts.prompts.size(), 1);
+        const auto warning = prompts.prompts.first();
+        QCOMPARE(warning.icon, ScriptedPromptProvider::Warning);
+        QCOMPARE(warning.caption, kCaption);
+        QCOMPARE(warning.parent.data(), nullptr);
+        QCOMPARE(warning.text, failedText(shownPath));
+    }
+
+    void unknownBundleWarnsOnce()
+    {
+        ScriptedPromptProvider prompts;
+        ScriptedDocumentOpener opener;
+        QString unknown = QStringLiteral("org.orbix.no-such-bundle");
+        NS_Utilities::ShowHelpDocumentation(kCaption, nullptr, QStringLiteral("TH_ORBIX.pdf"), &unknown);
+        QVERIFY(opener.opened.isEmpty());
+        QCOMPARE(prompts.prompts.size(), 1);
+        QCOMPARE(prompts.prompts.first().text, failedText(QStringLiteral("TH_ORBIX.pdf")));
+    }
+
+    void launchHelpSystem()
+    {
+        ScriptedPromptProvider prompts;
+        ScriptedDocumentOpener opener;
+        const QString pdf = m_bundle + QStringLiteral("/Contents/TH_ORBIX.pdf");
+        QVERIFY(NS_Utilities::LaunchHelpSystem(pdf, nullptr));
+        QVERIFY(!NS_Utilities::LaunchHelpSystem(m_bundle + QStringLiteral("/Contents/None.pdf"), nullptr));
+        // A folder is not a document.
+        QVERIFY(!NS_Utilities::LaunchHelpSystem(m_bundle + QStringLiteral("/Contents"), nullptr));
+        QCOMPARE(opener.opened, QStringList{pdf});
+        QVERIFY(prompts.prompts.isEmpty());
+
+        // A path that cannot name a file: its own message, and no second one from a caller.
+        QVERIFY(NS_Utilities::LaunchHelpSystem(QString(), nullptr));
+        QCOMPARE(prompts.prompts.size(), 1);
+        QCOMPARE(prompts.prompts.first().icon, ScriptedPromptProvider::Critical);
+        QCOMPARE(prompts.prompts.first().caption, QStringLiteral("Jaguar"));
+        QCOMPARE(prompts.prompts.first().text,
+                 QStringLiteral("Due to some technical difficulties, your help file can not be opened at this time."));
+    }
+};
+
+QTEST_MAIN(tst_HelpDocuments)
+#include "tst_helpdocuments.moc"
