@@ -1,0 +1,135 @@
+#include <ipromptprovider_orbix.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using NS_Utilities::IPromptProvider_orbix;
+
+namespace {
+
+// Runs `answer` on the modal widget as soon as one is open.
+void whenModal(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
+
+QPushButton *buttonWithText(QWidget *box, const QString &text)
+{
+    for (QPushButton *button : box->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Qt's own dialogs, the provider in use unless a test installs another.
+class tst_PromptProvider : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messageAnswersButtonIndex()
+    {
+        QString caption;
+        whenModal([&caption](QWidget *box) {
+            caption = box->windowTitle();
+            QVERIFY(qobject_cast<QMessageBox *>(box));
+            buttonWithText(box, QStringLiteral("&No"))->click();
+        });
+        const int answer = NS_Utilities::promptProvider().message(
+            nullptr, IPromptProvider_orbix::Question, QStringLiteral("Overwrite File?"), QStringLiteral("Replace?"),
+            {QStringLiteral("&Yes"), QStringLiteral("&No")}, 0, 1);
+        QCOMPARE(answer, 1);
+        QCOMPARE(caption, QStringLiteral("Overwrite File?"));
+    }
+
+    void escapeGivesEscapeButton()
+    {
+        whenModal([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
+        const int answer = NS_Utilities::promptProvider().message(
+            nullptr, IPromptProvider_orbix::Question, QStringLiteral("Save Changes..."), QStringLiteral("Save?"),
+            {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Cancel")}, 0, 2);
+        QCOMPARE(answer, 2);
+    }
+
+    void plainMessageHasOneOkButton()
+    {
+        int buttons = 0;
+        whenModal([&buttons](QWidget *box) {
+            buttons = int(box->findChild<QDialogButtonBox *>()->buttons().size());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(NS_Utilities::promptProvider().message(nullptr, IPromptProvider_orbix::Critical, QStringLiteral("c"),
+                                                        QStringLiteral("Document not saved.")),
+                 0);
+        QCOMPARE(buttons, 1);
+    }
+
+    // The save dialog is Qt's own and asks nothing about an existing file: its caller asks
+    // after adding the extension.
+    void saveDialogDoesNotConfirmOverwrite()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("Show.ses"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        bool nonNative = false;
+        int nestedBoxes = 0;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Show.ses"));
+            QTest::keyClick(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+            QTimer::singleShot(0, [&nestedBoxes, dialog] {
+                if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != dialog) {
+                    ++nestedBoxes;
+                    QApplication::activeModalWidget()->close();
+                }
+            });
+        });
+        QString filter = QStringLiteral("Session ( *.ses)");
+        const QString answer = NS_Utilities::promptProvider().saveFileName(
+            nullptr, QStringLiteral("Choose a filename to save under"), dir.path() + QStringLiteral("/Untitled 1"),
+            QStringLiteral("Session ( *.ses);;Layout ( *.lay)"), &filter);
+        QCOMPARE(answer, existing);
+        QVERIFY(nonNative);
+        QCOMPARE(nestedBoxes, 0);
+        QCOMPARE(filter, QStringLiteral("Session ( *.ses)"));
+    }
+
+    void openDialogCancelled()
+    {
+        whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+        QString filter;
+        QVERIFY(NS_Utilities::promptProvider()
+                    .openFileName(nullptr, QStringLiteral("Choose a document to load"), QDir::homePath(),
+                                  QStringLiteral("Session ( *.ses)"), &filter)
+                    .isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_PromptProvider)
+#include "tst_promptprovider.moc"
