@@ -123,3 +123,15 @@ function(orbix_finish_threaded_tests)
         add_dependencies(orbix_threaded_tests ${tests})
     endif()
 endfunction()
+
+# orbix_add_plugin_pictures(<target> FOLDER <name> FILES ...)
+# Compiles the pictures into the plug-in as Qt resources in ":/orbix/<name>/pictures",
+# each by its file name: the folder that the plug-in's definition names for its pictures.
+function(orbix_add_plugin_pictures target)
+    cmake_parse_arguments(ARG "" "FOLDER" "FILES" ${ARGN})
+    foreach(file ${ARG_FILES})
+        get_filename_component(name ${file} NAME)
+        set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
+    endforeach()
+    qt_add_resources(${target} ${target}_pictures PREFIX "/orbix/${ARG_FOLDER}/pictures" FILES ${ARG_FILES})
+endfunction()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstring>
 
 // A 16-byte identifier laid out in textual byte order (the CFUUIDBytes layout):
@@ -31,3 +32,23 @@ static_assert(sizeof(V_GUID_orbix) == 16);
 // The id an interface operation takes: 16 bytes by value.
 using REFIID = V_GUID_orbix;
 using CFUUIDBytes = V_GUID_orbix;
+
+// Between the textual byte order and the native layout in which class ids travel between
+// the editor and the plug-ins (QUuid's layout: Data1, Data2 and Data3 in the processor's
+// byte order, Data4 as given). Compiled into every user; applied twice it gives the
+// input back.
+constexpr V_GUID_orbix swapGuidByteOrder(const V_GUID_orbix &in)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        return in;
+    V_GUID_orbix out = in;
+    constexpr int order[8] = {3, 2, 1, 0, 5, 4, 7, 6};
+    for (int i = 0; i < 8; ++i)
+        out.bytes[i] = in.bytes[order[i]];
+    return out;
+}
+
+inline void swapGuidByteOrder(V_GUID_orbix *out, const V_GUID_orbix *in)
+{
+    *out = swapGuidByteOrder(*in);
+}

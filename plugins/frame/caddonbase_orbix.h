@@ -1,0 +1,109 @@
+#pragma once
+
+#include "taddondefinition_orbix.h"
+
+#include <igenericeditorplugininterface_orbix.h>
+
+#include <atomic>
+
+class QObject;
+
+// The plug-in object of every plug-in: reference counting, interface lookup, initialise
+// per variant, the entry table, window creation from the window table, the window
+// interface cross-cast, and the trace texts. A plug-in derives its <Name>AddOn from it,
+// hands it its definition and exports the factory:
+//
+//   class OutputPortAttAddOn final : public CAddOnBase_orbix
+//   {
+//   public:
+//       OutputPortAttAddOn() : CAddOnBase_orbix(kDefinition) {}
+//   protected:
+//       HRESULT showPage(QWidget *, int) override { return S_OK; }
+//   };
+//   ORBIX_ADDON_FACTORY(OutputPortAttAddOn)
+//
+// The interface operations are final: each catches what the plug-in's code throws and
+// calls the protected hook a plug-in overrides where it differs from its tables.
+class CAddOnBase_orbix : public IGenericEditorPluginInterface_orbix
+{
+public:
+    explicit CAddOnBase_orbix(const TAddOnDefinition_orbix &definition);
+
+    HRESULT QueryInterface(REFIID iid, void **object) final;
+    ULONG AddRef() final;
+    ULONG Release() final;
+
+    HRESULT initialise(IMemAPI *model, IClientServices *services) final;
+    HRESULT reserved() final;
+    HRESULT editorStateChanged(int state) final;
+    int getEntryCount(HRESULT *result) final;
+    TAddOnEntry *getEntry(int index, HRESULT *result) final;
+    HRESULT freeEntry(TAddOnEntry *entry) final;
+    QWidget *createEditor(int windowId, HRESULT *result) final;
+    IEditorExtensions_orbix *getEditorExtensions(QWidget *window, HRESULT *result) final;
+    HRESULT showEditorPage(QWidget *window, int pageId) final;
+    void *createObject(const V_GUID_orbix *classId) final;
+
+    CAddOnBase_orbix(const CAddOnBase_orbix &) = delete;
+    CAddOnBase_orbix &operator=(const CAddOnBase_orbix &) = delete;
+
+protected:
+    // Only Release ends the object.
+    virtual ~CAddOnBase_orbix();
+
+    const TAddOnDefinition_orbix &definition() const { return m_definition; }
+    // What initialise kept, by variant; null before.
+    IClientServices *services() const { return m_services.load(std::memory_order_acquire); }
+    IMemAPI *model() const { return m_model.load(std::memory_order_acquire); }
+
+    // A QObject the plug-in object owns; deleted before the object itself.
+    QObject *companion() const { return m_companion; }
+    void setCompanion(QObject *companion);
+
+    // Hooks, called inside the guarded operations.
+    // After the frame kept its pointers and registered the pictures.
+    virtual HRESULT afterInitialise() { return S_OK; }
+    // The answer to editorStateChanged; E_NOTIMPL keeps the interface default.
+    virtual HRESULT stateChanged(int state) { return S_OK; }
+    virtual int entryCount() const;
+    // Fills a record that holds the defaults; false for an index the plug-in does not offer.
+    virtual bool fillEntry(int index, TAddOnEntry &entry);
+    // The window for windowId, or null with result E_FAIL. A command entry performs its
+    // command and returns null with S_OK.
+    virtual QWidget *newEditor(int windowId, HRESULT &result);
+    virtual HRESULT showPage(QWidget *window, int pageId) { return E_NOTIMPL; }
+    // classId in the native layout.
+    virtual void *newObject(const V_GUID_orbix &classId) { return nullptr; }
+
+private:
+    void registerPictures();
+    void unregisterPictures();
+
+    long m_useCount = 1;
+    const TAddOnDefinition_orbix &m_definition;
+    std::atomic<IClientServices *> m_services{nullptr};
+    std::atomic<IMemAPI *> m_model{nullptr};
+    QObject *m_companion = nullptr;
+    bool m_picturesRegistered = false;
+};
+
+namespace NSAddOnFrame {
+template <class AddOn>
+IGenericEditorPluginInterface_orbix *createAddOn() noexcept
+{
+    try {
+        return new AddOn;
+    } catch (...) {
+        return nullptr;
+    }
+}
+} // namespace NSAddOnFrame
+
+extern "C" __attribute__((visibility("default"))) IGenericEditorPluginInterface_orbix *orbix_factory();
+
+// The one exported symbol of a plug-in: a new AddOnClass with one reference, or null.
+#define ORBIX_ADDON_FACTORY(AddOnClass)                                                            \
+    extern "C" __attribute__((visibility("default"))) IGenericEditorPluginInterface_orbix *orbix_factory() \
+    {                                                                                              \
+        return NSAddOnFrame::createAddOn<AddOnClass>();                                            \
+    }

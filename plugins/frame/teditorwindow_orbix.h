@@ -1,0 +1,146 @@
+#pragma once
+
+#include "frameguard.h"
+
+#include <ieditorextensions_orbix.h>
+#include <igenericeditorplugininterface_orbix.h>
+#include <imemapi.h>
+
+#include <QDialog>
+#include <QVariant>
+#include <QWidget>
+
+#include <atomic>
+#include <type_traits>
+#include <utility>
+
+// The base of every editor window: the form (a QWidget, or a QDialog for dialogs) first,
+// the window interface second, so a dynamic cast leads from the QWidget to the interface
+// and back. Keeps the plug-in object that made the window (not counted) and the console
+// model. A window class derives from TEditorWindow_orbix<Form> and overrides the hooks it
+// needs; a window that is not a dialog is destroyed when it is closed.
+//
+// Make windows with newEditorWindow<Window>() (or list createEditorWindow<Window> in the
+// plug-in's window table): delivery from the model then stops before any part of the
+// window class is torn down. The base's own destructor is the fallback for a window made
+// with a plain new, where the window class's members are already gone.
+template <class Form>
+class TEditorWindow_orbix : public Form, public IEditorExtensions_orbix
+{
+    static_assert(std::is_base_of_v<QWidget, Form>, "an editor window is a QWidget");
+
+public:
+    static constexpr bool isDialog = std::is_base_of_v<QDialog, Form>;
+
+    template <class... FormArgs>
+    explicit TEditorWindow_orbix(IGenericEditorPluginInterface_orbix *owner, FormArgs &&...formArgs)
+        : Form(std::forward<FormArgs>(formArgs)...)
+        , m_owner(owner)
+    {
+        // A dialog is deleted by whoever ran it.
+        if constexpr (!isDialog)
+            this->setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+    ~TEditorWindow_orbix() override { stopModelDelivery(); }
+
+    HRESULT savePrivateData(QVariant *data) final
+    {
+        if (!data)
+            return E_INVALIDARG;
+        return NSAddOnFrame::guardedResult([&] { return savePrivateState(*data); });
+    }
+
+    HRESULT restorePrivateData(const QVariant *data) final
+    {
+        if (!data)
+            return E_INVALIDARG;
+        return NSAddOnFrame::guardedResult([&] { return restorePrivateState(*data); });
+    }
+
+    HRESULT setMemAPI(IMemAPI *model) final
+    {
+        return NSAddOnFrame::guardedResult([&] {
+            IMemAPI *held = m_model.load(std::memory_order_acquire);
+            if (model == held)
+                return S_OK;
+            if (held)
+                held->stopDelivery(this);
+            m_model.store(model, std::memory_order_release);
+            if (model)
+                attachModel(model);
+            return S_OK;
+        });
+    }
+
+    HRESULT execute() final
+    {
+        return NSAddOnFrame::guardedResult([&] { return runDialog(); });
+    }
+
+    HRESULT getAddOn(IGenericEditorPluginInterface_orbix **addOn) final
+    {
+        if (!addOn)
+            return E_FAIL;
+        *addOn = m_owner;
+        return m_owner ? S_OK : E_FAIL;
+    }
+
+    // May be read from the model's threads.
+    IMemAPI *getMemAPI() const { return m_model.load(std::memory_order_acquire); }
+    IGenericEditorPluginInterface_orbix *owner() const { return m_owner; }
+
+protected:
+    // Hooks, called inside the guarded operations.
+    virtual HRESULT savePrivateState(QVariant &data) { return E_NOTIMPL; }
+    virtual HRESULT restorePrivateState(const QVariant &data) { return E_NOTIMPL; }
+    // The window's notifiers and bindings on a newly attached model.
+    virtual void attachModel(IMemAPI *model) {}
+    virtual HRESULT runDialog()
+    {
+        if constexpr (isDialog) {
+            static_cast<QDialog *>(this)->exec();
+            return S_OK;
+        } else {
+            return E_NOTIMPL;
+        }
+    }
+
+    // After this, no report of the model reaches the window. Idempotent; the model stays
+    // readable for the rest of the destruction.
+    void stopModelDelivery() noexcept
+    {
+        if (m_deliveryStopped.exchange(true))
+            return;
+        if (IMemAPI *model = m_model.load(std::memory_order_acquire))
+            model->stopDelivery(this);
+    }
+
+private:
+    IGenericEditorPluginInterface_orbix *const m_owner;
+    std::atomic<IMemAPI *> m_model{nullptr};
+    std::atomic<bool> m_deliveryStopped{false};
+};
+
+// The most derived class of every window made by newEditorWindow: its destructor runs
+// first, while the window is still whole, and stops the model's delivery there.
+template <class Window>
+class TFinalEditorWindow_orbix final : public Window
+{
+public:
+    using Window::Window;
+    ~TFinalEditorWindow_orbix() override { this->stopModelDelivery(); }
+};
+
+template <class Window, class... Args>
+Window *newEditorWindow(IGenericEditorPluginInterface_orbix *owner, Args &&...args)
+{
+    return new TFinalEditorWindow_orbix<Window>(owner, std::forward<Args>(args)...);
+}
+
+// For a plug-in's window table.
+template <class Window>
+QWidget *createEditorWindow(IGenericEditorPluginInterface_orbix *owner)
+{
+    return newEditorWindow<Window>(owner);
+}
