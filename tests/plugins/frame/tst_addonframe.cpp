@@ -41,6 +41,7 @@ const QString kFull = QStringLiteral("liborbix_fixture_full.dylib");
 const QString kSmall = QStringLiteral("liborbix_fixture_small.dylib");
 const QString kNullFactory = QStringLiteral("broken/liborbix_fixture_nullfactory.dylib");
 const QString kNoFactory = QStringLiteral("broken/liborbix_fixture_nofactory.dylib");
+const QString kNamed = QStringLiteral("named/Named Copy.DYLIB");
 
 const QString kFullPictures = QStringLiteral(":/orbix/fixtureFull/pictures");
 const QString kSmallPictures = QStringLiteral(":/orbix/fixtureSmall/pictures");
@@ -163,6 +164,7 @@ private slots:
     void unloadsAfterLastRelease_data();
     void unloadsAfterLastRelease();
     void brokenFactories();
+    void namedCopy();
     void noUniqueSymbols_data();
     void noUniqueSymbols();
     void traceTexts();
@@ -667,6 +669,20 @@ void tst_AddOnFrame::brokenFactories()
     QVERIFY(!TestLib::libraryIsLoaded(pluginPath(kNoFactory)));
 }
 
+void tst_AddOnFrame::namedCopy()
+{
+    // Built under a file name of its own, told apart by its label.
+    Plugin plugin(kNamed);
+    QVERIFY2(plugin.load(), qPrintable(plugin.errorString()));
+    IGenericEditorPluginInterface_orbix *addOn = plugin.create();
+    TAddOnEntry *entry = addOn->getEntry(1, nullptr);
+    QVERIFY(entry && entry->caption);
+    QCOMPARE(*entry->caption, QStringLiteral("Named \"copy\""));
+    addOn->freeEntry(entry);
+    QCOMPARE(addOn->Release(), 0ul);
+    QVERIFY(plugin.unload());
+}
+
 void tst_AddOnFrame::noUniqueSymbols_data()
 {
     QTest::addColumn<QString>("file");
@@ -675,6 +691,7 @@ void tst_AddOnFrame::noUniqueSymbols_data()
     QTest::newRow("small") << kSmall << true;
     QTest::newRow("null factory") << kNullFactory << true;
     QTest::newRow("no factory") << kNoFactory << false;
+    QTest::newRow("named") << kNamed << true;
 }
 
 void tst_AddOnFrame::noUniqueSymbols()
