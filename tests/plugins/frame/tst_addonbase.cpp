@@ -4,7 +4,7 @@
 #include <caddonbase_orbix.h>
 
 #include <iclientservices.h>
-#include <imemapi.h>
+#include <fakememapi.h>
 
 #include <QKeySequence>
 #include <QObject>
@@ -21,10 +21,6 @@ struct FakeServices : IClientServices
 {
 };
 
-struct FakeModel : IMemAPI
-{
-    void stopDelivery(QObject *) override {}
-};
 
 enum class Fault { None, Initialise, State, Count, Entry, EntryMemory, Editor, Page, Object };
 
@@ -174,7 +170,7 @@ void tst_AddOnBase::variantKeeps()
     QFETCH(bool, keepsModel);
     QFETCH(HRESULT, nothingFound);
     FakeServices services;
-    FakeModel model;
+    TestLib::FakeMemAPI model;
     auto *addOn = new ProbeAddOn(variant);
     QCOMPARE(addOn->services(), nullptr);
     QCOMPARE(addOn->model(), nullptr);

@@ -80,6 +80,14 @@ private:
     OrbixFactoryFunction m_factory = nullptr;
 };
 
+// One row per good fixture plug-in.
+void addFixtureRows()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("full") << kFull;
+    QTest::newRow("small") << kSmall;
+}
+
 // The count, read the only way the interface allows.
 long countOf(IUnknown *object)
 {
@@ -172,9 +180,7 @@ private slots:
 
 void tst_AddOnFrame::factoryMakesIndependentObjects_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("full") << kFull;
-    QTest::newRow("small") << kSmall;
+    addFixtureRows();
 }
 
 void tst_AddOnFrame::factoryMakesIndependentObjects()
@@ -627,9 +633,7 @@ void tst_AddOnFrame::pagesStateAndObjects()
 
 void tst_AddOnFrame::unloadsAfterLastRelease_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("full") << kFull;
-    QTest::newRow("small") << kSmall;
+    addFixtureRows();
 }
 
 void tst_AddOnFrame::unloadsAfterLastRelease()

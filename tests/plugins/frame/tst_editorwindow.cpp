@@ -3,6 +3,8 @@
 // defaults.
 #include <teditorwindow_orbix.h>
 
+#include <fakememapi.h>
+
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QPointer>
@@ -23,7 +25,7 @@ std::atomic<int> lateReports{0};
 
 // Delivers reports to its subscribers, from any thread, under its own lock: once
 // stopDelivery has returned, no report reaches the receiver.
-class FakeModel : public IMemAPI
+class FakeModel : public TestLib::FakeMemAPI
 {
 public:
     void stopDelivery(QObject *receiver) override
