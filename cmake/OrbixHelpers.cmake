@@ -133,5 +133,36 @@ function(orbix_add_plugin_pictures target)
         get_filename_component(name ${file} NAME)
         set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
     endforeach()
-    qt_add_resources(${target} ${target}_pictures PREFIX "/orbix/${ARG_FOLDER}/pictures" FILES ${ARG_FILES})
+    qt_add_resources(${target} ${target}_${ARG_FOLDER}_pictures PREFIX "/orbix/${ARG_FOLDER}/pictures" FILES ${ARG_FILES})
+endfunction()
+
+# orbix_add_generated_pictures(<target> FOLDER <name> MANIFEST <file>)
+# Draws the pictures that the manifest lists (tools/picturegen) at build time and
+# compiles them into the target like orbix_add_plugin_pictures. The names are read from
+# the manifest here, so that the build knows every picture before it is drawn.
+function(orbix_add_generated_pictures target)
+    cmake_parse_arguments(ARG "" "FOLDER;MANIFEST" "" ${ARGN})
+    get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+    file(STRINGS ${manifest} lines REGEX "^[ \t]*(button|panel)[ \t]")
+    set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_${ARG_FOLDER}_pictures)
+    set(files)
+    foreach(line ${lines})
+        string(REGEX REPLACE "^[ \t]*(button|panel)[ \t]+([^ \t]+).*$" "\\2" name "${line}")
+        if(name MATCHES "^(.*)\\{([0-9]+)\\.\\.([0-9]+)\\}(.*)$")
+            set(prefix ${CMAKE_MATCH_1})
+            set(suffix ${CMAKE_MATCH_4})
+            foreach(n RANGE ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
+                list(APPEND files ${out_dir}/${prefix}${n}${suffix})
+            endforeach()
+        else()
+            list(APPEND files ${out_dir}/${name})
+        endif()
+    endforeach()
+    add_custom_command(OUTPUT ${files}
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:orbix_picturegen> ${manifest} ${out_dir}
+        DEPENDS orbix_picturegen ${manifest}
+        COMMENT "Drawing the pictures of ${ARG_FOLDER}"
+        VERBATIM)
+    orbix_add_plugin_pictures(${target} FOLDER ${ARG_FOLDER} FILES ${files})
 endfunction()

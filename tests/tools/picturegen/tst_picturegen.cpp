@@ -1,0 +1,214 @@
+#include <nsutilities.h>
+#include <picturerepository.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kScene = QStringLiteral(":/orbix/scene/pictures");
+const QString kOutputPort = QStringLiteral(":/orbix/outputportAtt/pictures");
+
+struct Expected
+{
+    QString name;
+    QSize size; // of one state
+    int states;
+};
+
+// Every picture the forms name, with the size and state count the forms expect.
+QList<Expected> expectedPictures()
+{
+    QList<Expected> list;
+    for (int k = 1; k <= 48; ++k)
+        list.append({QStringLiteral("fade_nsw_%1.png").arg(k), {37, 11}, 3});
+    const QList<Expected> rest = {
+        {"fade_nsw_a.png", {37, 11}, 3},
+        {"fade_nsw_b.png", {37, 11}, 3},
+        {"fade_nsw_enable.png", {37, 11}, 3},
+        {"fade_psw_setall.png", {51, 11}, 3},
+        {"fade_psw_clearall.png", {51, 11}, 3},
+        {"fade_tsw_allinputchannel.png", {81, 11}, 3},
+        {"fade_tsw_sameasfading.png", {81, 11}, 3},
+        {"fade_bak.png", {675, 505}, 1},
+        {"fade_input_bak.png", {303, 336}, 1},
+        {"fade_stin_bak.png", {151, 50}, 1},
+        {"fade_fxrtn_bak.png", {151, 50}, 1},
+        {"fade_mix_bak.png", {303, 164}, 1},
+        {"fade_matrix_bak.png", {303, 50}, 1},
+        {"fade_stereo_bak.png", {75, 50}, 1},
+        {"fade_dca_bak.png", {303, 50}, 1},
+        {"lumo_opa_bak_att_mode.png", {234, 49}, 1},
+        {"lumo_opa_nsw_output.png", {63, 16}, 3},
+        {"lumo_opa_nsw_slot.png", {63, 16}, 3},
+        {"lumo_opa_nsw_phase.png", {41, 11}, 3},
+        {"lumo_opa_bak_att_out_1.png", {224, 329}, 1},
+        {"lumo_opa_bak_att_out_2.png", {224, 403}, 1},
+        {"lumo_opa_bak_att_out_3.png", {224, 403}, 1},
+        {"lumo_opa_bak_att_out_4.png", {224, 403}, 1},
+        {"lumo_opa_bak_att_slot.png", {223, 327}, 1},
+    };
+    list.append(rest);
+    return list;
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return count;
+}
+
+} // namespace
+
+class tst_PictureGen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(NS_Utilities::registerPictureFolder(kScene));
+        QVERIFY(NS_Utilities::registerPictureFolder(kOutputPort));
+    }
+
+    void cleanupTestCase()
+    {
+        NS_Utilities::unregisterPictureFolder(kScene);
+        NS_Utilities::unregisterPictureFolder(kOutputPort);
+    }
+
+    void everyNamedPictureHasItsSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("stateSize");
+        QTest::addColumn<int>("states");
+        for (const Expected &e : expectedPictures())
+            QTest::newRow(qPrintable(e.name)) << e.name << e.size << e.states;
+    }
+
+    // Found by name through the registry, as the windows look them up.
+    void everyNamedPictureHasItsSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, stateSize);
+        QFETCH(int, states);
+        const QPixmap pixmap = NS_Utilities::loadPixmap(name);
+        QVERIFY2(!pixmap.isNull(), qPrintable(name));
+        QCOMPARE(pixmap.size(), QSize(stateSize.width(), stateSize.height() * states));
+    }
+
+    // Tests and people tell the pictures apart: no two alike, and the states of a button
+    // differ from each other in many pixels, not in a stray one.
+    void picturesAndStatesAreDistinct()
+    {
+        QList<QPair<QString, QImage>> images;
+        for (const Expected &e : expectedPictures())
+            images.append({e.name, NS_Utilities::loadPixmap(e.name).toImage()});
+        for (qsizetype i = 0; i < images.size(); ++i) {
+            for (qsizetype j = i + 1; j < images.size(); ++j) {
+                if (images[i].second.size() == images[j].second.size())
+                    QVERIFY2(images[i].second != images[j].second,
+                             qPrintable(images[i].first + " == " + images[j].first));
+            }
+        }
+        for (const Expected &e : expectedPictures()) {
+            if (e.states < 2)
+                continue;
+            const QImage strip = NS_Utilities::loadPixmap(e.name).toImage();
+            const int h = e.size.height();
+            for (int a = 0; a < e.states; ++a) {
+                for (int b = a + 1; b < e.states; ++b) {
+                    const QImage one = strip.copy(0, a * h, e.size.width(), h);
+                    const QImage other = strip.copy(0, b * h, e.size.width(), h);
+                    QVERIFY2(differingPixels(one, other) > one.width() * one.height() / 4,
+                             qPrintable(QStringLiteral("%1: states %2 and %3").arg(e.name).arg(a).arg(b)));
+                }
+            }
+        }
+    }
+
+    // The label is drawn, not left blank: the number of a fade switch shows as ink in
+    // the middle of its off state.
+    void buttonLabelsAreDrawn()
+    {
+        const QImage one = NS_Utilities::loadPixmap(QStringLiteral("fade_nsw_1.png")).toImage();
+        const QRgb fill = one.pixel(3, 5);
+        int ink = 0;
+        for (int y = 2; y < 9; ++y) {
+            for (int x = 10; x < 27; ++x)
+                ink += one.pixel(x, y) != fill;
+        }
+        QVERIFY(ink >= 7);
+    }
+
+    void badManifestIsRefused_data()
+    {
+        QTest::addColumn<QString>("manifest");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad size") << "button a.png 37y11 label \"A\"" << "line 1: bad size";
+        QTest::newRow("unknown option") << "button a.png 37x11 shade #ffffff" << "unknown option shade";
+        QTest::newRow("label too long") << "button a.png 20x11 label \"TOO LONG\"" << "does not fit";
+        QTest::newRow("letter missing") << "button a.png 37x11 label \"A~\"" << "no letter for '~'";
+        QTest::newRow("named twice") << "button a.png 37x11\nbutton a.png 37x11" << "a.png is named twice";
+        QTest::newRow("item outside panel") << "text 1,1 \"A\"" << "text outside a panel";
+        QTest::newRow("path in name") << "button ../a.png 37x11" << "plain file name";
+        QTest::newRow("text off the panel") << "panel p.png 20x20\n  text 15,15 \"AB\"" << "line 1: p.png: \"AB\"";
+        QTest::newRow("open quote") << "button a.png 37x11 label \"A" << "line 1: unterminated text";
+        QTest::newRow("bad colour") << "panel p.png 20x20 colour red" << "bad value red for colour";
+        QTest::newRow("range too big") << "button a{1..100000}.png 37x11" << "bad range";
+    }
+
+    // A faulty manifest fails the build with the line at fault, and writes nothing.
+    void badManifestIsRefused()
+    {
+        QFETCH(QString, manifest);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("pictures.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(manifest.toUtf8());
+        file.close();
+        QProcess generator;
+        generator.start(QStringLiteral(ORBIX_PICTUREGEN), {file.fileName(), dir.filePath(QStringLiteral("out"))});
+        QVERIFY(generator.waitForFinished(30000));
+        QCOMPARE(generator.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(generator.exitCode(), 1);
+        const QString err = QString::fromUtf8(generator.readAllStandardError());
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void rangesAndCellNumbersExpand()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("pictures.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("button n_{7..9}.png 20x11 label \"{}\"\n"
+                   "panel p.png 40x20\n"
+                   "    repeat 2x1 step 20,0 text 2,2 \"{n+4}\"\n");
+        file.close();
+        QProcess generator;
+        generator.start(QStringLiteral(ORBIX_PICTUREGEN), {file.fileName(), dir.path()});
+        QVERIFY(generator.waitForFinished(30000));
+        QCOMPARE(generator.exitCode(), 0);
+        for (const char *name : {"n_7.png", "n_8.png", "n_9.png", "p.png"})
+            QVERIFY2(QFileInfo::exists(dir.filePath(QLatin1String(name))), name);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("n_10.png"))));
+        QVERIFY(QImage(dir.filePath(QStringLiteral("n_7.png"))) != QImage(dir.filePath(QStringLiteral("n_8.png"))));
+        // The two cells read 5 and 6: the right half is not a copy of the left.
+        const QImage panel(dir.filePath(QStringLiteral("p.png")));
+        QVERIFY(panel.copy(0, 0, 20, 20) != panel.copy(20, 0, 20, 20));
+    }
+};
+
+QTEST_MAIN(tst_PictureGen)
+#include "tst_picturegen.moc"

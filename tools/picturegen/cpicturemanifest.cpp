@@ -1,0 +1,345 @@
+#include "cpicturemanifest.h"
+
+#include "cpixelfont.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+constexpr int kMaxSide = 4096;
+constexpr int kMaxStates = 8;
+constexpr int kMaxRange = 512;
+
+// Whitespace-separated tokens; double quotes keep a text with blanks together (no
+// escapes: labels never hold a quote).
+bool tokenize(const QString &line, QStringList *tokens, QString *error)
+{
+    // A comment is a line whose first mark is '#'; colours also begin with one.
+    if (line.trimmed().startsWith('#'))
+        return true;
+    QString current;
+    bool inQuotes = false;
+    bool hasToken = false;
+    for (QChar c : line) {
+        if (inQuotes) {
+            if (c == '"') {
+                inQuotes = false;
+                tokens->append(current);
+                current.clear();
+                hasToken = false;
+            } else {
+                current += c;
+            }
+        } else if (c == '"') {
+            if (hasToken) {
+                *error = QStringLiteral("a quote inside a word");
+                return false;
+            }
+            inQuotes = true;
+        } else if (c.isSpace()) {
+            if (hasToken)
+                tokens->append(current);
+            current.clear();
+            hasToken = false;
+        } else {
+            current += c;
+            hasToken = true;
+        }
+    }
+    if (inQuotes) {
+        *error = QStringLiteral("unterminated text");
+        return false;
+    }
+    if (hasToken)
+        tokens->append(current);
+    return true;
+}
+
+bool parseNumbers(const QString &token, QChar separator, int count, int *out)
+{
+    const QStringList parts = token.split(separator);
+    if (parts.size() != count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        out[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool parseColour(const QString &token, QColor *colour)
+{
+    static const QRegularExpression form(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+    if (!form.match(token).hasMatch())
+        return false;
+    *colour = QColor(token);
+    return true;
+}
+
+QString fillCellNumber(QString text, int n)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{n(?:\\+(\\d+))?\\}"));
+    QRegularExpressionMatch m;
+    while ((m = placeholder.match(text)).hasMatch()) {
+        const int add = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt();
+        text.replace(m.capturedStart(), m.capturedLength(), QString::number(n + add));
+    }
+    return text;
+}
+
+QString lineError(int line, const QString &what)
+{
+    return QStringLiteral("line %1: %2").arg(line).arg(what);
+}
+
+} // namespace
+
+bool CPictureManifest::read(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return parse(QString::fromUtf8(file.readAll()), error);
+}
+
+bool CPictureManifest::parse(const QString &text, QString *error)
+{
+    m_pictures.clear();
+    const QStringList lines = text.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QStringList tokens;
+        QString why;
+        if (!tokenize(lines[i], &tokens, &why)) {
+            *error = lineError(i + 1, why);
+            return false;
+        }
+        if (!tokens.isEmpty() && !parseLine(tokens, i + 1, error))
+            return false;
+    }
+    QSet<QString> names;
+    for (const TPictureSpec &spec : std::as_const(m_pictures)) {
+        if (names.contains(spec.name)) {
+            *error = lineError(spec.line, QStringLiteral("%1 is named twice").arg(spec.name));
+            return false;
+        }
+        names.insert(spec.name);
+        if (!check(spec, error))
+            return false;
+    }
+    return true;
+}
+
+bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *error)
+{
+    const QString &keyword = tokens[0];
+    if (keyword == QLatin1String("button") || keyword == QLatin1String("panel")) {
+        if (tokens.size() < 3) {
+            *error = lineError(line, QStringLiteral("%1 needs a name and a size").arg(keyword));
+            return false;
+        }
+        TPictureSpec spec;
+        spec.line = line;
+        spec.kind = keyword == QLatin1String("button") ? TPictureSpec::Button : TPictureSpec::Panel;
+        spec.states = spec.kind == TPictureSpec::Button ? 3 : 1;
+        spec.colour = spec.kind == TPictureSpec::Button ? QColor(0x3c, 0xc8, 0x64) : QColor(0x2a, 0x2c, 0x38);
+        int size[2];
+        if (!parseNumbers(tokens[2], 'x', 2, size) || size[0] < 1 || size[1] < 1 || size[0] > kMaxSide
+            || size[1] > kMaxSide) {
+            *error = lineError(line, QStringLiteral("bad size %1").arg(tokens[2]));
+            return false;
+        }
+        spec.size = QSize(size[0], size[1]);
+        for (int i = 3; i < tokens.size(); i += 2) {
+            const QString &option = tokens[i];
+            if (i + 1 >= tokens.size()) {
+                *error = lineError(line, QStringLiteral("%1 without a value").arg(option));
+                return false;
+            }
+            const QString &value = tokens[i + 1];
+            bool ok = true;
+            if (option == QLatin1String("states") && spec.kind == TPictureSpec::Button) {
+                spec.states = value.toInt(&ok);
+                ok = ok && spec.states >= 1 && spec.states <= kMaxStates;
+            } else if (option == QLatin1String("colour")) {
+                ok = parseColour(value, &spec.colour);
+            } else if (option == QLatin1String("label") && spec.kind == TPictureSpec::Button) {
+                spec.label = value;
+            } else if (option == QLatin1String("onlabel") && spec.kind == TPictureSpec::Button) {
+                spec.onLabel = value;
+            } else {
+                *error = lineError(line, QStringLiteral("unknown option %1").arg(option));
+                return false;
+            }
+            if (!ok) {
+                *error = lineError(line, QStringLiteral("bad value %1 for %2").arg(value, option));
+                return false;
+            }
+        }
+        // One picture per number of a range in the name.
+        static const QRegularExpression range(QStringLiteral("^(.*)\\{(\\d+)\\.\\.(\\d+)\\}(.*)$"));
+        const QRegularExpressionMatch m = range.match(tokens[1]);
+        if (!m.hasMatch()) {
+            spec.name = tokens[1];
+            m_pictures.append(spec);
+            return true;
+        }
+        const int first = m.captured(2).toInt();
+        const int last = m.captured(3).toInt();
+        if (spec.kind != TPictureSpec::Button || last < first || last - first >= kMaxRange) {
+            *error = lineError(line, QStringLiteral("bad range in %1").arg(tokens[1]));
+            return false;
+        }
+        for (int n = first; n <= last; ++n) {
+            TPictureSpec one = spec;
+            const QString number = QString::number(n);
+            one.name = m.captured(1) + number + m.captured(4);
+            one.label.replace(QLatin1String("{}"), number);
+            one.onLabel.replace(QLatin1String("{}"), number);
+            m_pictures.append(one);
+        }
+        return true;
+    }
+
+    if (m_pictures.isEmpty() || m_pictures.last().kind != TPictureSpec::Panel) {
+        *error = lineError(line, QStringLiteral("%1 outside a panel").arg(keyword));
+        return false;
+    }
+    TPictureSpec &panel = m_pictures.last();
+    if (keyword == QLatin1String("repeat")) {
+        int grid[2];
+        int step[2];
+        if (tokens.size() < 5 || !parseNumbers(tokens[1], 'x', 2, grid) || tokens[2] != QLatin1String("step")
+            || !parseNumbers(tokens[3], ',', 2, step) || grid[0] < 1 || grid[1] < 1 || grid[0] * grid[1] > kMaxRange) {
+            *error = lineError(line, QStringLiteral("repeat <columns>x<rows> step <dx>,<dy> <item>"));
+            return false;
+        }
+        TPictureItem item;
+        if (!parseItem(tokens, 4, line, &item, error))
+            return false;
+        for (int row = 0; row < grid[1]; ++row) {
+            for (int column = 0; column < grid[0]; ++column) {
+                TPictureItem one = item;
+                const QPoint offset(column * step[0], row * step[1]);
+                one.rect.translate(offset);
+                one.line.translate(offset);
+                one.text = fillCellNumber(item.text, row * grid[0] + column + 1);
+                panel.items.append(one);
+            }
+        }
+        return true;
+    }
+    TPictureItem item;
+    if (!parseItem(tokens, 0, line, &item, error))
+        return false;
+    panel.items.append(item);
+    return true;
+}
+
+bool CPictureManifest::parseItem(const QStringList &tokens, int first, int line, TPictureItem *item,
+                                 QString *error) const
+{
+    const QString &keyword = tokens[first];
+    const auto fail = [&](const QString &what) {
+        *error = lineError(line, what);
+        return false;
+    };
+    if (first + 1 >= tokens.size())
+        return fail(QStringLiteral("%1 without a position").arg(keyword));
+    int numbers[4];
+    int next = first + 2;
+    if (keyword == QLatin1String("text")) {
+        item->kind = TPictureItem::Text;
+        if (!parseNumbers(tokens[first + 1], ',', 2, numbers) || first + 2 >= tokens.size())
+            return fail(QStringLiteral("text <x>,<y> \"<text>\""));
+        item->rect = QRect(numbers[0], numbers[1], 0, CPixelFont::kHeight);
+        item->text = tokens[first + 2];
+        next = first + 3;
+    } else if (keyword == QLatin1String("frame") || keyword == QLatin1String("fill")) {
+        item->kind = keyword == QLatin1String("frame") ? TPictureItem::Frame : TPictureItem::Fill;
+        if (!parseNumbers(tokens[first + 1], ',', 4, numbers) || numbers[2] < 1 || numbers[3] < 1)
+            return fail(QStringLiteral("%1 <x>,<y>,<w>,<h>").arg(keyword));
+        item->rect = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+    } else if (keyword == QLatin1String("line")) {
+        item->kind = TPictureItem::Line;
+        if (!parseNumbers(tokens[first + 1], ',', 4, numbers))
+            return fail(QStringLiteral("line <x1>,<y1>,<x2>,<y2>"));
+        item->line = QLine(numbers[0], numbers[1], numbers[2], numbers[3]);
+    } else {
+        return fail(QStringLiteral("unknown item %1").arg(keyword));
+    }
+    for (int i = next; i < tokens.size(); i += 2) {
+        const QString &option = tokens[i];
+        if (i + 1 >= tokens.size())
+            return fail(QStringLiteral("%1 without a value").arg(option));
+        const QString &value = tokens[i + 1];
+        bool ok = true;
+        if (option == QLatin1String("colour")) {
+            ok = parseColour(value, &item->colour);
+        } else if (option == QLatin1String("scale") && item->kind == TPictureItem::Text) {
+            item->scale = value.toInt(&ok);
+            ok = ok && item->scale >= 1 && item->scale <= 4;
+        } else if (option == QLatin1String("centre") && item->kind == TPictureItem::Text) {
+            const int width = value.toInt(&ok);
+            ok = ok && width > 0;
+            item->rect.setWidth(width);
+            item->centred = true;
+        } else {
+            return fail(QStringLiteral("unknown option %1").arg(option));
+        }
+        if (!ok)
+            return fail(QStringLiteral("bad value %1 for %2").arg(value, option));
+    }
+    if (item->kind == TPictureItem::Fill && !item->colour.isValid())
+        return fail(QStringLiteral("fill needs a colour"));
+    return true;
+}
+
+// A picture that would come out clipped or with unreadable characters is a fault of the
+// manifest: better a failed build than a window nobody can read.
+bool CPictureManifest::check(const TPictureSpec &spec, QString *error) const
+{
+    const auto fail = [&](const QString &what) {
+        *error = lineError(spec.line, QStringLiteral("%1: %2").arg(spec.name, what));
+        return false;
+    };
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]+\\.png$"));
+    if (!plainName.match(spec.name).hasMatch())
+        return fail(QStringLiteral("a picture name is a plain file name ending in .png"));
+    if (spec.size.height() * spec.states > kMaxSide)
+        return fail(QStringLiteral("too tall"));
+    const auto checkText = [&](const QString &text, const QRect &room, int scale) {
+        for (QChar c : text) {
+            if (!CPixelFont::hasGlyph(c))
+                return fail(QStringLiteral("no letter for '%1' in \"%2\"").arg(c).arg(text));
+        }
+        const int width = CPixelFont::width(text) * scale;
+        const int height = CPixelFont::kHeight * scale;
+        const QRect box(room.topLeft(), QSize(room.width() > 0 ? room.width() : width, height));
+        if (!QRect(QPoint(0, 0), spec.size).contains(box) || width > box.width())
+            return fail(QStringLiteral("\"%1\" does not fit").arg(text));
+        return true;
+    };
+    if (spec.kind == TPictureSpec::Button) {
+        // A label keeps one pixel of border and one of air on each side.
+        const QRect room(2, (spec.size.height() - CPixelFont::kHeight) / 2, spec.size.width() - 4,
+                         CPixelFont::kHeight);
+        if (spec.size.height() < CPixelFont::kHeight + 2)
+            return fail(QStringLiteral("too low for a label"));
+        for (const QString &label : {spec.label, spec.onLabel}) {
+            if (!checkText(label, room, 1))
+                return false;
+        }
+        return true;
+    }
+    for (const TPictureItem &item : spec.items) {
+        if (item.kind == TPictureItem::Text && !checkText(item.text, item.rect, item.scale))
+            return false;
+    }
+    return true;
+}

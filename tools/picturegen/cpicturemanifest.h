@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QLine>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// One drawing step of a panel picture.
+struct TPictureItem
+{
+    enum Kind { Text, Frame, Fill, Line };
+    Kind kind = Text;
+    QRect rect;    // Text: position (and width when centred); Frame, Fill: the box
+    QLine line;
+    QString text;
+    int scale = 1;
+    bool centred = false;
+    QColor colour; // invalid: the picture's default for the kind
+};
+
+// One picture of a manifest.
+struct TPictureSpec
+{
+    enum Kind { Button, Panel };
+    Kind kind = Button;
+    QString name;
+    QSize size;     // of one state
+    int states = 1; // stacked vertically
+    QColor colour;  // button: the lit colour; panel: the fill
+    QString label;
+    QString onLabel; // empty: the label in every state
+    QList<TPictureItem> items;
+    int line = 0;
+};
+
+// A picture manifest: the names, sizes and contents of the pictures one plug-in needs.
+//
+//   # comment
+//   button <name> <w>x<h> [states <n>] [colour #rrggbb] label "<text>" [onlabel "<text>"]
+//   panel <name> <w>x<h> [colour #rrggbb]
+//       text <x>,<y> "<text>" [scale <n>] [colour #rrggbb] [centre <w>]
+//       frame <x>,<y>,<w>,<h> [colour #rrggbb]
+//       fill <x>,<y>,<w>,<h> colour #rrggbb
+//       line <x1>,<y1>,<x2>,<y2> [colour #rrggbb]
+//       repeat <columns>x<rows> step <dx>,<dy> <one of the four above>
+//
+// A button name may hold one range, "fade_nsw_{1..48}.png", which makes one picture per
+// number; "{}" in its labels stands for the number. Inside repeat, "{n}" in a text stands
+// for the cell number counted from 1 along the rows, "{n+k}" for that number plus k.
+// Buttons hold three states unless told otherwise: off, on, pressed.
+class CPictureManifest
+{
+public:
+    bool read(const QString &path, QString *error);
+    bool parse(const QString &text, QString *error);
+    const QList<TPictureSpec> &pictures() const { return m_pictures; }
+
+private:
+    bool parseLine(const QStringList &tokens, int line, QString *error);
+    bool parseItem(const QStringList &tokens, int first, int line, TPictureItem *item, QString *error) const;
+    bool check(const TPictureSpec &spec, QString *error) const;
+
+    QList<TPictureSpec> m_pictures;
+};
