@@ -1,0 +1,60 @@
+#pragma once
+
+#include "memapi_global.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <span>
+
+// What the console's parameter memory holds: blocks (one module id each, a number of
+// elements) of numbered parameters with their range, default and kind. The model and
+// the simulated console both build their memory from it.
+
+enum class TParameterKind : unsigned char { Value, Name };
+
+struct TCatalogueParameter
+{
+    unsigned short number;
+    const char *name; // with its leading "k"
+    TParameterKind kind;
+    int minimum;
+    int maximum;
+    int defaultValue;
+    const char *defaultName; // name parameters: "%1" is the element index + 1
+};
+
+struct TCatalogueBlock
+{
+    unsigned short moduleId;
+    const char *name; // with its leading "k"
+    unsigned short elementCount;
+    // A patch pair: a non-zero value written here clears the same parameter of the
+    // partner block, so that at most one of the two holds a source. 0: none.
+    unsigned short partnerModule;
+    std::span<const TCatalogueParameter> parameters;
+};
+
+class ORBIX_MEMAPI_EXPORT CConsoleCatalogue_orbix
+{
+public:
+    // Names are at most this many UTF-16 code units.
+    static constexpr int kMaxNameLength = 16;
+
+    static const CConsoleCatalogue_orbix &instance();
+
+    std::span<const TCatalogueBlock> blocks() const;
+    const TCatalogueBlock *block(int moduleId) const;
+    const TCatalogueBlock *block(QStringView name) const;
+    static const TCatalogueParameter *parameter(const TCatalogueBlock &block, int number);
+    static const TCatalogueParameter *parameter(const TCatalogueBlock &block, QStringView name);
+    static QString defaultName(const TCatalogueParameter &parameter, int index);
+    // True when the value is inside the parameter's range (names: always false).
+    static bool accepts(const TCatalogueParameter &parameter, int value);
+    // Every (parameter, element) of every block.
+    int slotCount() const { return m_slotCount; }
+
+private:
+    CConsoleCatalogue_orbix();
+    int m_slotCount = 0;
+};

@@ -1,0 +1,796 @@
+#include "consolememapi.h"
+
+#include "consolecatalogue.h"
+#include "consolesysex.h"
+#include "parameteraddress.h"
+#include "parametermemory.h"
+#include "proxyregistry.h"
+#include "sessiondocument.h"
+#include "sessiondocumentformat.h"
+#include "tmemproxy.h"
+#include "undorecord.h"
+#include "valuetexts.h"
+
+#include <combasics.h>
+#include <iprefsquery.h>
+#include <nsutilities.h>
+#include <tmidiproxyinout.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcConsoleModel, "orbix.console")
+
+namespace {
+
+// The origin of changes that come from the console: applied, never sent back.
+constexpr int kConsoleToken = -1;
+// Steps kept for undo; the oldest are dropped beyond it.
+constexpr int kUndoDepth = 100;
+// The preference that holds the console's device id (0 to 7 in the system setup).
+constexpr int kDeviceIdPreference = 0;
+
+class Bracket
+{
+public:
+    void enter(bool on)
+    {
+        ++m_calls;
+        if (on) {
+            ++m_depth;
+            return;
+        }
+        int depth = m_depth.load();
+        while (depth > 0 && !m_depth.compare_exchange_weak(depth, depth - 1)) {
+        }
+        if (depth == 0)
+            ++m_imbalance;
+    }
+    CConsoleMemAPI_orbix::TBracket state() const { return {m_depth.load(), m_calls.load(), m_imbalance.load()}; }
+
+private:
+    std::atomic<int> m_depth{0};
+    std::atomic<int> m_calls{0};
+    std::atomic<int> m_imbalance{0};
+};
+
+} // namespace
+
+struct CConsoleMemAPI_orbix::Private
+{
+    explicit Private(int portCount) : ports(std::size_t(portCount < 0 ? 0 : portCount)) {}
+
+    struct Port
+    {
+        TMIDIProxyInOut_orbix *proxy = nullptr;
+        IPrefsQuery *preferences = nullptr;
+        IClientServices *services = nullptr;
+    };
+
+    // Values and names; a leaf lock, never held while calling out.
+    mutable std::mutex memoryLock;
+    CParameterMemory_orbix memory;
+
+    // Every change with its reports and its message to the console, binding, the ports
+    // and undo. Recursive: a report may write again, bind or unbind on its thread.
+    mutable std::recursive_mutex deliveryLock;
+    CProxyRegistry registry;
+    std::vector<Port> ports;
+    QList<QList<TParameterChange>> undoSteps;
+    QList<QList<TParameterChange>> redoSteps;
+
+    std::atomic<int> online{0};
+    std::unique_ptr<CSessionDocument_orbix> document;
+    int sceneStatusModule = 0;
+
+    Bracket busy;
+    Bracket windowClosing;
+    Bracket uiRemoval;
+    std::atomic<int> editorState{-1};
+    std::atomic<int> hostNotifications{0};
+    std::atomic<int> syncCancels{0};
+
+    // Settings of the editor's side, all small.
+    mutable std::mutex settingsLock;
+    QPointer<QWidget> workspace;
+    std::map<int, HRESULT> workspaceAnswers;
+    std::optional<TSyncOptions> syncAnswer;
+    QList<TEditorEntry> entries;
+
+    TParameterChange current(const TParameterKey &key, bool isName) const
+    {
+        std::lock_guard lock(memoryLock);
+        return isName ? TParameterChange{key, true, 0, memory.name(key)}
+                      : TParameterChange{key, false, memory.value(key), {}};
+    }
+
+    static void report(TMemProxy_orbix *proxy, const TParameterChange &change)
+    {
+        if (change.isName)
+            proxy->parameterNameChanged(change.key, change.name);
+        else
+            proxy->parameterChanged(change.key, change.value);
+    }
+
+    // deliveryLock held. A watcher unbound by an earlier report is skipped.
+    void deliver(const QList<TParameterChange> &changes)
+    {
+        for (const TParameterChange &change : changes) {
+            for (const CProxyRegistry::Target &target : registry.watchers(change.key)) {
+                if (registry.isCurrent(target))
+                    report(target.proxy, change);
+            }
+        }
+    }
+
+    int deviceId()
+    {
+        IPrefsQuery *prefs = ports.empty() ? nullptr : ports[0].preferences;
+        const int id = prefs ? prefs->getValue(kDeviceIdPreference).toInt() : 0;
+        return id >= 0 && id <= 0x0F ? id : 0;
+    }
+
+    // deliveryLock held. Sends whatever the console is in no state to refuse.
+    bool send(TSysexMessage message)
+    {
+        TMIDIProxyInOut_orbix *proxy = ports.empty() ? nullptr : ports[0].proxy;
+        if (!proxy)
+            return false;
+        message.deviceId = deviceId();
+        const QByteArray bytes = CConsoleSysex_orbix::encode(message);
+        return proxy->write(int(bytes.size()), bytes.constData()) != 0;
+    }
+
+    // deliveryLock held. The editor's own changes go to the console while it is there.
+    void transmit(const QList<TParameterChange> &changes, int count)
+    {
+        if (!(online.load() & 1))
+            return;
+        for (int i = 0; i < count && i < changes.size(); ++i) {
+            const TParameterChange &change = changes[i];
+            TSysexMessage message;
+            message.command = change.isName ? TSysexMessage::NameChange : TSysexMessage::ValueChange;
+            message.key = change.key;
+            message.value = change.value;
+            message.name = change.name;
+            send(message);
+        }
+    }
+
+    void markEdited()
+    {
+        // The dirty flag is the user's work, read on the GUI thread: only edits made
+        // there set it.
+        if (document && NS_Utilities::mainThreadRunning())
+            document->m_dirty = true;
+    }
+
+    // deliveryLock held.
+    HRESULT bind(CConsoleMemAPI_orbix *model, TMemProxy_orbix *proxy, int element, QObject *owner);
+};
+
+HRESULT CConsoleMemAPI_orbix::Private::bind(CConsoleMemAPI_orbix *model, TMemProxy_orbix *proxy, int element,
+                                            QObject *owner)
+{
+    const QString address = proxy->namedAddress();
+    if (address.isEmpty()) {
+        // Learns the model only: its owner writes the binding's fields itself.
+        registry.attach(proxy, owner, {});
+        proxy->attachModel(model, nullptr);
+        return S_FALSE;
+    }
+    QString error;
+    const QList<TAddressPart> parts = CParameterAddress_orbix::read(address, element, &error);
+    if (parts.isEmpty()) {
+        qCWarning(lcConsoleModel).noquote() << "refused parameter address" << address << "-" << error;
+        registry.detach(proxy);
+        proxy->detachModel();
+        return E_INVALIDARG;
+    }
+    std::vector<TParameterKey> keys;
+    QList<bool> names;
+    for (const TAddressPart &part : parts) {
+        for (const TCatalogueParameter &parameter : part.block->parameters) {
+            if (!part.allParameters && parameter.number != part.parameter)
+                continue;
+            for (int e = part.firstElement; e < part.firstElement + part.elementCount; ++e) {
+                keys.push_back({part.moduleId, parameter.number, e});
+                names.append(parameter.kind == TParameterKind::Name);
+            }
+        }
+    }
+    const TAddressPart &first = parts.front();
+    const TParameterKey primary{first.moduleId,
+                                first.allParameters ? first.block->parameters.front().number : first.parameter,
+                                first.firstElement};
+    const CProxyRegistry::Target target = registry.attach(proxy, owner, keys);
+    proxy->attachModel(model, &primary);
+
+    // A watcher reports what it watches once, when it is bound.
+    for (std::size_t i = 0; i < keys.size() && registry.isCurrent(target); ++i)
+        report(proxy, current(keys[i], names[qsizetype(i)]));
+    return S_OK;
+}
+
+CConsoleMemAPI_orbix::CConsoleMemAPI_orbix(int portCount) : d(std::make_unique<Private>(portCount))
+{
+    d->document = std::make_unique<CSessionDocument_orbix>(*this);
+    if (const TCatalogueBlock *status = CConsoleCatalogue_orbix::instance().block(u"kSceneStatus"))
+        d->sceneStatusModule = status->moduleId;
+}
+
+CConsoleMemAPI_orbix::~CConsoleMemAPI_orbix()
+{
+    std::lock_guard lock(d->deliveryLock);
+    for (TMemProxy_orbix *proxy : d->registry.proxies()) {
+        d->registry.detach(proxy);
+        proxy->detachModel();
+    }
+}
+
+HRESULT CConsoleMemAPI_orbix::registerEditorEntry(const char *tag, const TAddOnEntry *entry, int tagValue)
+{
+    if (!tag || !*tag)
+        return E_INVALIDARG;
+    TEditorEntry copy;
+    copy.tag = QByteArray(tag, qsizetype(strnlen(tag, 8)));
+    copy.tagValue = tagValue;
+    Q_UNUSED(entry);
+    std::lock_guard lock(d->settingsLock);
+    for (TEditorEntry &known : d->entries) {
+        if (known.tag == copy.tag) {
+            known = copy;
+            return S_OK;
+        }
+    }
+    d->entries.append(copy);
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::pushUndoRecord(QIODevice *record)
+{
+    if (!record)
+        return E_INVALIDARG;
+    const std::unique_ptr<QIODevice> owned(record);
+    QByteArray bytes;
+    if (auto *buffer = qobject_cast<QBuffer *>(record)) {
+        bytes = buffer->data();
+    } else {
+        if (!record->isOpen())
+            record->open(QIODevice::ReadOnly);
+        else if (!record->isSequential())
+            record->seek(0);
+        bytes = record->isReadable() ? record->readAll() : QByteArray();
+    }
+    QList<TParameterChange> entries;
+    if (!CUndoRecord_orbix::read(bytes, &entries)) {
+        qCWarning(lcConsoleModel) << "undo record cannot be read; no step made";
+        return E_FAIL;
+    }
+    if (entries.isEmpty())
+        return S_FALSE;
+    for (const TParameterChange &entry : entries) {
+        if (FAILED(CParameterMemory_orbix::check(entry))) {
+            qCWarning(lcConsoleModel) << "undo record names a parameter the console does not have; no step made";
+            return E_FAIL;
+        }
+    }
+    std::lock_guard lock(d->deliveryLock);
+    d->undoSteps.append(entries);
+    while (d->undoSteps.size() > kUndoDepth)
+        d->undoSteps.removeFirst();
+    d->redoSteps.clear();
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
+{
+    // Brings the console's memory over: its identity, then a dump of every block.
+    std::lock_guard lock(d->deliveryLock);
+    TSysexMessage message;
+    message.command = TSysexMessage::IdentityRequest;
+    if (!d->send(message))
+        return E_FAIL;
+    message.command = TSysexMessage::DumpRequest;
+    for (const TCatalogueBlock &block : CConsoleCatalogue_orbix::instance().blocks()) {
+        message.key.moduleId = block.moduleId;
+        d->send(message);
+    }
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::hostSyncOptions(int *first, unsigned short **choices, int *third, bool *fourth,
+                                              int *fifth)
+{
+    TSyncOptions answer;
+    {
+        std::lock_guard lock(d->settingsLock);
+        if (d->syncAnswer)
+            answer = *d->syncAnswer;
+        else
+            answer = {S_OK, 1, QStringLiteral("All;Current"), 0, !(d->online.load() & 1), 0};
+    }
+    if (first)
+        *first = answer.first;
+    if (choices)
+        *choices = CreateOLEString(answer.choices);
+    if (third)
+        *third = answer.third;
+    if (fourth)
+        *fourth = answer.fourth;
+    if (fifth)
+        *fifth = answer.fifth;
+    return answer.result;
+}
+
+HRESULT CConsoleMemAPI_orbix::hostSyncCancel()
+{
+    ++d->syncCancels;
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::notifyUiRemoval(bool removing)
+{
+    d->uiRemoval.enter(removing);
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::workspaceState(int state)
+{
+    std::lock_guard lock(d->settingsLock);
+    const auto found = d->workspaceAnswers.find(state);
+    return found == d->workspaceAnswers.end() ? S_OK : found->second;
+}
+
+QObject *CConsoleMemAPI_orbix::documentObject()
+{
+    return d->document.get();
+}
+
+int CConsoleMemAPI_orbix::getValue(int moduleId, int parameter, int index, int, int)
+{
+    std::lock_guard lock(d->memoryLock);
+    return d->memory.value({moduleId, parameter, index});
+}
+
+HRESULT CConsoleMemAPI_orbix::setValue(int moduleId, int parameter, int index, int value, int token, int transmit)
+{
+    std::lock_guard lock(d->deliveryLock);
+    QList<TParameterChange> changes;
+    HRESULT result;
+    {
+        std::lock_guard memory(d->memoryLock);
+        result = d->memory.setValue({moduleId, parameter, index}, value, true, &changes);
+    }
+    if (FAILED(result) || changes.isEmpty())
+        return result;
+    const bool editorEdit = token == editToken(0);
+    if (editorEdit)
+        d->markEdited();
+    d->deliver(changes);
+    // The console clears the partner of a patch pair by itself.
+    if (editorEdit && transmit && result == S_OK)
+        d->transmit(changes, 1);
+    return result;
+}
+
+HRESULT CConsoleMemAPI_orbix::bindProxy(TMemProxy_orbix *proxy, int element)
+{
+    if (!proxy)
+        return E_INVALIDARG;
+    std::lock_guard lock(d->deliveryLock);
+    return d->bind(this, proxy, element, dynamic_cast<QObject *>(proxy));
+}
+
+HRESULT CConsoleMemAPI_orbix::bindWidgetTree(QObject *root, int element)
+{
+    if (!root)
+        return E_INVALIDARG;
+    std::lock_guard lock(d->deliveryLock);
+    root->setProperty(kBoundElementProperty, element);
+    // Reports may create or delete objects of the tree: hold each by a guard.
+    QList<QPointer<QObject>> objects{root};
+    for (QObject *child : root->findChildren<QObject *>())
+        objects.append(child);
+    HRESULT result = S_OK;
+    for (const QPointer<QObject> &object : objects) {
+        auto *proxy = object ? dynamic_cast<TMemProxy_orbix *>(object.data()) : nullptr;
+        if (!proxy || !proxy->bindsWithTree() || proxy->namedAddress().isEmpty())
+            continue;
+        if (FAILED(d->bind(this, proxy, element, object)))
+            result = S_FALSE;
+    }
+    return result;
+}
+
+HRESULT CConsoleMemAPI_orbix::setBusy(bool busy)
+{
+    d->busy.enter(busy);
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::notifyWindowClosing(bool closing)
+{
+    d->windowClosing.enter(closing);
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::registerMidiPort(TMIDIProxyInOut_orbix *port, IPrefsQuery *preferences, int index,
+                                               IClientServices *services)
+{
+    std::lock_guard lock(d->deliveryLock);
+    if (index < 0 || std::size_t(index) >= d->ports.size())
+        return E_INVALIDARG;
+    // A write already under way finishes before this returns: the caller may then
+    // release the old proxy.
+    d->ports[std::size_t(index)] = {port, preferences, services};
+    if (index == 0 && !port)
+        d->online = 0;
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::setWorkspace(QWidget *workspace)
+{
+    std::lock_guard lock(d->settingsLock);
+    d->workspace = workspace;
+    return S_OK;
+}
+
+TMIDIProxyInOut_orbix *CConsoleMemAPI_orbix::midiPort(int index)
+{
+    std::lock_guard lock(d->deliveryLock);
+    return index >= 0 && std::size_t(index) < d->ports.size() ? d->ports[std::size_t(index)].proxy : nullptr;
+}
+
+int CConsoleMemAPI_orbix::midiPortCount()
+{
+    return int(d->ports.size());
+}
+
+IPrefsQuery *CConsoleMemAPI_orbix::preferences()
+{
+    std::lock_guard lock(d->deliveryLock);
+    for (const Private::Port &port : d->ports) {
+        if (port.preferences)
+            return port.preferences;
+    }
+    return nullptr;
+}
+
+HRESULT CConsoleMemAPI_orbix::valueText(short index, int table, QString *text, int, int, int, int, int)
+{
+    if (!text)
+        return E_INVALIDARG;
+    const QString found = CValueTexts_orbix::text(table, index);
+    if (found.isNull())
+        return S_FALSE;
+    *text = found;
+    return S_OK;
+}
+
+IConsoleMemAPI *CConsoleMemAPI_orbix::consoleMemAPI(int which)
+{
+    return which == 0 ? this : nullptr;
+}
+
+HRESULT CConsoleMemAPI_orbix::hostNotification(const void *)
+{
+    ++d->hostNotifications;
+    return S_FALSE;
+}
+
+HRESULT CConsoleMemAPI_orbix::writeDocument(QDataStream &stream)
+{
+    QList<TParameterChange> contents;
+    {
+        std::lock_guard lock(d->memoryLock);
+        contents = d->memory.differences();
+    }
+    return CSessionDocumentFormat_orbix::write(stream, contents);
+}
+
+HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
+{
+    QList<TParameterChange> contents;
+    QString error;
+    if (FAILED(CSessionDocumentFormat_orbix::read(stream, &contents, &error))) {
+        qCWarning(lcConsoleModel).noquote() << "session document not read:" << error;
+        return E_FAIL;
+    }
+    // Checked in full already: the new memory is the defaults with the document on top.
+    CParameterMemory_orbix next;
+    for (const TParameterChange &entry : contents) {
+        if (entry.isName)
+            next.setName(entry.key, entry.name, nullptr);
+        else
+            next.setValue(entry.key, entry.value, false, nullptr);
+    }
+    std::lock_guard lock(d->deliveryLock);
+    QList<TParameterChange> changes;
+    {
+        std::lock_guard memory(d->memoryLock);
+        d->memory.assign(next, &changes);
+    }
+    d->undoSteps.clear();
+    d->redoSteps.clear();
+    d->document->m_dirty = false;
+    d->deliver(changes);
+    return S_OK;
+}
+
+void CConsoleMemAPI_orbix::resetToDefaults()
+{
+    std::lock_guard lock(d->deliveryLock);
+    QList<TParameterChange> changes;
+    {
+        std::lock_guard memory(d->memoryLock);
+        d->memory.reset(&changes);
+    }
+    d->undoSteps.clear();
+    d->redoSteps.clear();
+    d->document->m_dirty = false;
+    d->deliver(changes);
+}
+
+HRESULT CConsoleMemAPI_orbix::saveToStream(IStream *)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CConsoleMemAPI_orbix::loadFromStream(IStream *)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, bool, bool)
+{
+    if (port < 0 || std::size_t(port) >= d->ports.size())
+        return E_INVALIDARG;
+    if (!data || length <= 0)
+        return E_FAIL;
+    TSysexMessage message;
+    QString error;
+    if (!CConsoleSysex_orbix::decode(QByteArray(static_cast<const char *>(data), length), &message, &error)) {
+        qCWarning(lcConsoleModel).noquote() << "malformed message from the console ignored:" << error;
+        return E_FAIL;
+    }
+    std::lock_guard lock(d->deliveryLock);
+    if (message.deviceId != d->deviceId())
+        return S_FALSE;
+    QList<TParameterChange> changes;
+    switch (message.command) {
+    case TSysexMessage::ValueChange:
+    case TSysexMessage::NameChange: {
+        const bool isName = message.command == TSysexMessage::NameChange;
+        const TParameterChange change{message.key, isName, message.value, message.name};
+        if (FAILED(CParameterMemory_orbix::check(change))) {
+            qCWarning(lcConsoleModel) << "console message for a parameter or value the model does not have";
+            return E_FAIL;
+        }
+        std::lock_guard memory(d->memoryLock);
+        if (isName)
+            d->memory.setName(change.key, change.name, &changes);
+        else
+            d->memory.setValue(change.key, change.value, true, &changes);
+        break;
+    }
+    case TSysexMessage::BlockDump: {
+        // A whole block or nothing.
+        for (const TParameterChange &entry : message.entries) {
+            if (FAILED(CParameterMemory_orbix::check(entry))) {
+                qCWarning(lcConsoleModel) << "console block dump with an entry the model does not have";
+                return E_FAIL;
+            }
+        }
+        std::lock_guard memory(d->memoryLock);
+        for (const TParameterChange &entry : message.entries) {
+            if (entry.isName)
+                d->memory.setName(entry.key, entry.name, &changes);
+            else
+                d->memory.setValue(entry.key, entry.value, false, &changes);
+        }
+        break;
+    }
+    case TSysexMessage::Identity:
+        break;
+    default:
+        // Requests are the console's to answer.
+        return S_FALSE;
+    }
+    // A console that speaks is there.
+    d->online |= 1;
+    d->deliver(changes);
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::setEditorShown(int state)
+{
+    d->editorState = state;
+    return S_OK;
+}
+
+int CConsoleMemAPI_orbix::onlineState()
+{
+    return d->online.load();
+}
+
+QIODevice *CConsoleMemAPI_orbix::createUndoRecord()
+{
+    auto *record = new QBuffer;
+    record->open(QIODevice::WriteOnly);
+    return record;
+}
+
+HRESULT CConsoleMemAPI_orbix::undoRedo(bool undo)
+{
+    std::lock_guard lock(d->deliveryLock);
+    QList<QList<TParameterChange>> &from = undo ? d->undoSteps : d->redoSteps;
+    QList<QList<TParameterChange>> &to = undo ? d->redoSteps : d->undoSteps;
+    if (from.isEmpty())
+        return S_FALSE;
+    QList<TParameterChange> step = from.takeLast();
+    // Undo replays a step backwards, redo forwards; each leaves the values it replaced
+    // at the same places, which is the step for the other direction.
+    QList<TParameterChange> changes;
+    for (qsizetype n = 0; n < step.size(); ++n) {
+        TParameterChange &entry = step[undo ? step.size() - 1 - n : n];
+        const TParameterChange before = d->current(entry.key, entry.isName);
+        std::lock_guard memory(d->memoryLock);
+        if (entry.isName)
+            d->memory.setName(entry.key, entry.name, &changes);
+        else
+            d->memory.setValue(entry.key, entry.value, true, &changes);
+        entry = before;
+    }
+    to.append(step);
+    d->markEdited();
+    d->deliver(changes);
+    d->transmit(changes, int(changes.size()));
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::unbindProxy(TMemProxy_orbix *proxy)
+{
+    if (!proxy)
+        return E_INVALIDARG;
+    std::lock_guard lock(d->deliveryLock);
+    const bool known = d->registry.detach(proxy);
+    proxy->detachModel();
+    return known ? S_OK : S_FALSE;
+}
+
+void CConsoleMemAPI_orbix::stopDelivery(QObject *receiver)
+{
+    if (!receiver)
+        return;
+    std::lock_guard lock(d->deliveryLock);
+    for (TMemProxy_orbix *proxy : d->registry.detachBelow(receiver))
+        proxy->detachModel();
+}
+
+int CConsoleMemAPI_orbix::isConnected()
+{
+    return d->online.load() & 1;
+}
+
+bool CConsoleMemAPI_orbix::isSceneEdited(int, int)
+{
+    return getValue(d->sceneStatusModule, 0, 0, 0, 0) != 0;
+}
+
+bool CConsoleMemAPI_orbix::canUndo()
+{
+    std::lock_guard lock(d->deliveryLock);
+    return !d->undoSteps.isEmpty();
+}
+
+bool CConsoleMemAPI_orbix::canRedo()
+{
+    std::lock_guard lock(d->deliveryLock);
+    return !d->redoSteps.isEmpty();
+}
+
+QString CConsoleMemAPI_orbix::name(int moduleId, int parameter, int index) const
+{
+    std::lock_guard lock(d->memoryLock);
+    return d->memory.name({moduleId, parameter, index});
+}
+
+HRESULT CConsoleMemAPI_orbix::setName(int moduleId, int parameter, int index, const QString &name, int token,
+                                      int transmit)
+{
+    std::lock_guard lock(d->deliveryLock);
+    QList<TParameterChange> changes;
+    HRESULT result;
+    {
+        std::lock_guard memory(d->memoryLock);
+        result = d->memory.setName({moduleId, parameter, index}, name, &changes);
+    }
+    if (FAILED(result) || changes.isEmpty())
+        return result;
+    const bool editorEdit = token == editToken(0);
+    if (editorEdit)
+        d->markEdited();
+    d->deliver(changes);
+    if (editorEdit && transmit)
+        d->transmit(changes, 1);
+    return result;
+}
+
+CSessionDocument_orbix *CConsoleMemAPI_orbix::document() const
+{
+    return d->document.get();
+}
+
+CConsoleMemAPI_orbix::TBracket CConsoleMemAPI_orbix::busyBracket() const
+{
+    return d->busy.state();
+}
+
+CConsoleMemAPI_orbix::TBracket CConsoleMemAPI_orbix::windowClosingBracket() const
+{
+    return d->windowClosing.state();
+}
+
+CConsoleMemAPI_orbix::TBracket CConsoleMemAPI_orbix::uiRemovalBracket() const
+{
+    return d->uiRemoval.state();
+}
+
+int CConsoleMemAPI_orbix::editorState() const
+{
+    return d->editorState.load();
+}
+
+int CConsoleMemAPI_orbix::hostNotificationCount() const
+{
+    return d->hostNotifications.load();
+}
+
+int CConsoleMemAPI_orbix::syncCancelCount() const
+{
+    return d->syncCancels.load();
+}
+
+QWidget *CConsoleMemAPI_orbix::workspace() const
+{
+    std::lock_guard lock(d->settingsLock);
+    return d->workspace.data();
+}
+
+IClientServices *CConsoleMemAPI_orbix::clientServices() const
+{
+    std::lock_guard lock(d->deliveryLock);
+    for (const Private::Port &port : d->ports) {
+        if (port.services)
+            return port.services;
+    }
+    return nullptr;
+}
+
+QList<CConsoleMemAPI_orbix::TEditorEntry> CConsoleMemAPI_orbix::editorEntries() const
+{
+    std::lock_guard lock(d->settingsLock);
+    return d->entries;
+}
+
+void CConsoleMemAPI_orbix::setWorkspaceStateAnswer(int state, HRESULT answer)
+{
+    std::lock_guard lock(d->settingsLock);
+    d->workspaceAnswers[state] = answer;
+}
+
+void CConsoleMemAPI_orbix::setHostSyncOptionsAnswer(const std::optional<TSyncOptions> &answer)
+{
+    std::lock_guard lock(d->settingsLock);
+    d->syncAnswer = answer;
+}

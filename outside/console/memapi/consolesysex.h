@@ -1,0 +1,52 @@
+#pragma once
+
+#include "memapi_global.h"
+#include "parameterchange.h"
+
+#include <QByteArray>
+#include <QList>
+
+// One message of the console protocol.
+struct TSysexMessage
+{
+    enum Command : unsigned char {
+        ValueChange = 0x01,     // key, value
+        Request = 0x02,         // key: answered with ValueChange or NameChange
+        DumpRequest = 0x03,     // key.moduleId: answered with BlockDump
+        BlockDump = 0x04,       // key.moduleId, entries: every value and name of the block
+        NameChange = 0x05,      // key, name
+        IdentityRequest = 0x06, // answered with Identity
+        Identity = 0x07,        // version, text
+    };
+
+    Command command = ValueChange;
+    int deviceId = 0;
+    TParameterKey key;
+    int value = 0;
+    QString name;
+    QList<TParameterChange> entries;
+    int version = 0;
+    QString text;
+};
+
+// The console protocol: system-exclusive messages under the non-commercial
+// manufacturer id 0x7D,
+//
+//   F0 7D device command payload checksum F7
+//
+// Every byte between F0 and F7 is 7-bit. Numbers are packed into 7-bit groups, most
+// significant first: 16-bit numbers (module, parameter, index, counts, UTF-16 units)
+// in three bytes, 32-bit values (two's complement) in five. The checksum is the sum of
+// device, command and payload bytes, modulo 128.
+class ORBIX_MEMAPI_EXPORT CConsoleSysex_orbix
+{
+public:
+    static constexpr unsigned char kManufacturerId = 0x7D;
+    static constexpr int kProtocolVersion = 1;
+
+    // The whole message, F0 to F7.
+    static QByteArray encode(const TSysexMessage &message);
+    // A whole message, or its bytes behind F0 as the MIDI input hands them over. False,
+    // with the reason in *error, for anything that is not exactly one well-formed message.
+    static bool decode(const QByteArray &bytes, TSysexMessage *message, QString *error = nullptr);
+};

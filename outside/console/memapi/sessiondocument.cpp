@@ -1,0 +1,67 @@
+#include "sessiondocument.h"
+
+#include "consolememapi.h"
+#include "sessiondocumentformat.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QThread>
+
+CSessionDocument_orbix::CSessionDocument_orbix(CConsoleMemAPI_orbix &model) : m_model(model)
+{
+    // The model may be made on the host's thread; the document's dialogs run on the GUI
+    // thread.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && thread() != app->thread())
+        moveToThread(app->thread());
+    DSL_registerExtension(QStringLiteral(".ses"), QStringLiteral("Session "));
+}
+
+CSessionDocument_orbix::~CSessionDocument_orbix() = default;
+
+QString CSessionDocument_orbix::DSL_messageCaption() const
+{
+    return QStringLiteral("ORBIX");
+}
+
+void CSessionDocument_orbix::DSL_newDocument()
+{
+    m_model.resetToDefaults();
+    m_dirty = false;
+    m_bound = false;
+    // The next name asked for is the next "Untitled".
+    m_documentName.clear();
+}
+
+HRESULT CSessionDocument_orbix::DSL_writeDocument(QDataStream &stream, int)
+{
+    return m_model.writeDocument(stream);
+}
+
+HRESULT CSessionDocument_orbix::DSL_readDocument(QDataStream &stream, int)
+{
+    return m_model.readDocument(stream);
+}
+
+HRESULT CSessionDocument_orbix::DSL_loadTest(QDataStream &stream, int)
+{
+    quint32 magic = 0;
+    const QDataStream::ByteOrder order = stream.byteOrder();
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream >> magic;
+    stream.setByteOrder(order);
+    return stream.status() == QDataStream::Ok && magic == CSessionDocumentFormat_orbix::kMagic ? S_OK : E_FAIL;
+}
+
+void CSessionDocument_orbix::DSL_prepareLoad(int) {}
+
+void CSessionDocument_orbix::DSL_setDocumentFile(const QString &path)
+{
+    m_documentName = path;
+    m_bound = true;
+    m_dirty = false;
+}
+
+QString CSessionDocument_orbix::DSL_documentKind() const
+{
+    return QStringLiteral("Session");
+}

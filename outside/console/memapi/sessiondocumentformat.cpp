@@ -1,0 +1,124 @@
+#include "sessiondocumentformat.h"
+
+#include "consolecatalogue.h"
+#include "parametermemory.h"
+
+#include <QDataStream>
+
+namespace {
+
+// Restores the caller's byte order and version when a read or write is done.
+class PinnedStream
+{
+public:
+    explicit PinnedStream(QDataStream &stream)
+        : m_stream(stream), m_order(stream.byteOrder()), m_version(stream.version())
+    {
+        stream.setByteOrder(QDataStream::BigEndian);
+        stream.setVersion(QDataStream::Qt_6_4);
+    }
+    ~PinnedStream()
+    {
+        m_stream.setByteOrder(m_order);
+        m_stream.setVersion(m_version);
+    }
+    PinnedStream(const PinnedStream &) = delete;
+    PinnedStream &operator=(const PinnedStream &) = delete;
+
+private:
+    QDataStream &m_stream;
+    QDataStream::ByteOrder m_order;
+    int m_version;
+};
+
+void writeKey(QDataStream &stream, const TParameterKey &key)
+{
+    stream << quint16(key.moduleId) << quint16(key.parameter) << quint16(key.index);
+}
+
+HRESULT fail(QString *error, const char *why)
+{
+    if (error)
+        *error = QString::fromLatin1(why);
+    return E_FAIL;
+}
+
+} // namespace
+
+HRESULT CSessionDocumentFormat_orbix::write(QDataStream &stream, const QList<TParameterChange> &contents)
+{
+    PinnedStream pinned(stream);
+    QList<const TParameterChange *> values, names;
+    for (const TParameterChange &change : contents)
+        (change.isName ? names : values).append(&change);
+    stream << kMagic << kVersion << quint32(values.size());
+    for (const TParameterChange *change : values) {
+        writeKey(stream, change->key);
+        stream << qint32(change->value);
+    }
+    stream << quint32(names.size());
+    for (const TParameterChange *change : names) {
+        writeKey(stream, change->key);
+        stream << quint16(change->name.size());
+        for (QChar c : change->name)
+            stream << quint16(c.unicode());
+    }
+    return stream.status() == QDataStream::Ok ? S_OK : E_FAIL;
+}
+
+HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameterChange> *contents, QString *error)
+{
+    PinnedStream pinned(stream);
+    quint32 magic = 0;
+    quint16 version = 0;
+    stream >> magic >> version;
+    if (stream.status() != QDataStream::Ok)
+        return fail(error, "document is empty or cut short");
+    if (magic != kMagic)
+        return fail(error, "not a session document");
+    if (version != kVersion)
+        return fail(error, "session document of another version");
+
+    // Counts are checked against what the catalogue can hold before anything is kept.
+    const quint32 limit = quint32(CConsoleCatalogue_orbix::instance().slotCount());
+    QList<TParameterChange> read;
+    for (const bool names : {false, true}) {
+        quint32 count = 0;
+        stream >> count;
+        if (stream.status() != QDataStream::Ok)
+            return fail(error, "document cut short");
+        if (count > limit)
+            return fail(error, "document holds more entries than the console has");
+        for (quint32 i = 0; i < count; ++i) {
+            quint16 module = 0, parameter = 0, index = 0;
+            stream >> module >> parameter >> index;
+            TParameterChange change{{module, parameter, index}, names, 0, {}};
+            if (names) {
+                quint16 length = 0;
+                stream >> length;
+                if (length > CConsoleCatalogue_orbix::kMaxNameLength)
+                    return fail(error, "name too long");
+                change.name.resize(length);
+                for (quint16 u = 0; u < length; ++u) {
+                    quint16 unit = 0;
+                    stream >> unit;
+                    change.name[u] = QChar(unit);
+                }
+            } else {
+                qint32 value = 0;
+                stream >> value;
+                change.value = value;
+            }
+            if (stream.status() != QDataStream::Ok)
+                return fail(error, "document cut short");
+            const HRESULT checked = CParameterMemory_orbix::check(change);
+            if (checked == E_FAIL)
+                return fail(error, "document names a parameter the console does not have");
+            if (FAILED(checked))
+                return fail(error, "document holds a value out of range");
+            read.append(change);
+        }
+    }
+    *contents = read;
+    return S_OK;
+}

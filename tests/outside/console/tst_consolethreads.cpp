@@ -1,0 +1,174 @@
+// The console model under threads: reports arrive on the thread of the change, name
+// observers still set their labels on the GUI thread, and a window being destroyed
+// while another thread writes never gets a report after it stopped delivery.
+#include "consoletestdoubles.h"
+
+#include <consolecatalogue.h>
+#include <consolememapi.h>
+#include <csimplenotifier.h>
+#include <tnameobserver.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const int kMixFade = CConsoleCatalogue_orbix::instance().block(u"kMixFadeTime")->moduleId;
+const int kMixName = CConsoleCatalogue_orbix::instance().block(u"kNameMixModule")->moduleId;
+constexpr int kFadeTime = 1;
+// Writes as the console's input makes them: not the editor's edits.
+constexpr int kNotTheEditor = 1;
+
+} // namespace
+
+// Records the thread each report arrives on.
+class ThreadRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::mutex lock;
+    QList<std::thread::id> threads;
+
+public slots:
+    void changed(int)
+    {
+        std::lock_guard guard(lock);
+        threads.append(std::this_thread::get_id());
+    }
+};
+
+// A window as the frame's window base makes it: it stops delivery first thing in its
+// destructor, and its slots touch its own state.
+class Window : public QObject
+{
+    Q_OBJECT
+
+public:
+    Window(IMemAPI &model, std::atomic<int> &late, const std::atomic<int> &writes)
+        : m_model(model), m_late(late), m_writes(writes)
+    {
+        auto *control = new TestProxy(this, QStringLiteral("00kMixFadeTime/kFadeTime"));
+        m_model.bindWidgetTree(this, 0);
+        CSimpleNotifier_orbix::Create(model, this, QStringLiteral("00kMixFadeTime/kFadeTime"), 0,
+                                      "1changed(int)", nullptr, nullptr);
+        Q_UNUSED(control);
+    }
+    ~Window() override
+    {
+        m_model.stopDelivery(this);
+        m_dead = true;
+        // Stay dying while the console writes twice more: any report now is late.
+        const int seen = m_writes;
+        for (int spin = 0; m_writes < seen + 2 && spin < 1000000; ++spin)
+            std::this_thread::yield();
+    }
+
+public slots:
+    void changed(int value)
+    {
+        if (m_dead)
+            ++m_late;
+        m_last = value;
+    }
+
+private:
+    IMemAPI &m_model;
+    std::atomic<int> &m_late;
+    const std::atomic<int> &m_writes;
+    std::atomic<bool> m_dead{false};
+    int m_last = 0;
+};
+
+class tst_ConsoleThreads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reportsArriveOnTheWritingThread();
+    void nameObserverSetsLabelOnItsThread();
+    void windowsDieWhileTheConsoleWrites();
+    void proxiesDieWhileTheConsoleWrites();
+};
+
+void tst_ConsoleThreads::reportsArriveOnTheWritingThread()
+{
+    CConsoleMemAPI_orbix model;
+    ThreadRecorder recorder;
+    CSimpleNotifier_orbix::Create(model, &recorder, QStringLiteral("04kMixFadeTime/kFadeTime"), 0, "1changed(int)",
+                                  nullptr, nullptr);
+    std::thread::id worker;
+    std::thread writer([&] {
+        worker = std::this_thread::get_id();
+        model.setValue(kMixFade, kFadeTime, 4, 30, IMemAPI::editToken(0), 1);
+    });
+    writer.join();
+    model.setValue(kMixFade, kFadeTime, 4, 31, IMemAPI::editToken(0), 1);
+    std::lock_guard guard(recorder.lock);
+    const std::thread::id gui = std::this_thread::get_id();
+    QCOMPARE(recorder.threads, (QList<std::thread::id>{gui, worker, gui}));
+}
+
+void tst_ConsoleThreads::nameObserverSetsLabelOnItsThread()
+{
+    CConsoleMemAPI_orbix model;
+    QLabel label;
+    auto *observer = TNameObserver_orbix::CreateAndConnect(&label, QStringLiteral("01kNameMixModule/kNameShort"),
+                                                          false);
+    model.bindProxy(observer, 0);
+    std::thread writer([&] { model.setName(kMixName, 0, 1, QStringLiteral("Keys"), IMemAPI::editToken(0), 1); });
+    writer.join();
+    QCOMPARE(label.text(), QStringLiteral("MIX2")); // not from the worker
+    QTRY_COMPARE(label.text(), QStringLiteral("Keys"));
+}
+
+void tst_ConsoleThreads::windowsDieWhileTheConsoleWrites()
+{
+    CConsoleMemAPI_orbix model;
+    std::atomic<bool> stop{false};
+    std::atomic<int> late{0};
+    std::atomic<int> writes{0};
+    std::thread console([&] {
+        for (int value = 0; !stop; value = (value + 1) % 100) {
+            model.setValue(kMixFade, kFadeTime, 0, value, kNotTheEditor, 0);
+            ++writes;
+        }
+    });
+    for (int i = 0; i < 100; ++i)
+        delete new Window(model, late, writes);
+    stop = true;
+    console.join();
+    QCOMPARE(late.load(), 0);
+}
+
+void tst_ConsoleThreads::proxiesDieWhileTheConsoleWrites()
+{
+    CConsoleMemAPI_orbix model;
+    std::atomic<bool> stop{false};
+    std::thread console([&] {
+        for (int value = 0; !stop; value = (value + 1) % 100) {
+            model.setValue(kMixFade, kFadeTime, 1, value, kNotTheEditor, 0);
+            model.setName(kMixName, 0, 1, QString::number(value), kNotTheEditor, 0);
+        }
+    });
+    QObject window;
+    for (int i = 0; i < 300; ++i) {
+        auto *proxy = new TestProxy(&window, QStringLiteral("01kMixFadeTime/kFadeTime"));
+        auto *observer = TNameObserver_orbix::CreateAndConnect(&window, QStringLiteral("01kNameMixModule/kNameShort"),
+                                                              false);
+        model.bindWidgetTree(&window, 0);
+        QVERIFY(model.getValue(kMixFade, kFadeTime, 1, 0, 0) < 100);
+        delete proxy;
+        delete observer;
+    }
+    stop = true;
+    console.join();
+    QCoreApplication::processEvents(); // the observers' last posted names find them gone
+}
+
+QTEST_MAIN(tst_ConsoleThreads)
+#include "tst_consolethreads.moc"

@@ -1,0 +1,235 @@
+// The session document: a round trip through the model's document stream, corrupt and
+// cut documents that must change nothing, and the document object with the mix-in's
+// Save and Open.
+#include "consoletestdoubles.h"
+#include "scriptedpromptprovider.h"
+
+#include <consolecatalogue.h>
+#include <consolememapi.h>
+#include <sessiondocument.h>
+#include <sessiondocumentformat.h>
+
+#include <QDataStream>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const int kInputFade = CConsoleCatalogue_orbix::instance().block(u"kInputFadeTime")->moduleId;
+const int kMixName = CConsoleCatalogue_orbix::instance().block(u"kNameMixModule")->moduleId;
+const int kAttLevel = CConsoleCatalogue_orbix::instance().block(u"kSetupOutPortAttLevel")->moduleId;
+constexpr int kFadeTime = 1;
+
+QByteArray documentOf(CConsoleMemAPI_orbix &model)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    if (model.writeDocument(stream) != S_OK)
+        return {};
+    return bytes;
+}
+
+void fill(CConsoleMemAPI_orbix &model)
+{
+    model.setValue(kInputFade, kFadeTime, 0x3E, 600, IMemAPI::editToken(0), 1);
+    model.setValue(kAttLevel, 0, 0x20, -9, IMemAPI::editToken(0), 1);
+    model.setValue(135, 0, 23, 194, IMemAPI::editToken(0), 1);
+    model.setName(kMixName, 0, 0, QStringLiteral("Vox \u00e9\u4e2d"), IMemAPI::editToken(0), 1);
+    model.setName(kMixName, 0, 23, QString(), IMemAPI::editToken(0), 1);
+}
+
+} // namespace
+
+class tst_SessionDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip();
+    void defaultsMakeAnEmptyDocument();
+    void loadResetsWhatTheDocumentLacks();
+    void corruptDocuments_data();
+    void corruptDocuments();
+    void documentObject();
+    void saveAndOpenThroughTheMixIn();
+};
+
+void tst_SessionDocument::roundTrip()
+{
+    CConsoleMemAPI_orbix source;
+    fill(source);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    QCOMPARE(source.writeDocument(out), S_OK);
+    QCOMPARE(out.byteOrder(), QDataStream::LittleEndian); // left as it was given
+
+    CConsoleMemAPI_orbix target;
+    TestProxy level(nullptr, QStringLiteral("20kSetupOutPortAttLevel/kOutPortLevel"));
+    TestProxy untouched(nullptr, QStringLiteral("21kSetupOutPortAttLevel/kOutPortLevel"));
+    TestProxy name(nullptr, QStringLiteral("00kNameMixModule/kNameShort"));
+    target.bindProxy(&level, 0);
+    target.bindProxy(&untouched, 0);
+    target.bindProxy(&name, 0);
+    QDataStream in(bytes);
+    QCOMPARE(target.readDocument(in), S_OK);
+    QCOMPARE(target.getValue(kInputFade, kFadeTime, 0x3E, 0, 0), 600);
+    QCOMPARE(target.getValue(kAttLevel, 0, 0x20, 0, 0), -9);
+    QCOMPARE(target.getValue(135, 0, 23, 0, 0), 194);
+    QCOMPARE(target.name(kMixName, 0, 0), QStringLiteral("Vox \u00e9\u4e2d"));
+    QCOMPARE(target.name(kMixName, 0, 23), QString());
+    QCOMPARE(level.values, (QList<int>{0, -9}));
+    QCOMPARE(untouched.values, QList<int>{0});
+    QCOMPARE(name.names, (QStringList{"MIX1", QStringLiteral("Vox \u00e9\u4e2d")}));
+    QCOMPARE(documentOf(target), bytes);
+}
+
+void tst_SessionDocument::defaultsMakeAnEmptyDocument()
+{
+    CConsoleMemAPI_orbix model;
+    const QByteArray bytes = documentOf(model);
+    QCOMPARE(bytes.toHex(), QByteArray("4f524258" "0001" "00000000" "00000000"));
+}
+
+void tst_SessionDocument::loadResetsWhatTheDocumentLacks()
+{
+    CConsoleMemAPI_orbix blank;
+    const QByteArray bytes = documentOf(blank);
+    CConsoleMemAPI_orbix model;
+    fill(model);
+    QDataStream in(bytes);
+    QCOMPARE(model.readDocument(in), S_OK);
+    QCOMPARE(model.getValue(kAttLevel, 0, 0x20, 0, 0), 0);
+    QCOMPARE(model.name(kMixName, 0, 0), QStringLiteral("MIX1"));
+}
+
+void tst_SessionDocument::corruptDocuments_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    CConsoleMemAPI_orbix source;
+    fill(source);
+    const QByteArray good = documentOf(source);
+    // magic 4, version 2, value count 4, values of 10 bytes each (3 of them), name
+    // count 4, names: key 6, length 2, units.
+    const int valuesEnd = 10 + 3 * 10;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("magic only") << good.left(4);
+    QTest::newRow("cut in the version") << good.left(5);
+    QTest::newRow("cut in a value") << good.left(10 + 15);
+    QTest::newRow("cut before the names") << good.left(valuesEnd);
+    QTest::newRow("cut in a name") << good.left(good.size() - 3);
+    QTest::newRow("last byte missing") << good.left(good.size() - 1);
+    QTest::newRow("another magic") << QByteArray("ORBY") + good.mid(4);
+    QTest::newRow("another version") << good.left(4) + QByteArray("\x00\x02", 2) + good.mid(6);
+
+    const auto withValue = [&](quint16 module, quint16 parameter, quint16 index, qint32 value) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << CSessionDocumentFormat_orbix::kMagic << CSessionDocumentFormat_orbix::kVersion << quint32(1)
+               << module << parameter << index << value << quint32(0);
+        return bytes;
+    };
+    QTest::newRow("unknown module") << withValue(999, 0, 0, 1);
+    QTest::newRow("unknown parameter") << withValue(quint16(kInputFade), 7, 0, 1);
+    QTest::newRow("element beyond block") << withValue(quint16(kInputFade), 1, 64, 1);
+    QTest::newRow("value out of range") << withValue(quint16(kAttLevel), 0, 0, 1);
+    QTest::newRow("name parameter as value") << withValue(quint16(kMixName), 0, 0, 1);
+
+    QByteArray huge;
+    {
+        QDataStream stream(&huge, QIODevice::WriteOnly);
+        stream << CSessionDocumentFormat_orbix::kMagic << CSessionDocumentFormat_orbix::kVersion
+               << quint32(0xFFFFFFFF);
+    }
+    QTest::newRow("count beyond the console") << huge;
+    QByteArray longName;
+    {
+        QDataStream stream(&longName, QIODevice::WriteOnly);
+        stream << CSessionDocumentFormat_orbix::kMagic << CSessionDocumentFormat_orbix::kVersion << quint32(0)
+               << quint32(1) << quint16(kMixName) << quint16(0) << quint16(0) << quint16(0xFFFF);
+    }
+    QTest::newRow("name too long") << longName;
+}
+
+void tst_SessionDocument::corruptDocuments()
+{
+    QFETCH(QByteArray, bytes);
+    CConsoleMemAPI_orbix model;
+    model.setValue(kAttLevel, 0, 5, -3, IMemAPI::editToken(0), 1);
+    model.setName(kMixName, 0, 5, QStringLiteral("Keep"), IMemAPI::editToken(0), 1);
+    const QByteArray before = documentOf(model);
+    TestProxy watcher(nullptr, QStringLiteral("05kSetupOutPortAttLevel/kOutPortLevel"));
+    model.bindProxy(&watcher, 0);
+
+    QDataStream in(bytes);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("session document not read"));
+    QCOMPARE(model.readDocument(in), E_FAIL);
+    QCOMPARE(documentOf(model), before);
+    QCOMPARE(watcher.values, QList<int>{-3});
+}
+
+void tst_SessionDocument::documentObject()
+{
+    CConsoleMemAPI_orbix model;
+    auto *document = dynamic_cast<NS_Utilities::TDocuSaveLoad_orbix *>(model.documentObject());
+    QVERIFY(document);
+    QVERIFY(!document->DSL_documentDirty());
+    QCOMPARE(document->DSL_defaultExt(), QStringLiteral(".ses"));
+
+    // Edits of the editor make it dirty; the console's own changes do not.
+    model.setValue(kAttLevel, 0, 1, -1, 1, 0);
+    QVERIFY(!document->DSL_documentDirty());
+    model.setValue(kAttLevel, 0, 1, -2, IMemAPI::editToken(0), 1);
+    QVERIFY(document->DSL_documentDirty());
+
+    QByteArray bytes = documentOf(model);
+    QDataStream good(bytes);
+    QCOMPARE(document->DSL_loadTest(good, 0), S_OK);
+    QByteArray other("not a session");
+    QDataStream bad(other);
+    QCOMPARE(document->DSL_loadTest(bad, 0), E_FAIL);
+
+    document->DSL_newDocument();
+    QCOMPARE(model.getValue(kAttLevel, 0, 1, 0, 0), 0);
+    QVERIFY(!document->DSL_documentDirty());
+    QVERIFY(!document->DSL_documentBound());
+}
+
+void tst_SessionDocument::saveAndOpenThroughTheMixIn()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("show.ses"));
+    ScriptedPromptProvider prompts;
+
+    CConsoleMemAPI_orbix model;
+    fill(model);
+    CSessionDocument_orbix *document = model.document();
+    prompts.fileAnswers.append({folder.filePath(QStringLiteral("show")), QStringLiteral("Session ( *.ses)")});
+    QCOMPARE(document->DSL_save(nullptr, 0), S_OK);
+    QVERIFY(QFile::exists(path));
+    QVERIFY(document->DSL_documentBound());
+    QVERIFY(!document->DSL_documentDirty());
+
+    CConsoleMemAPI_orbix other;
+    prompts.fileAnswers.append({path, QStringLiteral("Session ( *.ses)")});
+    QCOMPARE(other.document()->DSL_load(nullptr, 0), S_OK);
+    QCOMPARE(documentOf(other), documentOf(model));
+    QCOMPARE(other.document()->DSL_documentName(), path);
+
+    // A file that is no session is refused with the mix-in's message; nothing changes.
+    QFile foreign(folder.filePath(QStringLiteral("foreign.ses")));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write("something else entirely");
+    foreign.close();
+    prompts.fileAnswers.append({foreign.fileName(), QStringLiteral("Session ( *.ses)")});
+    QCOMPARE(other.document()->DSL_load(nullptr, 0), E_ABORT);
+    QCOMPARE(documentOf(other), documentOf(model));
+    QCOMPARE(prompts.unexpected, 0);
+}
+
+QTEST_MAIN(tst_SessionDocument)
+#include "tst_sessiondocument.moc"
