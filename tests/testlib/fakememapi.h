@@ -13,9 +13,53 @@ namespace TestLib {
 class FakeMemAPI : public IMemAPI
 {
 public:
+    HRESULT registerEditorEntry(const char *, const TAddOnEntry *, int) override { return S_OK; }
+    HRESULT pushUndoRecord(QIODevice *record) override;
+    HRESULT hostSyncRequest(int, bool, int, int, int) override { return E_NOTIMPL; }
+    HRESULT hostSyncOptions(int *, unsigned short **, int *, bool *, int *) override { return E_NOTIMPL; }
+    HRESULT hostSyncCancel() override { return S_OK; }
+    HRESULT notifyUiRemoval(bool) override { return S_OK; }
+    HRESULT workspaceState(int) override { return S_OK; }
+    QObject *documentObject() override { return nullptr; }
+    int getValue(int, int, int, int, int) override { return 0; }
+    HRESULT setValue(int, int, int, int, int, int) override { return S_OK; }
+    HRESULT bindProxy(TMemProxy_orbix *, int) override { return S_OK; }
+    HRESULT bindWidgetTree(QObject *, int) override { return S_OK; }
+    HRESULT setBusy(bool) override { return S_OK; }
+    HRESULT notifyWindowClosing(bool) override { return S_OK; }
+    HRESULT registerMidiPort(TMIDIProxyInOut_orbix *, IPrefsQuery *, int, IClientServices *) override
+    {
+        return S_OK;
+    }
+    HRESULT setWorkspace(QWidget *) override { return S_OK; }
+    TMIDIProxyInOut_orbix *midiPort(int) override { return nullptr; }
+    int midiPortCount() override { return 0; }
+    IPrefsQuery *preferences() override { return nullptr; }
+    HRESULT valueText(short, int, QString *, int, int, int, int, int) override { return S_FALSE; }
+    IConsoleMemAPI *consoleMemAPI(int) override { return nullptr; }
+    HRESULT hostNotification(const void *) override { return S_FALSE; }
+    HRESULT writeDocument(QDataStream &) override { return S_OK; }
+    HRESULT readDocument(QDataStream &) override { return S_OK; }
+    HRESULT saveToStream(IStream *) override { return E_NOTIMPL; }
+    HRESULT loadFromStream(IStream *) override { return E_NOTIMPL; }
+    HRESULT midiInput(int, const void *, int, bool, bool) override { return S_OK; }
+    HRESULT setEditorShown(int) override { return S_OK; }
+    int onlineState() override { return 0; }
+    QIODevice *createUndoRecord() override { return nullptr; }
+    HRESULT undoRedo(bool) override { return S_FALSE; }
+    HRESULT unbindProxy(TMemProxy_orbix *) override { return S_OK; }
     void stopDelivery(QObject *receiver) override { stoppedReceivers.append(receiver); }
 
     QList<QObject *> stoppedReceivers;
 };
 
 } // namespace TestLib
+
+#include <QIODevice>
+
+// The record is the model's once handed over.
+inline HRESULT TestLib::FakeMemAPI::pushUndoRecord(QIODevice *record)
+{
+    delete record;
+    return S_OK;
+}

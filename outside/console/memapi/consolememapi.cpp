@@ -14,6 +14,7 @@
 #include <combasics.h>
 #include <iprefsquery.h>
 #include <nsutilities.h>
+#include <taddonentry.h>
 #include <tmidiproxyinout.h>
 
 #include <QBuffer>
@@ -241,10 +242,20 @@ HRESULT CConsoleMemAPI_orbix::registerEditorEntry(const char *tag, const TAddOnE
 {
     if (!tag || !*tag)
         return E_INVALIDARG;
+    // The caller frees tag and record right after the call: everything is copied.
     TEditorEntry copy;
-    copy.tag = QByteArray(tag, qsizetype(strnlen(tag, 8)));
+    copy.tag = QByteArray(tag, qsizetype(strnlen(tag, kAddOnTagLength)));
     copy.tagValue = tagValue;
-    Q_UNUSED(entry);
+    if (entry) {
+        copy.classId = QByteArray(reinterpret_cast<const char *>(entry->classId.bytes), sizeof entry->classId.bytes);
+        if (entry->caption)
+            copy.caption = QString(entry->caption->constData(), entry->caption->size());
+        if (entry->menuPath)
+            copy.menuPath = QString(entry->menuPath->constData(), entry->menuPath->size());
+        copy.windowId = entry->windowId;
+        copy.pageId = entry->pageId;
+        copy.flags = entry->flags;
+    }
     std::lock_guard lock(d->settingsLock);
     for (TEditorEntry &known : d->entries) {
         if (known.tag == copy.tag) {

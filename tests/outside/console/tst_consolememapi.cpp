@@ -8,6 +8,7 @@
 #include <csimplenotifier.h>
 #include <cvaluerangeproxy.h>
 #include <memapifactory.h>
+#include <taddonentry.h>
 #include <tnameobserver.h>
 
 #include <QLabel>
@@ -78,6 +79,7 @@ private slots:
     void brackets_data();
     void brackets();
     void scriptedAnswers();
+    void editorEntriesAreCopied();
     void valueTexts_data();
     void valueTexts();
     void portsAndPreferences();
@@ -507,6 +509,43 @@ void tst_ConsoleMemAPI::scriptedAnswers()
     QWidget workspace;
     QCOMPARE(model.setWorkspace(&workspace), S_OK);
     QCOMPARE(model.workspace(), &workspace);
+}
+
+void tst_ConsoleMemAPI::editorEntriesAreCopied()
+{
+    CConsoleMemAPI_orbix model;
+    auto *entry = new TAddOnEntry;
+    entry->classId = V_GUID_orbix{0x5F6C011C, 0x83DC, 0x4D07, 0x8B, 0x6C, 0x61, 0x8F, 0xB7, 0x19, 0x22, 0x21};
+    entry->caption = new QString(QStringLiteral("Scene"));
+    entry->menuPath = new QString(QStringLiteral("&Windows[/]Scene[/]Fade Time"));
+    entry->windowId = 1;
+    entry->pageId = 4;
+    setAddOnEntryTag(*entry, "SCENE___");
+    char *tag = qstrdup(entry->tag);
+    QCOMPARE(model.registerEditorEntry(tag, entry, 7), S_OK);
+    // The caller frees both at once.
+    delete[] tag;
+    delete entry->caption;
+    delete entry->menuPath;
+    delete entry;
+    QCOMPARE(model.registerEditorEntry(nullptr, nullptr, 0), E_INVALIDARG);
+    QCOMPARE(model.registerEditorEntry("", nullptr, 0), E_INVALIDARG);
+
+    const QList<CConsoleMemAPI_orbix::TEditorEntry> entries = model.editorEntries();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].tag, QByteArray("SCENE___"));
+    QCOMPARE(entries[0].tagValue, 7);
+    QCOMPARE(entries[0].caption, QStringLiteral("Scene"));
+    QCOMPARE(entries[0].menuPath, QStringLiteral("&Windows[/]Scene[/]Fade Time"));
+    QCOMPARE(entries[0].windowId, 1);
+    QCOMPARE(entries[0].pageId, 4);
+    QCOMPARE(entries[0].classId.size(), 16);
+    QCOMPARE(quint8(entries[0].classId[0]), quint8(0x5F));
+
+    // The same tag again replaces the entry; a tag longer than eight is cut there.
+    QCOMPARE(model.registerEditorEntry("SCENE___LONGER", nullptr, 8), S_OK);
+    QCOMPARE(model.editorEntries().size(), 1);
+    QCOMPARE(model.editorEntries()[0].tagValue, 8);
 }
 
 void tst_ConsoleMemAPI::valueTexts_data()
