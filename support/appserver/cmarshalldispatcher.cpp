@@ -9,14 +9,14 @@ CMarshallDispatcher::CMarshallDispatcher(std::mutex &postMutex)
 
 bool CMarshallDispatcher::event(QEvent *event)
 {
-    if (!TMarshallEvent_orbix::isMarshallType(event->type()))
-        return true;
     {
-        // Pairs with the lock held while posting: the event's fields, written on the
-        // sending thread, are visible here (and to ThreadSanitizer, which cannot see
-        // Qt's own queue lock).
+        // Pairs with the lock held while posting: the event's fields (its type too),
+        // written on the sending thread, are visible here (and to ThreadSanitizer, which
+        // cannot see Qt's own queue lock).
         std::lock_guard sync(m_postMutex);
     }
+    if (!TMarshallEvent_orbix::isMarshallType(event->type()))
+        return true;
     static_cast<TMarshallEvent_orbix *>(event)->process();
     return true;
 }
