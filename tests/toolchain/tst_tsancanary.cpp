@@ -31,14 +31,21 @@ class tst_TsanCanary : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void deliberateRaceIsReported_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("plain program") << "race";
+        QTest::newRow("inside a test function") << "race-in-test";
+    }
     void deliberateRaceIsReported()
     {
 #if !defined(__SANITIZE_THREAD__)
         QSKIP("only meaningful in the ThreadSanitizer build");
 #endif
+        QFETCH(QString, mode);
         QProcess child;
         child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({"race"});
+        child.setArguments({mode});
         child.start();
         QVERIFY(child.waitForFinished(60000));
         const QByteArray report = child.readAllStandardError();
@@ -47,10 +54,33 @@ private Q_SLOTS:
     }
 };
 
+// The same race with the test runner on the stack: suppressions naming the runner
+// would hide it.
+class tst_RaceInTestFunction : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void race()
+    {
+        std::thread other([] {
+            for (int i = 0; i < 100000; ++i)
+                sharedCounter = sharedCounter + 1;
+        });
+        for (int i = 0; i < 100000; ++i)
+            sharedCounter = sharedCounter + 2;
+        other.join();
+    }
+};
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "race") == 0)
         return race();
+    if (argc > 1 && std::strcmp(argv[1], "race-in-test") == 0) {
+        QCoreApplication app(argc, argv);
+        tst_RaceInTestFunction test;
+        return QTest::qExec(&test, 1, argv);
+    }
     QCoreApplication app(argc, argv);
     tst_TsanCanary test;
     return QTest::qExec(&test, argc, argv);
