@@ -28,6 +28,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
+#include <tuple>
 
 Q_LOGGING_CATEGORY(lcConsoleModel, "orbix.console")
 
@@ -88,6 +90,11 @@ struct CConsoleMemAPI_orbix::Private
     std::vector<Port> ports;
     QList<QList<TParameterChange>> undoSteps;
     QList<QList<TParameterChange>> redoSteps;
+
+    // Blocks whose dump was asked for and has not come yet, with the parameters the
+    // editor sent to the console since: the console answers in order, so the dump is
+    // older than those edits and must not undo them here.
+    std::map<int, std::set<std::tuple<int, int>>> pendingDumps;
 
     std::atomic<int> online{0};
     std::unique_ptr<CSessionDocument_orbix> document;
@@ -163,7 +170,11 @@ struct CConsoleMemAPI_orbix::Private
             message.key = change.key;
             message.value = change.value;
             message.name = change.name;
-            send(message);
+            if (send(message)) {
+                const auto pending = pendingDumps.find(change.key.moduleId);
+                if (pending != pendingDumps.end())
+                    pending->second.insert({change.key.parameter, change.key.index});
+            }
         }
     }
 
@@ -314,7 +325,8 @@ HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
     message.command = TSysexMessage::DumpRequest;
     for (const TCatalogueBlock &block : CConsoleCatalogue_orbix::instance().blocks()) {
         message.key.moduleId = block.moduleId;
-        d->send(message);
+        if (d->send(message))
+            d->pendingDumps.try_emplace(block.moduleId);
     }
     return S_OK;
 }
@@ -444,8 +456,10 @@ HRESULT CConsoleMemAPI_orbix::registerMidiPort(TMIDIProxyInOut_orbix *port, IPre
     // A write already under way finishes before this returns: the caller may then
     // release the old proxy.
     d->ports[std::size_t(index)] = {port, preferences, services};
-    if (index == 0 && !port)
+    if (index == 0 && !port) {
         d->online = 0;
+        d->pendingDumps.clear();
+    }
     return S_OK;
 }
 
@@ -602,8 +616,15 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
                 return E_FAIL;
             }
         }
+        std::set<std::tuple<int, int>> newer;
+        if (const auto pending = d->pendingDumps.find(message.key.moduleId); pending != d->pendingDumps.end()) {
+            newer = std::move(pending->second);
+            d->pendingDumps.erase(pending);
+        }
         std::lock_guard memory(d->memoryLock);
         for (const TParameterChange &entry : message.entries) {
+            if (newer.count({entry.key.parameter, entry.key.index}))
+                continue;
             if (entry.isName)
                 d->memory.setName(entry.key, entry.name, &changes);
             else

@@ -20,7 +20,8 @@ class CSessionDocument_orbix;
 // Reports are synchronous, on the thread of the change. One delivery lock serialises
 // every change with its reports, binding and unbinding, so that stopDelivery and
 // unbindProxy can promise that nothing more arrives; values themselves sit behind a
-// short lock of their own, so reading never waits for a delivery.
+// short lock of their own, so reading never waits for a delivery. A report must
+// therefore never wait for a lock that another thread holds while it calls the model.
 class ORBIX_MEMAPI_EXPORT CConsoleMemAPI_orbix final : public IConsoleMemAPI
 {
 public:

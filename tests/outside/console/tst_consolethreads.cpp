@@ -5,7 +5,9 @@
 
 #include <consolecatalogue.h>
 #include <consolememapi.h>
+#include <consolesysex.h>
 #include <csimplenotifier.h>
+#include <csimulatedconsole.h>
 #include <tnameobserver.h>
 
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <thread>
 
 namespace {
@@ -93,6 +96,7 @@ private slots:
     void nameObserverSetsLabelOnItsThread();
     void windowsDieWhileTheConsoleWrites();
     void proxiesDieWhileTheConsoleWrites();
+    void consoleInputOnThePumpThread();
 };
 
 void tst_ConsoleThreads::reportsArriveOnTheWritingThread()
@@ -168,6 +172,64 @@ void tst_ConsoleThreads::proxiesDieWhileTheConsoleWrites()
     stop = true;
     console.join();
     QCoreApplication::processEvents(); // the observers' last posted names find them gone
+}
+
+void tst_ConsoleThreads::consoleInputOnThePumpThread()
+{
+    // The host's path: the editor writes on the GUI thread, the console's messages come
+    // back through the MIDI pump thread.
+    CConsoleMemAPI_orbix model;
+    CSimulatedConsole_orbix console;
+    FakePort port;
+    port.onWrite = [&](const QByteArray &bytes) { console.receive(bytes); };
+    std::mutex queueLock;
+    std::condition_variable queued;
+    QList<QByteArray> toModel;
+    bool stop = false;
+    console.setOutput([&](const QByteArray &bytes) {
+        std::lock_guard guard(queueLock);
+        toModel.append(bytes);
+        queued.notify_one();
+    });
+    model.registerMidiPort(&port, nullptr, 0, nullptr);
+    ThreadRecorder recorder;
+    CSimpleNotifier_orbix::Create(model, &recorder, QStringLiteral("07kMixFadeTime/kFadeTime"), 0, "1changed(int)",
+                                  nullptr, nullptr);
+
+    std::thread::id pumpThread;
+    std::thread pump([&] {
+        pumpThread = std::this_thread::get_id();
+        std::unique_lock guard(queueLock);
+        for (;;) {
+            queued.wait(guard, [&] { return stop || !toModel.isEmpty(); });
+            if (toModel.isEmpty())
+                return;
+            const QByteArray bytes = toModel.takeFirst().mid(1);
+            guard.unlock();
+            model.midiInput(0, bytes.constData(), int(bytes.size()), true, false);
+            guard.lock();
+        }
+    });
+    model.hostSyncRequest(0, true, 0, 0, 0);
+    QTRY_COMPARE(model.isConnected(), 1);
+    for (int value = 1; value <= 50; ++value) {
+        model.setValue(kMixFade, kFadeTime, value % 7, value, IMemAPI::editToken(0), 1);
+        console.setValue(kMixFade, kFadeTime, 7, value);
+    }
+    QTRY_COMPARE(model.getValue(kMixFade, kFadeTime, 7, 0, 0), 50);
+    {
+        std::lock_guard guard(queueLock);
+        stop = true;
+        queued.notify_one();
+    }
+    pump.join();
+    model.registerMidiPort(nullptr, nullptr, 0, nullptr);
+    for (int e = 0; e < 7; ++e)
+        QCOMPARE(console.value(kMixFade, kFadeTime, e), model.getValue(kMixFade, kFadeTime, e, 0, 0));
+    std::lock_guard guard(recorder.lock);
+    QCOMPARE(recorder.threads.size(), 51); // at binding, then every console change
+    QCOMPARE(recorder.threads.first(), std::this_thread::get_id());
+    QCOMPARE(recorder.threads.last(), pumpThread);
 }
 
 QTEST_MAIN(tst_ConsoleThreads)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "consoledevice_global.h"
+
+#include <hresult.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The console on the far side of the MIDI connection, for the host program and the
+// end-to-end tests. It keeps its own parameter memory from the model's catalogue,
+// answers the editor's requests, dumps and identity requests, takes the editor's
+// changes (without echoing them), and can make changes of its own, as a person at the
+// console would, which it reports to the editor.
+//
+// Thread-safe: messages may arrive on any thread. The output is called on the thread
+// that produced the message, without the console's lock held.
+class ORBIX_CONSOLEDEVICE_EXPORT CSimulatedConsole_orbix
+{
+public:
+    // What the console sends: whole messages, F0 to F7.
+    using Output = std::function<void(const QByteArray &message)>;
+
+    static constexpr const char *kIdentityText = "ORBIX simulated console";
+
+    explicit CSimulatedConsole_orbix(int deviceId = 0);
+    ~CSimulatedConsole_orbix();
+    CSimulatedConsole_orbix(const CSimulatedConsole_orbix &) = delete;
+    CSimulatedConsole_orbix &operator=(const CSimulatedConsole_orbix &) = delete;
+
+    void setOutput(Output output);
+    int deviceId() const;
+
+    // One message from the editor, whole or the bytes behind F0. S_OK: taken (and
+    // answered); S_FALSE: for another device, or nothing a console takes; E_FAIL:
+    // malformed or naming what the console has not; E_INVALIDARG: a value out of
+    // range. Nothing changes on a failure.
+    HRESULT receive(const QByteArray &message);
+
+    // Changes made at the console: applied with the console's rules and reported.
+    // The memory's results: E_FAIL unknown, E_INVALIDARG out of range, S_FALSE unchanged.
+    HRESULT setValue(int moduleId, int parameter, int index, int value);
+    HRESULT setName(int moduleId, int parameter, int index, const QString &name);
+    int value(int moduleId, int parameter, int index) const;
+    QString name(int moduleId, int parameter, int index) const;
+
+    int receivedCount() const;
+    int refusedCount() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
