@@ -186,6 +186,20 @@ struct CConsoleMemAPI_orbix::Private
             document->m_dirty = true;
     }
 
+    // deliveryLock held. After a write of the model's interface: reports, and the
+    // editor's own edits go to the console (which clears a patch partner by itself).
+    HRESULT written(HRESULT result, const QList<TParameterChange> &changes, bool editorEdit, bool toConsole)
+    {
+        if (FAILED(result) || changes.isEmpty())
+            return result;
+        if (editorEdit)
+            markEdited();
+        deliver(changes);
+        if (editorEdit && toConsole)
+            transmit(changes, 1);
+        return result;
+    }
+
     // deliveryLock held.
     HRESULT bind(CConsoleMemAPI_orbix *model, TMemProxy_orbix *proxy, int element, QObject *owner);
 };
@@ -394,16 +408,7 @@ HRESULT CConsoleMemAPI_orbix::setValue(int moduleId, int parameter, int index, i
         std::lock_guard memory(d->memoryLock);
         result = d->memory.setValue({moduleId, parameter, index}, value, true, &changes);
     }
-    if (FAILED(result) || changes.isEmpty())
-        return result;
-    const bool editorEdit = token == editToken(0);
-    if (editorEdit)
-        d->markEdited();
-    d->deliver(changes);
-    // The console clears the partner of a patch pair by itself.
-    if (editorEdit && transmit && result == S_OK)
-        d->transmit(changes, 1);
-    return result;
+    return d->written(result, changes, token == editToken(0), transmit != 0);
 }
 
 HRESULT CConsoleMemAPI_orbix::bindProxy(TMemProxy_orbix *proxy, int element)
@@ -747,15 +752,7 @@ HRESULT CConsoleMemAPI_orbix::setName(int moduleId, int parameter, int index, co
         std::lock_guard memory(d->memoryLock);
         result = d->memory.setName({moduleId, parameter, index}, name, &changes);
     }
-    if (FAILED(result) || changes.isEmpty())
-        return result;
-    const bool editorEdit = token == editToken(0);
-    if (editorEdit)
-        d->markEdited();
-    d->deliver(changes);
-    if (editorEdit && transmit)
-        d->transmit(changes, 1);
-    return result;
+    return d->written(result, changes, token == editToken(0), transmit != 0);
 }
 
 CSessionDocument_orbix *CConsoleMemAPI_orbix::document() const

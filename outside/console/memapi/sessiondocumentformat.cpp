@@ -1,6 +1,7 @@
 #include "sessiondocumentformat.h"
 
 #include "consolecatalogue.h"
+#include "namestream.h"
 #include "parametermemory.h"
 
 #include <QDataStream>
@@ -59,9 +60,7 @@ HRESULT CSessionDocumentFormat_orbix::write(QDataStream &stream, const QList<TPa
     stream << quint32(names.size());
     for (const TParameterChange *change : names) {
         writeKey(stream, change->key);
-        stream << quint16(change->name.size());
-        for (QChar c : change->name)
-            stream << quint16(c.unicode());
+        writeNameUnits(stream, change->name);
     }
     return stream.status() == QDataStream::Ok ? S_OK : E_FAIL;
 }
@@ -94,16 +93,8 @@ HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameter
             stream >> module >> parameter >> index;
             TParameterChange change{{module, parameter, index}, names, 0, {}};
             if (names) {
-                quint16 length = 0;
-                stream >> length;
-                if (length > CConsoleCatalogue_orbix::kMaxNameLength)
+                if (!readNameUnits(stream, &change.name))
                     return fail(error, "name too long");
-                change.name.resize(length);
-                for (quint16 u = 0; u < length; ++u) {
-                    quint16 unit = 0;
-                    stream >> unit;
-                    change.name[u] = QChar(unit);
-                }
             } else {
                 qint32 value = 0;
                 stream >> value;

@@ -1,6 +1,6 @@
 #include "undorecord.h"
 
-#include "consolecatalogue.h"
+#include "namestream.h"
 
 #include <QDataStream>
 
@@ -25,10 +25,7 @@ void CUndoRecord_orbix::writeValue(QDataStream &stream, const TParameterKey &key
 void CUndoRecord_orbix::writeName(QDataStream &stream, const TParameterKey &key, const QString &name)
 {
     writeKey(stream, kNameTag, key);
-    const QString stored = name.left(CConsoleCatalogue_orbix::kMaxNameLength);
-    stream << quint16(stored.size());
-    for (QChar c : stored)
-        stream << quint16(c.unicode());
+    writeNameUnits(stream, name);
 }
 
 bool CUndoRecord_orbix::read(const QByteArray &bytes, QList<TParameterChange> *entries)
@@ -47,16 +44,8 @@ bool CUndoRecord_orbix::read(const QByteArray &bytes, QList<TParameterChange> *e
             stream >> value;
             entry.value = value;
         } else if (tag == kNameTag) {
-            quint16 length = 0;
-            stream >> length;
-            if (length > CConsoleCatalogue_orbix::kMaxNameLength)
+            if (!readNameUnits(stream, &entry.name))
                 return false;
-            entry.name.resize(length);
-            for (quint16 i = 0; i < length; ++i) {
-                quint16 unit = 0;
-                stream >> unit;
-                entry.name[i] = QChar(unit);
-            }
         } else {
             return false;
         }

@@ -3,6 +3,7 @@
 // Doubles for the console model's tests: a bound object that records its reports, a
 // port proxy that records or forwards what the model sends, and preferences.
 
+#include <consolecatalogue.h>
 #include <iprefsquery.h>
 #include <tmemproxy.h>
 #include <tmidiproxyinout.h>
@@ -17,6 +18,12 @@
 #include <functional>
 #include <utility>
 #include <mutex>
+
+// The module id of a block of the catalogue, by name.
+inline int moduleOf(const char *blockName)
+{
+    return CConsoleCatalogue_orbix::instance().block(QString::fromLatin1(blockName))->moduleId;
+}
 
 // A QObject with a proxy part, as a control of the widget library is.
 class TestProxy : public QObject, public TMemProxy_orbix

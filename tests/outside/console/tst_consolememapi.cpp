@@ -20,11 +20,6 @@
 
 namespace {
 
-int moduleOf(const char *blockName)
-{
-    return CConsoleCatalogue_orbix::instance().block(QString::fromLatin1(blockName))->moduleId;
-}
-
 const int kMixFade = moduleOf("kMixFadeTime");
 const int kMixName = moduleOf("kNameMixModule");
 constexpr int kPatchIn = 127;

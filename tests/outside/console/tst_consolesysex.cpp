@@ -19,9 +19,9 @@ Q_DECLARE_METATYPE(TSysexMessage)
 
 namespace {
 
-const int kInputFade = CConsoleCatalogue_orbix::instance().block(u"kInputFadeTime")->moduleId;
-const int kMixName = CConsoleCatalogue_orbix::instance().block(u"kNameMixModule")->moduleId;
-const int kAttLevel = CConsoleCatalogue_orbix::instance().block(u"kSetupOutPortAttLevel")->moduleId;
+const int kInputFade = moduleOf("kInputFadeTime");
+const int kMixName = moduleOf("kNameMixModule");
+const int kAttLevel = moduleOf("kSetupOutPortAttLevel");
 constexpr int kFadeTime = 1;
 constexpr int kPatchIn = 127;
 constexpr int kPatchOut = 135;

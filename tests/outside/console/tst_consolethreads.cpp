@@ -20,8 +20,8 @@
 
 namespace {
 
-const int kMixFade = CConsoleCatalogue_orbix::instance().block(u"kMixFadeTime")->moduleId;
-const int kMixName = CConsoleCatalogue_orbix::instance().block(u"kNameMixModule")->moduleId;
+const int kMixFade = moduleOf("kMixFadeTime");
+const int kMixName = moduleOf("kNameMixModule");
 constexpr int kFadeTime = 1;
 // Writes as the console's input makes them: not the editor's edits.
 constexpr int kNotTheEditor = 1;

@@ -15,8 +15,8 @@
 
 namespace {
 
-const int kInputFade = CConsoleCatalogue_orbix::instance().block(u"kInputFadeTime")->moduleId;
-const int kMixName = CConsoleCatalogue_orbix::instance().block(u"kNameMixModule")->moduleId;
+const int kInputFade = moduleOf("kInputFadeTime");
+const int kMixName = moduleOf("kNameMixModule");
 constexpr int kFadeLevelOn = 0;
 constexpr int kFadeTime = 1;
 
