@@ -1,0 +1,143 @@
+#include "compimpinitialise.h"
+
+#include "editoriprefsquery.h"
+#include "objectwrapper.h"
+#include "taddonlist.h"
+
+#include <appserver.h>
+#include <nsutilities.h>
+
+#include <QTimer>
+
+CompIMPInitialise::CompIMPInitialise()
+    : TComObject_orbix<IMPInitialise>("CompIMPInitialise", &CompIMPInitialise::innerQuery)
+{
+    m_appServer = CAppServer_orbix::Instance();
+    m_preferences = std::make_unique<EditorIPrefsQuery>(this);
+    m_plugIns = std::make_unique<TAddOnList>();
+}
+
+CompIMPInitialise::~CompIMPInitialise()
+{
+    // The aggregated objects go here, after the count has reached 0, so that each falls
+    // back to its own count and deletes itself.
+    m_host = nullptr;
+}
+
+void CompIMPInitialise::initialise()
+{
+    initialise(TAddOnList::editorPlugInFolder());
+}
+
+void CompIMPInitialise::initialise(const QString &plugInFolder)
+{
+    m_plugIns->loadFolder(plugInFolder);
+}
+
+HRESULT CompIMPInitialise::innerQuery(IUnknown *object, REFIID iid, void **out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    auto *self = static_cast<CompIMPInitialise *>(static_cast<TComObject_orbix<IMPInitialise> *>(object));
+    if (iid == IID_IUnknown_orbix || iid == IID_IMPInitialise_orbix) {
+        self->AddRef();
+        *out = static_cast<IMPInitialise *>(self);
+        return S_OK;
+    }
+    // The aggregated objects answer next, each for itself alone, in the order services,
+    // event filter, persist stream, notification sink, page specifier.
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT CompIMPInitialise::MPConnect(IUnknown *, IMPAsyncOutput *, unsigned int, unsigned int, unsigned int *)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CompIMPInitialise::MPDisconnect()
+{
+    return S_OK;
+}
+
+bool CompIMPInitialise::documentDirty()
+{
+    return false;
+}
+
+void CompIMPInitialise::setDocumentDirty(bool)
+{
+}
+
+void CompIMPInitialise::setSystemColorHook(std::function<void()> hook)
+{
+    std::lock_guard lock(m_hookMutex);
+    m_systemColorHook = std::move(hook);
+}
+
+HRESULT CompIMPInitialise::prefsQueryHost(REFIID iid, void **out)
+{
+    std::lock_guard lock(m_ownerLock);
+    if (!m_host)
+        return E_FAIL;
+    return m_host->QueryInterface(iid, out);
+}
+
+void CompIMPInitialise::prefsSystemColorChanged()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_hookMutex);
+        hook = m_systemColorHook;
+    }
+    if (hook)
+        hook();
+}
+
+void CompIMPInitialise::dispose()
+{
+    if (!NS_Utilities::mainThreadRunning()) {
+        if (!m_disposing)
+            postDisposal();
+        return;
+    }
+    bool expected = false;
+    if (!m_disposing.compare_exchange_strong(expected, true))
+        return;
+    {
+        std::lock_guard lock(m_ownerLock);
+        // Each plug-in object is released before its library is unloaded, first loaded
+        // first.
+        m_plugIns.reset();
+        m_preferences.reset();
+        m_consoleModel = nullptr;
+        if (IUnknown *factory = m_modelFactory) {
+            m_modelFactory = nullptr;
+            factory->Release();
+        }
+    }
+    auto *wrapper = new ObjectWrapper(this);
+    QTimer::singleShot(0, wrapper, &ObjectWrapper::doDiposeSelfAndFramework);
+}
+
+void CompIMPInitialise::postDisposal()
+{
+    auto *wrapper = new ObjectWrapper(this);
+    const bool posted = CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(wrapper, [](QObject *target) {
+        if (auto *pass = qobject_cast<ObjectWrapper *>(target))
+            pass->doReleaseSelf();
+    }));
+    // Without a GUI thread to run on the component stays.
+    if (!posted)
+        delete wrapper;
+}
+
+void CompIMPInitialise::disposeSelf()
+{
+    if (!NS_Utilities::mainThreadRunning())
+        return;
+    CAppServer_orbix *server = m_appServer;
+    delete this;
+    if (server)
+        server->release();
+}

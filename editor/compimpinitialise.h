@@ -1,0 +1,93 @@
+#pragma once
+
+#include "genericeditor_global.h"
+#include "iprefsowner_orbix.h"
+#include "tcomobject_orbix.h"
+#include "tinterfaceptr.h"
+
+#include <impinitialise.h>
+
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class CAppServer_orbix;
+class CUserInterfaceServer;
+class EditorIPrefsQuery;
+class IMemAPI;
+class TAddOnList;
+
+// The editor component that the host creates through MacLoaderFactory. It owns
+// everything else of the editor: its use of the application server, the plug-ins, the
+// console model, the preferences and the user interface server; the host-facing objects
+// that it aggregates answer through its QueryInterface.
+//
+// Its last Release disposes of it on the GUI thread: the plug-ins are released and
+// unloaded there, and the component itself is deleted from a zero-delay timer.
+class ORBIX_GENERICEDITOR_EXPORT CompIMPInitialise : public TComObject_orbix<IMPInitialise>,
+                                                     public IPrefsOwner_orbix
+{
+public:
+    // Steps that cannot fail: the application-server use, the lock, the preferences
+    // with their defaults and an empty plug-in list. Count 1 for the caller.
+    CompIMPInitialise();
+    // Loads the plug-ins of the editor's bundle and makes the console model's factory.
+    void initialise();
+    // The same with the plug-ins of another folder tree.
+    void initialise(const QString &plugInFolder);
+
+    HRESULT MPConnect(IUnknown *host, IMPAsyncOutput *output, unsigned int reserved1, unsigned int reserved2,
+                      unsigned int *flags) override;
+    HRESULT MPDisconnect() override;
+
+    // The plug-ins in load order; read under the owner lock or on the GUI thread.
+    TAddOnList *plugInList() const { return m_plugIns.get(); }
+    EditorIPrefsQuery *preferences() const { return m_preferences.get(); }
+    IMemAPI *consoleModel() const { return m_consoleModel.load(std::memory_order_acquire); }
+    std::recursive_mutex &ownerLock() { return m_ownerLock; }
+
+    // The session document's dirty flag, through the console model's document object;
+    // false without model or document.
+    bool documentDirty();
+    void setDocumentDirty(bool dirty);
+
+    // Run when the system colour preferences change, on the thread that changed them.
+    // The user interface server sets it to repaint its workspace.
+    void setSystemColorHook(std::function<void()> hook);
+
+    // IPrefsOwner_orbix
+    IMemAPI *prefsConsoleModel() override { return consoleModel(); }
+    HRESULT prefsQueryHost(REFIID iid, void **out) override;
+    void prefsSystemColorChanged() override;
+
+    // Disposal: the first pass runs on the GUI thread (a Release elsewhere posts it
+    // there) and takes down the plug-ins, the preferences and the model; the last pass
+    // deletes the component from a zero-delay timer.
+    void dispose();
+    void disposeSelf();
+    bool disposing() const { return m_disposing.load(); }
+
+protected:
+    ~CompIMPInitialise() override;
+    void lastReleased() override { dispose(); }
+
+private:
+    static HRESULT innerQuery(IUnknown *object, REFIID iid, void **out);
+    void postDisposal();
+
+    CAppServer_orbix *m_appServer = nullptr;
+    std::recursive_mutex m_ownerLock;
+    IUnknown *m_modelFactory = nullptr;
+    std::atomic<IMemAPI *> m_consoleModel{nullptr};
+    TInterfacePtr<IUnknown> m_host;
+    std::unique_ptr<TAddOnList> m_plugIns;
+    std::unique_ptr<EditorIPrefsQuery> m_preferences;
+    QPointer<CUserInterfaceServer> m_userInterfaceServer;
+    std::atomic<bool> m_disposing{false};
+
+    std::mutex m_hookMutex;
+    std::function<void()> m_systemColorHook;
+};

@@ -1,0 +1,162 @@
+#include "scalarvariantstream.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QMap>
+#include <QMetaType>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+#include <QtEndian>
+
+namespace NS_Utilities {
+
+namespace {
+
+constexpr quint32 kNullLength = 0xFFFFFFFFu;
+
+bool fail(QDataStream &stream)
+{
+    if (stream.status() == QDataStream::Ok)
+        stream.setStatus(QDataStream::ReadCorruptData);
+    return false;
+}
+
+// The length of a QString or QByteArray, checked before anything is allocated.
+bool readLength(QDataStream &stream, int maxBytes, quint32 *length)
+{
+    stream >> *length;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    return *length == kNullLength || *length <= static_cast<quint32>(maxBytes) || fail(stream);
+}
+
+bool readBytes(QDataStream &stream, int maxBytes, QByteArray *bytes)
+{
+    quint32 length = 0;
+    if (!readLength(stream, maxBytes, &length))
+        return false;
+    if (length == kNullLength) {
+        *bytes = QByteArray();
+        return true;
+    }
+    QByteArray data(static_cast<qsizetype>(length), Qt::Uninitialized);
+    if (stream.readRawData(data.data(), static_cast<int>(length)) != static_cast<int>(length)) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    *bytes = data;
+    return true;
+}
+
+bool readString(QDataStream &stream, int maxBytes, QString *text)
+{
+    quint32 length = 0;
+    if (!readLength(stream, maxBytes, &length))
+        return false;
+    if (length == kNullLength) {
+        *text = QString();
+        return true;
+    }
+    if (length % 2 != 0)
+        return fail(stream);
+    QString data(static_cast<qsizetype>(length / 2), Qt::Uninitialized);
+    if (stream.readRawData(reinterpret_cast<char *>(data.data()), static_cast<int>(length))
+        != static_cast<int>(length)) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    // UTF-16 units in the stream's byte order.
+    char16_t *units = reinterpret_cast<char16_t *>(data.data());
+    if (stream.byteOrder() == QDataStream::BigEndian)
+        qFromBigEndian<char16_t>(units, data.size(), units);
+    else
+        qFromLittleEndian<char16_t>(units, data.size(), units);
+    *text = data;
+    return true;
+}
+
+template <class T>
+bool readFixed(QDataStream &stream, QVariant *value)
+{
+    T v{};
+    stream >> v;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    *value = QVariant::fromValue(v);
+    return true;
+}
+
+} // namespace
+
+bool readScalarVariant(QDataStream &stream, QVariant *value, int maxBytes)
+{
+    if (stream.version() < QDataStream::Qt_5_0)
+        return fail(stream);
+    quint32 typeId = 0;
+    qint8 isNull = 0;
+    stream >> typeId >> isNull;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+
+    switch (typeId) {
+    case QMetaType::UnknownType:
+        *value = QVariant();
+        return true;
+    case QMetaType::Bool:
+        return readFixed<bool>(stream, value);
+    case QMetaType::Int:
+        return readFixed<qint32>(stream, value);
+    case QMetaType::UInt:
+        return readFixed<quint32>(stream, value);
+    case QMetaType::Double:
+        return readFixed<double>(stream, value);
+    case QMetaType::QRect:
+        return readFixed<QRect>(stream, value);
+    case QMetaType::QPoint:
+        return readFixed<QPoint>(stream, value);
+    case QMetaType::QSize:
+        return readFixed<QSize>(stream, value);
+    case QMetaType::QString: {
+        QString text;
+        if (!readString(stream, maxBytes, &text))
+            return false;
+        *value = QVariant(text);
+        return true;
+    }
+    case QMetaType::QByteArray: {
+        QByteArray bytes;
+        if (!readBytes(stream, maxBytes, &bytes))
+            return false;
+        *value = QVariant(bytes);
+        return true;
+    }
+    default:
+        return fail(stream);
+    }
+}
+
+bool readScalarVariantMap(QDataStream &stream, QMap<int, QVariant> *map, int maxEntries, int maxBytes)
+{
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    if (count > static_cast<quint32>(maxEntries))
+        return fail(stream);
+    QMap<int, QVariant> read;
+    for (quint32 i = 0; i < count; ++i) {
+        qint32 key = 0;
+        QVariant value;
+        stream >> key;
+        if (stream.status() != QDataStream::Ok || !readScalarVariant(stream, &value, maxBytes))
+            return false;
+        read.insert(key, value);
+    }
+    *map = read;
+    return true;
+}
+
+} // namespace NS_Utilities

@@ -1,0 +1,321 @@
+// Plug-in discovery: which files of a folder tree are loaded and in what order, what
+// happens to files that give no plug-in object, the folder of a bundle, and the release
+// of every plug-in object before its library goes.
+#include <libraryprobe.h>
+
+#include <taddondescriptor.h>
+#include <taddonlist.h>
+
+#include <igenericeditorplugininterface_orbix.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString fixture(const QString &file)
+{
+    return qEnvironmentVariable("ORBIX_TEST_PLUGIN_DIR") + '/' + file;
+}
+
+const QString kSmall = QStringLiteral("liborbix_fixture_small.dylib");
+const QString kFull = QStringLiteral("liborbix_fixture_full.dylib");
+const QString kNullFactory = QStringLiteral("broken/liborbix_fixture_nullfactory.dylib");
+const QString kNoFactory = QStringLiteral("broken/liborbix_fixture_nofactory.dylib");
+// Built without any RPATH: it finds the support libraries only by their sonames.
+const QString kWithoutRpath = QStringLiteral("editor/liborbix_editor_fixture_norpath.dylib");
+
+// A folder tree of plug-in files, each a copy of a fixture (a copy is a library of its
+// own to the dynamic linker).
+class PlugInTree
+{
+public:
+    QString root() const { return m_dir.path(); }
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+
+    bool place(const QString &relative, const QString &fixtureFile = kSmall)
+    {
+        const QString target = path(relative);
+        return QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(fixture(fixtureFile), target);
+    }
+    bool placeText(const QString &relative, const QByteArray &text)
+    {
+        QFile file(path(relative));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    }
+    bool link(const QString &relative, const QString &target)
+    {
+        QDir().mkpath(QFileInfo(path(relative)).absolutePath());
+        return QFile::link(target, path(relative));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The loaded files relative to the tree's root, in load order.
+QStringList loadedFiles(const TAddOnList &list, const PlugInTree &tree)
+{
+    QStringList files;
+    const QDir root(tree.root());
+    for (const TAddOnDescriptor *descriptor : list)
+        files.append(root.relativeFilePath(descriptor->library->fileName()));
+    return files;
+}
+
+QString readelf(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("readelf")), arguments);
+    process.waitForFinished(30000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// A plug-in object that notes whether its library was still loaded when it was released.
+class WatchingAddOn final : public IGenericEditorPluginInterface_orbix
+{
+public:
+    explicit WatchingAddOn(const QString &libraryPath)
+        : m_libraryPath(libraryPath)
+    {
+    }
+    HRESULT QueryInterface(REFIID, void **out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ULONG(++count); }
+    ULONG Release() override
+    {
+        if (--count == 0)
+            libraryLoadedAtRelease = TestLib::libraryIsLoaded(m_libraryPath);
+        return ULONG(count);
+    }
+    HRESULT initialise(IMemAPI *, IClientServices *) override { return S_OK; }
+    HRESULT reserved() override { return S_OK; }
+    int getEntryCount(HRESULT *) override { return 0; }
+    TAddOnEntry *getEntry(int, HRESULT *) override { return nullptr; }
+    HRESULT freeEntry(TAddOnEntry *) override { return S_OK; }
+    QWidget *createEditor(int, HRESULT *) override { return nullptr; }
+    IEditorExtensions_orbix *getEditorExtensions(QWidget *, HRESULT *) override { return nullptr; }
+
+    long count = 1;
+    bool libraryLoadedAtRelease = false;
+
+private:
+    QString m_libraryPath;
+};
+
+} // namespace
+
+class tst_AddOnDiscovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadOrder();
+    void candidates_data();
+    void candidates();
+    void symbolicLinksAreLeftOut();
+    void filesWithoutObjectAreUnloaded_data();
+    void filesWithoutObjectAreUnloaded();
+    void copiesInSubFoldersAreBothLoaded();
+    void subFolderPlugInFindsItsLibraries();
+    void emptyOrMissingFolderScansNothing();
+    void plugInFolderOfBundle_data();
+    void plugInFolderOfBundle();
+    void editorFindsItsOwnBundle();
+    void objectIsReleasedBeforeLibraryIsUnloaded();
+    void listUnloadsEveryPlugIn();
+};
+
+void tst_AddOnDiscovery::loadOrder()
+{
+    // Sub-folders take their place in the name order, without regard to case.
+    PlugInTree tree;
+    QVERIFY(tree.place("c.dylib"));
+    QVERIFY(tree.place("B.dylib"));
+    QVERIFY(tree.place("a/x.dylib", kFull));
+    TAddOnList list;
+    QCOMPARE(list.loadFolder(tree.root()), 3);
+    QCOMPARE(loadedFiles(list, tree), (QStringList{"a/x.dylib", "B.dylib", "c.dylib"}));
+    QCOMPARE(list.at(0)->folder.absolutePath(), QDir(tree.path("a")).absolutePath());
+    QCOMPARE(list.at(1)->folder.absolutePath(), QDir(tree.root()).absolutePath());
+    for (const TAddOnDescriptor *descriptor : list) {
+        QVERIFY(descriptor->addOn);
+        QCOMPARE(descriptor->classId, V_GUID_orbix{});
+    }
+    QVERIFY(!list.initialised());
+}
+
+void tst_AddOnDiscovery::candidates_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow(".dylib") << "p.dylib" << true;
+    QTest::newRow(".DYLIB") << "p.DYLIB" << true;
+    QTest::newRow(".DyLib") << "p.DyLib" << true;
+    QTest::newRow("no stem") << "sub/x.dylib" << true;
+    QTest::newRow(".dylib.bak") << "p.dylib.bak" << false;
+    QTest::newRow(".so") << "p.so" << false;
+    QTest::newRow("dylib without dot") << "pdylib" << false;
+    QTest::newRow("hidden") << ".p.dylib" << false;
+}
+
+void tst_AddOnDiscovery::candidates()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, loaded);
+    PlugInTree tree;
+    QVERIFY(tree.place(file));
+    TAddOnList list;
+    list.loadFolder(tree.root());
+    QCOMPARE(loadedFiles(list, tree), loaded ? QStringList{file} : QStringList{});
+    QVERIFY(!TestLib::libraryIsLoaded(tree.path(file)) || loaded);
+}
+
+void tst_AddOnDiscovery::symbolicLinksAreLeftOut()
+{
+    PlugInTree tree;
+    QVERIFY(tree.place("real/p.dylib"));
+    QVERIFY(tree.link("link.dylib", tree.path("real/p.dylib")));
+    QVERIFY(tree.link("linked folder", tree.path("real")));
+    QVERIFY(tree.link("real/loop", tree.root()));
+    TAddOnList list;
+    QCOMPARE(list.loadFolder(tree.root()), 1);
+    QCOMPARE(loadedFiles(list, tree), QStringList{"real/p.dylib"});
+}
+
+void tst_AddOnDiscovery::filesWithoutObjectAreUnloaded_data()
+{
+    QTest::addColumn<QString>("fixtureFile");
+    QTest::newRow("factory returns null") << kNullFactory;
+    QTest::newRow("no factory") << kNoFactory;
+}
+
+void tst_AddOnDiscovery::filesWithoutObjectAreUnloaded()
+{
+    QFETCH(QString, fixtureFile);
+    PlugInTree tree;
+    QVERIFY(tree.place("a.dylib", fixtureFile));
+    QVERIFY(tree.placeText("b.dylib", "not a library"));
+    QVERIFY(tree.place("c.dylib"));
+    TAddOnList list;
+    QCOMPARE(list.loadFolder(tree.root()), 1);
+    QCOMPARE(loadedFiles(list, tree), QStringList{"c.dylib"});
+    QVERIFY(!TestLib::libraryIsLoaded(tree.path("a.dylib")));
+    QVERIFY(TestLib::libraryIsLoaded(tree.path("c.dylib")));
+}
+
+void tst_AddOnDiscovery::copiesInSubFoldersAreBothLoaded()
+{
+    PlugInTree tree;
+    QVERIFY(tree.place("one/p.dylib"));
+    QVERIFY(tree.place("two/p.dylib"));
+    TAddOnList list;
+    QCOMPARE(list.loadFolder(tree.root()), 2);
+    QCOMPARE(loadedFiles(list, tree), (QStringList{"one/p.dylib", "two/p.dylib"}));
+    QVERIFY(list.at(0)->addOn != list.at(1)->addOn);
+    QVERIFY(list.at(0)->folder != list.at(1)->folder);
+}
+
+void tst_AddOnDiscovery::subFolderPlugInFindsItsLibraries()
+{
+    // The editor links every support library a plug-in uses, so a plug-in at any depth
+    // finds them by soname, with no RPATH pointing at the bundle.
+    const QString editor = qEnvironmentVariable("ORBIX_BUNDLE_DIR")
+                         + QStringLiteral("/Contents/Linux/liborbix_genericeditor.so");
+    const QString editorDynamic = readelf({"-d", "-W", editor});
+    for (const char *library : {"liborbix_utilities.so", "liborbix_qtoptserver.so", "liborbix_platform.so"})
+        QVERIFY2(editorDynamic.contains(QStringLiteral("[%1]").arg(library)), library);
+
+    const QString plugInDynamic = readelf({"-d", "-W", fixture(kWithoutRpath)});
+    QVERIFY(!plugInDynamic.isEmpty());
+    QVERIFY(!plugInDynamic.contains("RPATH") && !plugInDynamic.contains("RUNPATH"));
+    for (const char *library : {"liborbix_utilities.so", "liborbix_qtoptserver.so", "liborbix_platform.so"})
+        QVERIFY2(plugInDynamic.contains(QStringLiteral("[%1]").arg(library)), library);
+
+    PlugInTree tree;
+    QVERIFY(tree.place("deep/er/still/p.dylib", kWithoutRpath));
+    TAddOnList list;
+    QCOMPARE(list.loadFolder(tree.root()), 1);
+}
+
+void tst_AddOnDiscovery::emptyOrMissingFolderScansNothing()
+{
+    // An empty folder name is no folder: QDir("") would be the current one.
+    PlugInTree tree;
+    QVERIFY(tree.place("p.dylib"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(tree.root()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    TAddOnList list;
+    QCOMPARE(list.loadFolder(QString()), 0);
+    QCOMPARE(list.loadFolder(tree.path("missing")), 0);
+    QVERIFY(list.isEmpty());
+}
+
+void tst_AddOnDiscovery::plugInFolderOfBundle_data()
+{
+    QTest::addColumn<QString>("resources");
+    QTest::addColumn<QString>("plugIns");
+    QTest::newRow("usual") << "/opt/x/orbix.bundle/Contents/Resources" << "/opt/x/orbix.bundle/Resources/Plugins/";
+    QTest::newRow("trailing slash") << "/opt/x/orbix.bundle/Contents/Resources/"
+                                    << "/opt/x/orbix.bundle/Resources/Plugins/";
+    QTest::newRow("dots") << "/opt/x/orbix.bundle/Contents/./Resources" << "/opt/x/orbix.bundle/Resources/Plugins/";
+    QTest::newRow("none") << "" << "";
+}
+
+void tst_AddOnDiscovery::plugInFolderOfBundle()
+{
+    QFETCH(QString, resources);
+    QFETCH(QString, plugIns);
+    QCOMPARE(TAddOnList::plugInFolder(resources), plugIns);
+}
+
+void tst_AddOnDiscovery::editorFindsItsOwnBundle()
+{
+    // The test program stands outside any bundle; the editor's library lies in the build's.
+    QCOMPARE(TAddOnList::editorPlugInFolder(),
+             QDir(qEnvironmentVariable("ORBIX_BUNDLE_DIR")).absolutePath() + QStringLiteral("/Resources/Plugins/"));
+}
+
+void tst_AddOnDiscovery::objectIsReleasedBeforeLibraryIsUnloaded()
+{
+    PlugInTree tree;
+    QVERIFY(tree.place("p.dylib"));
+    auto *library = new QLibrary(tree.path("p.dylib"));
+    QVERIFY(library->load());
+    WatchingAddOn addOn(tree.path("p.dylib"));
+    delete new TAddOnDescriptor(QDir(tree.root()), library, &addOn);
+    QCOMPARE(addOn.count, 0L);
+    QVERIFY(addOn.libraryLoadedAtRelease);
+    QVERIFY(!TestLib::libraryIsLoaded(tree.path("p.dylib")));
+}
+
+void tst_AddOnDiscovery::listUnloadsEveryPlugIn()
+{
+    PlugInTree tree;
+    const QStringList files{"a.dylib", "b/b.dylib", "c.dylib"};
+    for (const QString &file : files)
+        QVERIFY(tree.place(file, file == "c.dylib" ? kFull : kSmall));
+    auto list = std::make_unique<TAddOnList>();
+    QCOMPARE(list->loadFolder(tree.root()), 3);
+    for (const QString &file : files)
+        QVERIFY(TestLib::libraryIsLoaded(tree.path(file)));
+    list.reset();
+    for (const QString &file : files)
+        QVERIFY2(!TestLib::libraryIsLoaded(tree.path(file)), qPrintable(file));
+}
+
+QTEST_MAIN(tst_AddOnDiscovery)
+#include "tst_addondiscovery.moc"

@@ -1,0 +1,180 @@
+// The editor component as the host sees it: the factory, the interfaces the component
+// answers, and its disposal, which releases every plug-in before unloading it.
+#include <libraryprobe.h>
+
+#include <compimpinitialise.h>
+#include <editorclassids.h>
+#include <macloaderfactory.h>
+#include <taddondescriptor.h>
+#include <taddonlist.h>
+
+#include <appserver.h>
+#include <impinitialise.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+const QString kSmall = QStringLiteral("liborbix_fixture_small.dylib");
+
+// IPersist, which the component does not answer on its own.
+const V_GUID_orbix kIPersistIid{0x0000010C, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+// The aggregated interfaces, answered once their objects are part of the component.
+const V_GUID_orbix kIMPServicesIid{0xFF804522, 0x7B40, 0x44D4, 0x8C, 0x42, 0xBE, 0xB6, 0x56, 0xA2, 0x81, 0x01};
+const V_GUID_orbix kIPersistStreamIid{0x00000109, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+long countOf(IUnknown *object)
+{
+    object->AddRef();
+    return static_cast<long>(object->Release());
+}
+
+// A folder with plug-in copies, and the component that loaded them.
+class LoadedComponent
+{
+public:
+    explicit LoadedComponent(int plugIns)
+    {
+        for (int i = 0; i < plugIns; ++i) {
+            const QString file = m_dir.filePath(QStringLiteral("p%1.dylib").arg(i));
+            QFile::copy(qEnvironmentVariable("ORBIX_TEST_PLUGIN_DIR") + '/' + kSmall, file);
+            files.append(file);
+        }
+        component = new CompIMPInitialise;
+        component->initialise(m_dir.path());
+    }
+
+    QStringList files;
+    CompIMPInitialise *component = nullptr;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+int appServerUses()
+{
+    CAppServer_orbix *server = CAppServer_orbix::Instance();
+    const long uses = server->usageCount() - 1;
+    server->release();
+    return int(uses);
+}
+
+} // namespace
+
+class tst_EditorComponent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void factoryMakesComponentOnlyForItsType_data();
+    void factoryMakesComponentOnlyForItsType();
+    void queryInterface_data();
+    void queryInterface();
+    void creationLoadsPlugIns();
+    void lastReleaseOnGuiThreadDisposes();
+    void lastReleaseOnOtherThreadDisposesOnGuiThread();
+};
+
+void tst_EditorComponent::cleanup()
+{
+    // Every component made by a test is gone once its disposal has run.
+    QTRY_COMPARE(appServerUses(), 0);
+}
+
+void tst_EditorComponent::factoryMakesComponentOnlyForItsType_data()
+{
+    QTest::addColumn<V_GUID_orbix>("typeId");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("IMPInitialise") << IID_IMPInitialise_orbix << true;
+    QTest::newRow("IUnknown") << IID_IUnknown_orbix << false;
+    QTest::newRow("component class id") << CLSID_OrbixEditorComponent << false;
+    QTest::newRow("IMPServices") << kIMPServicesIid << false;
+    QTest::newRow("zero") << V_GUID_orbix{} << false;
+}
+
+void tst_EditorComponent::factoryMakesComponentOnlyForItsType()
+{
+    QFETCH(V_GUID_orbix, typeId);
+    QFETCH(bool, made);
+    auto *object = static_cast<IUnknown *>(MacLoaderFactory(nullptr, typeId));
+    QCOMPARE(object != nullptr, made);
+    if (!object) {
+        QCOMPARE(appServerUses(), 0); // nothing was made
+        return;
+    }
+    QCOMPARE(countOf(object), 1L);
+    QCOMPARE(appServerUses(), 1);
+    object->Release();
+}
+
+void tst_EditorComponent::queryInterface_data()
+{
+    QTest::addColumn<V_GUID_orbix>("iid");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("IUnknown") << IID_IUnknown_orbix << true;
+    QTest::newRow("IMPInitialise") << IID_IMPInitialise_orbix << true;
+    QTest::newRow("IPersist") << kIPersistIid << false;
+    QTest::newRow("IPersistStream without its object") << kIPersistStreamIid << false;
+    QTest::newRow("IMPServices without its object") << kIMPServicesIid << false;
+    QTest::newRow("component class id") << CLSID_OrbixEditorComponent << false;
+}
+
+void tst_EditorComponent::queryInterface()
+{
+    QFETCH(V_GUID_orbix, iid);
+    QFETCH(bool, answered);
+    LoadedComponent loaded(0);
+    IMPInitialise *component = loaded.component;
+    void *out = &loaded;
+    QCOMPARE(component->QueryInterface(iid, &out), answered ? S_OK : E_NOINTERFACE);
+    QCOMPARE(out, answered ? static_cast<void *>(component) : nullptr);
+    QCOMPARE(countOf(component), answered ? 2L : 1L);
+    if (answered)
+        static_cast<IUnknown *>(out)->Release();
+    QCOMPARE(component->QueryInterface(iid, nullptr), E_INVALIDARG);
+    QCOMPARE(component->Release(), ULONG(0));
+}
+
+void tst_EditorComponent::creationLoadsPlugIns()
+{
+    LoadedComponent loaded(3);
+    QCOMPARE(loaded.component->plugInList()->size(), 3);
+    QVERIFY(loaded.component->preferences());
+    QCOMPARE(loaded.component->consoleModel(), nullptr);
+    QCOMPARE(loaded.component->MPDisconnect(), S_OK);
+    loaded.component->Release();
+}
+
+void tst_EditorComponent::lastReleaseOnGuiThreadDisposes()
+{
+    LoadedComponent loaded(2);
+    for (const QString &file : std::as_const(loaded.files))
+        QVERIFY(TestLib::libraryIsLoaded(file));
+    QCOMPARE(loaded.component->Release(), ULONG(0));
+    // The plug-ins are gone before Release returns; the component at the next
+    // zero-delay timer.
+    for (const QString &file : std::as_const(loaded.files))
+        QVERIFY2(!TestLib::libraryIsLoaded(file), qPrintable(file));
+    QVERIFY(loaded.component->disposing());
+    QCOMPARE(appServerUses(), 1);
+    QTRY_COMPARE(appServerUses(), 0);
+}
+
+void tst_EditorComponent::lastReleaseOnOtherThreadDisposesOnGuiThread()
+{
+    LoadedComponent loaded(2);
+    std::thread host([&] { loaded.component->Release(); });
+    host.join();
+    QTRY_COMPARE(appServerUses(), 0);
+    for (const QString &file : std::as_const(loaded.files))
+        QVERIFY2(!TestLib::libraryIsLoaded(file), qPrintable(file));
+}
+
+QTEST_MAIN(tst_EditorComponent)
+#include "tst_editorcomponent.moc"
