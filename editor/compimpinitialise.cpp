@@ -5,7 +5,10 @@
 #include "taddonlist.h"
 
 #include <appserver.h>
+#include <imemapi.h>
+#include <memapifactory.h>
 #include <nsutilities.h>
+#include <tdocusaveload_orbix.h>
 
 #include <QTimer>
 
@@ -32,6 +35,7 @@ void CompIMPInitialise::initialise()
 void CompIMPInitialise::initialise(const QString &plugInFolder)
 {
     m_plugIns->loadFolder(plugInFolder);
+    m_modelFactory = MemAPI_Factory();
 }
 
 HRESULT CompIMPInitialise::innerQuery(IUnknown *object, REFIID iid, void **out)
@@ -60,13 +64,23 @@ HRESULT CompIMPInitialise::MPDisconnect()
     return S_OK;
 }
 
-bool CompIMPInitialise::documentDirty()
+NS_Utilities::TDocuSaveLoad_orbix *CompIMPInitialise::sessionDocument(IMemAPI *model)
 {
-    return false;
+    return model ? dynamic_cast<NS_Utilities::TDocuSaveLoad_orbix *>(model->documentObject()) : nullptr;
 }
 
-void CompIMPInitialise::setDocumentDirty(bool)
+bool CompIMPInitialise::documentDirty()
 {
+    std::lock_guard lock(m_ownerLock);
+    const NS_Utilities::TDocuSaveLoad_orbix *document = sessionDocument(consoleModel());
+    return document && document->DSL_documentDirty();
+}
+
+void CompIMPInitialise::setDocumentDirty(bool dirty)
+{
+    std::lock_guard lock(m_ownerLock);
+    if (NS_Utilities::TDocuSaveLoad_orbix *document = sessionDocument(consoleModel()))
+        document->m_dirty = dirty;
 }
 
 void CompIMPInitialise::setSystemColorHook(std::function<void()> hook)

@@ -19,6 +19,9 @@ class CUserInterfaceServer;
 class EditorIPrefsQuery;
 class IMemAPI;
 class TAddOnList;
+namespace NS_Utilities {
+class TDocuSaveLoad_orbix;
+}
 
 // The editor component that the host creates through MacLoaderFactory. It owns
 // everything else of the editor: its use of the application server, the plug-ins, the
@@ -53,6 +56,8 @@ public:
     // false without model or document.
     bool documentDirty();
     void setDocumentDirty(bool dirty);
+    // The model's document object when it is a session document; null otherwise.
+    static NS_Utilities::TDocuSaveLoad_orbix *sessionDocument(IMemAPI *model);
 
     // Run when the system colour preferences change, on the thread that changed them.
     // The user interface server sets it to repaint its workspace.

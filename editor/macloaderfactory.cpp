@@ -11,6 +11,8 @@ static_assert(std::is_same_v<decltype(&MacLoaderFactory), NS_Platform::CFPlugInF
 
 void *MacLoaderFactory(void *, const V_GUID_orbix &typeId)
 {
+    // The property page type (kPropertyPageTypeId_orbix) is made here once the page
+    // exists; until then the host gets no page.
     if (!(typeId == IID_IMPInitialise_orbix))
         return nullptr;
     CompIMPInitialise *component = nullptr;

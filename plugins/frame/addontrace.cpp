@@ -1,22 +1,11 @@
 #include "addontrace.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
+#include <objecttrace.h>
 
 void AddOnTrace(const char *text, ...)
 {
-#ifdef NDEBUG
-    (void)text;
-#else
-    const char *wanted = std::getenv("ORBIX_ADDON_TRACE");
-    if (!wanted || !*wanted || !text)
-        return;
     va_list args;
     va_start(args, text);
-    std::vfprintf(stderr, text, args);
+    NS_Utilities::traceObject("ORBIX_ADDON_TRACE", text, args);
     va_end(args);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-#endif
 }

@@ -32,6 +32,8 @@ const QString kNullFactory = QStringLiteral("broken/liborbix_fixture_nullfactory
 const QString kNoFactory = QStringLiteral("broken/liborbix_fixture_nofactory.dylib");
 // Built without any RPATH: it finds the support libraries only by their sonames.
 const QString kWithoutRpath = QStringLiteral("editor/liborbix_editor_fixture_norpath.dylib");
+const char *const kSupportLibraries[] = {"liborbix_utilities.so", "liborbix_qtoptserver.so", "liborbix_platform.so",
+                                         "liborbix_memapi.so", "liborbix_console.so"};
 
 // A folder tree of plug-in files, each a copy of a fixture (a copy is a library of its
 // own to the dynamic linker).
@@ -235,13 +237,13 @@ void tst_AddOnDiscovery::subFolderPlugInFindsItsLibraries()
     const QString editor = qEnvironmentVariable("ORBIX_BUNDLE_DIR")
                          + QStringLiteral("/Contents/Linux/liborbix_genericeditor.so");
     const QString editorDynamic = readelf({"-d", "-W", editor});
-    for (const char *library : {"liborbix_utilities.so", "liborbix_qtoptserver.so", "liborbix_platform.so"})
+    for (const char *library : kSupportLibraries)
         QVERIFY2(editorDynamic.contains(QStringLiteral("[%1]").arg(library)), library);
 
     const QString plugInDynamic = readelf({"-d", "-W", fixture(kWithoutRpath)});
     QVERIFY(!plugInDynamic.isEmpty());
     QVERIFY(!plugInDynamic.contains("RPATH") && !plugInDynamic.contains("RUNPATH"));
-    for (const char *library : {"liborbix_utilities.so", "liborbix_qtoptserver.so", "liborbix_platform.so"})
+    for (const char *library : kSupportLibraries)
         QVERIFY2(plugInDynamic.contains(QStringLiteral("[%1]").arg(library)), library);
 
     PlugInTree tree;

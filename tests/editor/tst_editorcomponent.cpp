@@ -1,8 +1,10 @@
 // The editor component as the host sees it: the factory, the interfaces the component
 // answers, and its disposal, which releases every plug-in before unloading it.
+#include <fakememapi.h>
 #include <libraryprobe.h>
 
 #include <compimpinitialise.h>
+#include <editoriprefsquery.h>
 #include <editorclassids.h>
 #include <macloaderfactory.h>
 #include <taddondescriptor.h>
@@ -10,6 +12,7 @@
 
 #include <appserver.h>
 #include <impinitialise.h>
+#include <tdocusaveload_orbix.h>
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +59,24 @@ private:
     QTemporaryDir m_dir;
 };
 
+class SessionDocument : public QObject, public NS_Utilities::TDocuSaveLoad_orbix
+{
+public:
+    QString DSL_messageCaption() const override { return QString(); }
+    void DSL_newDocument() override {}
+    HRESULT DSL_writeDocument(QDataStream &, int) override { return S_OK; }
+    HRESULT DSL_readDocument(QDataStream &, int) override { return S_OK; }
+    void DSL_prepareLoad(int) override {}
+    void DSL_setDocumentFile(const QString &) override {}
+};
+
+class DocumentModel final : public TestLib::FakeMemAPI
+{
+public:
+    QObject *documentObject() override { return document; }
+    QObject *document = nullptr;
+};
+
 int appServerUses()
 {
     CAppServer_orbix *server = CAppServer_orbix::Instance();
@@ -77,6 +98,9 @@ private slots:
     void queryInterface_data();
     void queryInterface();
     void creationLoadsPlugIns();
+    void preferencesReachTheComponent();
+    void sessionDocument_data();
+    void sessionDocument();
     void lastReleaseOnGuiThreadDisposes();
     void lastReleaseOnOtherThreadDisposesOnGuiThread();
 };
@@ -149,6 +173,43 @@ void tst_EditorComponent::creationLoadsPlugIns()
     QCOMPARE(loaded.component->consoleModel(), nullptr);
     QCOMPARE(loaded.component->MPDisconnect(), S_OK);
     loaded.component->Release();
+}
+
+void tst_EditorComponent::preferencesReachTheComponent()
+{
+    LoadedComponent loaded(0);
+    int colorChanges = 0;
+    loaded.component->setSystemColorHook([&] { ++colorChanges; });
+    EditorIPrefsQuery *prefs = loaded.component->preferences();
+    prefs->setValue(24, 100);
+    prefs->setValue(22, 0);
+    QCOMPARE(colorChanges, 1);
+    void *host = &loaded;
+    QCOMPARE(prefs->queryHostInterface(&host), E_FAIL); // not connected
+    QCOMPARE(loaded.component->documentDirty(), false);
+    loaded.component->Release();
+}
+
+void tst_EditorComponent::sessionDocument_data()
+{
+    QTest::addColumn<int>("kind"); // 0 no model, 1 no document, 2 plain object, 3 document
+    QTest::addColumn<bool>("found");
+    QTest::newRow("no model") << 0 << false;
+    QTest::newRow("no document") << 1 << false;
+    QTest::newRow("not a document") << 2 << false;
+    QTest::newRow("document") << 3 << true;
+}
+
+void tst_EditorComponent::sessionDocument()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, found);
+    DocumentModel model;
+    QObject plain;
+    SessionDocument document;
+    model.document = kind == 2 ? &plain : kind == 3 ? static_cast<QObject *>(&document) : nullptr;
+    NS_Utilities::TDocuSaveLoad_orbix *seen = CompIMPInitialise::sessionDocument(kind ? &model : nullptr);
+    QCOMPARE(seen, found ? static_cast<NS_Utilities::TDocuSaveLoad_orbix *>(&document) : nullptr);
 }
 
 void tst_EditorComponent::lastReleaseOnGuiThreadDisposes()

@@ -1,0 +1,7 @@
+#pragma once
+
+// Where the editor keeps its preferences: QSettings in user scope under this
+// organisation and product. The editor loads them when it connects; the system setup
+// stores its defaults there.
+inline constexpr char kOrbixSettingsOrganisation[] = "orbix.org";
+inline constexpr char kOrbixSettingsProduct[] = "orbix";
