@@ -66,7 +66,8 @@ public:
     // element. The proxy reports its current value at once, then every change. A
     // proxy without address only learns the model. Binding again replaces.
     virtual HRESULT bindProxy(TMemProxy_orbix *proxy, int element) = 0;
-    // bindProxy for root and every object below it that is a proxy with an address.
+    // bindProxy for root and every proxy below it. Controls without address learn the
+    // model too: a popup reads its entry texts from it.
     virtual HRESULT bindWidgetTree(QObject *root, int element) = 0;
     // A bracket around work the user waits for: true before, false after.
     virtual HRESULT setBusy(bool busy) = 0;

@@ -432,7 +432,7 @@ HRESULT CConsoleMemAPI_orbix::bindWidgetTree(QObject *root, int element)
     HRESULT result = S_OK;
     for (const QPointer<QObject> &object : objects) {
         auto *proxy = object ? dynamic_cast<TMemProxy_orbix *>(object.data()) : nullptr;
-        if (!proxy || !proxy->bindsWithTree() || proxy->namedAddress().isEmpty())
+        if (!proxy || !proxy->bindsWithTree())
             continue;
         if (FAILED(d->bind(this, proxy, element, object)))
             result = S_FALSE;

@@ -322,7 +322,8 @@ void tst_ConsoleMemAPI::bindWidgetTree()
     QCOMPARE(fade->memAPI(), &model);
     QCOMPARE(phase->memAPI(), &model);
     QVERIFY(!bad->memAPI());
-    QVERIFY(!popup->memAPI());
+    // It learns the model (a popup reads its texts there) and keeps its fields.
+    QCOMPARE(popup->memAPI(), &model);
     QCOMPARE(popup->parameterKey(), (TParameterKey{kPatchOut, 0, 4}));
     QVERIFY(popup->values.isEmpty());
 

@@ -1,0 +1,49 @@
+#include "controlpainting.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+
+namespace NS_ControlPainting {
+
+namespace {
+constexpr int kSmallestPixels = 6;
+}
+
+QFont fittedFont(const QFont &font, const QString &text, const QRect &box)
+{
+    QFont fitted = font;
+    QFontMetrics metrics(fitted);
+    if (metrics.height() <= box.height() + 2 && metrics.horizontalAdvance(text) <= box.width())
+        return fitted;
+    int pixels = std::min(box.height() + 1, QFontMetrics(font).height());
+    for (; pixels > kSmallestPixels; --pixels) {
+        fitted.setPixelSize(pixels);
+        metrics = QFontMetrics(fitted);
+        if (metrics.height() <= box.height() + 2 && metrics.horizontalAdvance(text) <= box.width())
+            return fitted;
+    }
+    fitted.setPixelSize(kSmallestPixels);
+    return fitted;
+}
+
+void drawFittedText(QPainter &painter, const QRect &box, const QString &text, int alignment)
+{
+    const QFont font = fittedFont(painter.font(), text, box);
+    painter.save();
+    painter.setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width());
+    painter.drawText(box, alignment | Qt::TextSingleLine, shown);
+    painter.restore();
+}
+
+void drawFocusFrame(QPainter &painter, const QWidget *widget)
+{
+    painter.save();
+    painter.setPen(widget->palette().color(QPalette::Highlight));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(widget->rect().adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+} // namespace NS_ControlPainting

@@ -1,0 +1,401 @@
+#include "ctextslider_orbix.h"
+
+#include "controlpainting.h"
+
+#include <imemapi.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+// Pixels of drag that sweep the whole range; with Shift, pixels per raw step.
+constexpr int kDragSweep = 150;
+constexpr int kFineDragPixels = 4;
+
+// One floating conversion and nothing printf could read as another argument.
+bool isFloatFormat(const QString &format)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(?:[^%]|%%)*%[-+ #0]*\\d{0,2}(?:\\.\\d{1,2})?[fFeEgG](?:[^%]|%%)*$"));
+    return form.match(format).hasMatch();
+}
+
+} // namespace
+
+CTextSlider_orbix::CTextSlider_orbix(QWidget *parent, const char *name, Qt::WindowFlags flags)
+    : QWidget(parent, flags), TBoundWidget_orbix(this)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CTextSlider_orbix::~CTextSlider_orbix()
+{
+    // No report may reach the slider while its members go.
+    unbind();
+}
+
+void CTextSlider_orbix::setNamedAddress(const QString &address)
+{
+    TBoundWidget_orbix::setNamedAddress(address);
+    update();
+}
+
+void CTextSlider_orbix::setMinValue(int value)
+{
+    m_min = value;
+    update();
+}
+
+void CTextSlider_orbix::setMaxValue(int value)
+{
+    m_max = value;
+    update();
+}
+
+void CTextSlider_orbix::setRangeDiv(int divisor)
+{
+    m_divisor = divisor > 0 ? divisor : 1;
+    update();
+}
+
+void CTextSlider_orbix::setValue(int value)
+{
+    value = clamped(value);
+    if (!isBound()) {
+        showRaw(value, true);
+        return;
+    }
+    if (SUCCEEDED(writeValueAsUser(value)))
+        showRaw(readValue(), false);
+    emit valueChanged(m_value);
+}
+
+void CTextSlider_orbix::setTableId(int table)
+{
+    m_tableId = table;
+    update();
+}
+
+void CTextSlider_orbix::setUseTableId(bool use)
+{
+    m_useTable = use;
+    update();
+}
+
+void CTextSlider_orbix::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (!editable && m_editor)
+        closeEditor(false);
+}
+
+void CTextSlider_orbix::setFormatLabel(const QString &format)
+{
+    if (format.isEmpty() || isFloatFormat(format))
+        m_format = format;
+    update();
+}
+
+void CTextSlider_orbix::setEditFormat(const QString &format)
+{
+    if (format.isEmpty() || isFloatFormat(format))
+        m_editFormat = format;
+}
+
+void CTextSlider_orbix::setMatchLabel(const QString &label)
+{
+    m_matchLabel = label;
+    update();
+}
+
+void CTextSlider_orbix::setValueLabel(const QString &label)
+{
+    m_valueLabel = label;
+    update();
+}
+
+int CTextSlider_orbix::clamped(int value) const
+{
+    return std::clamp(value, std::min(m_min, m_max), std::max(m_min, m_max));
+}
+
+QString CTextSlider_orbix::defaultFormat() const
+{
+    int decimals = 0;
+    for (int d = m_divisor; d >= 10; d /= 10)
+        ++decimals;
+    return QStringLiteral("%0.%1f").arg(decimals);
+}
+
+QString CTextSlider_orbix::formatted(const QString &format, int raw) const
+{
+    const QString &use = format.isEmpty() ? defaultFormat() : format;
+    return QString::asprintf(use.toUtf8().constData(), double(raw) / m_divisor);
+}
+
+QString CTextSlider_orbix::displayText() const
+{
+    if (!m_hasValue || m_value != clamped(m_value)) {
+        if (!m_matchLabel.isEmpty() || !m_hasValue)
+            return m_matchLabel;
+    }
+    if (m_useTable && m_tableId >= 0) {
+        if (IMemAPI *model = memAPI()) {
+            QString text;
+            if (model->valueText(short(m_value), m_tableId, &text, 0, m_value, 0, elementId(), parameterNumber())
+                == S_OK)
+                return text;
+        }
+    }
+    return formatted(m_format, m_value) + m_valueLabel;
+}
+
+void CTextSlider_orbix::showValue(const TParameterKey &, int value)
+{
+    showRaw(value, !writingUserValue());
+}
+
+void CTextSlider_orbix::showRaw(int value, bool notify)
+{
+    const bool changed = !m_hasValue || m_value != value;
+    m_hasValue = true;
+    m_value = value;
+    if (!changed)
+        return;
+    update();
+    if (notify)
+        emit valueChanged(value);
+}
+
+void CTextSlider_orbix::userChange(int value, bool recordUndo)
+{
+    value = clamped(value);
+    if (m_hasValue && value == m_value)
+        return;
+    if (isBound()) {
+        const HRESULT result = recordUndo ? writeUserValue(value) : writeValueAsUser(value);
+        if (result == S_OK && m_dragging)
+            m_dragRecorded = true;
+        if (FAILED(result))
+            return;
+        showRaw(readValue(), false);
+    } else {
+        showRaw(value, false);
+    }
+    emit valueChanged(m_value);
+}
+
+void CTextSlider_orbix::stepBy(int steps)
+{
+    const int start = m_hasValue ? m_value : clamped(0);
+    userChange(start + steps, true);
+}
+
+void CTextSlider_orbix::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_dragRecorded = false;
+    m_dragStartY = int(event->position().y());
+    m_dragStartValue = m_hasValue ? m_value : clamped(0);
+    event->accept();
+}
+
+void CTextSlider_orbix::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const int pixels = m_dragStartY - int(event->position().y());
+    const int range = std::abs(m_max - m_min);
+    const int steps = event->modifiers() & Qt::ShiftModifier
+                          ? pixels / kFineDragPixels
+                          : int(std::lround(double(pixels) * range / kDragSweep));
+    userChange(m_dragStartValue + steps, !m_dragRecorded);
+    event->accept();
+}
+
+void CTextSlider_orbix::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CTextSlider_orbix::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_editable && event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        openEditor(m_hasValue ? formatted(m_editFormat.isEmpty() ? m_format : m_editFormat, m_value) : QString());
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CTextSlider_orbix::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
+    stepBy(notches * (event->modifiers() & Qt::ShiftModifier ? 1 : m_divisor));
+    event->accept();
+}
+
+void CTextSlider_orbix::keyPressEvent(QKeyEvent *event)
+{
+    const int unit = event->modifiers() & Qt::ShiftModifier ? 1 : m_divisor;
+    const int page = std::max(1, std::abs(m_max - m_min) / 10);
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        stepBy(unit);
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        stepBy(-unit);
+        return;
+    case Qt::Key_PageUp:
+        stepBy(page);
+        return;
+    case Qt::Key_PageDown:
+        stepBy(-page);
+        return;
+    case Qt::Key_Home:
+        userChange(std::min(m_min, m_max), true);
+        return;
+    case Qt::Key_End:
+        userChange(std::max(m_min, m_max), true);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (m_editable) {
+            openEditor(m_hasValue ? formatted(m_editFormat.isEmpty() ? m_format : m_editFormat, m_value)
+                                  : QString());
+            return;
+        }
+        break;
+    default:
+        if (m_editable && event->text().size() == 1) {
+            const QChar c = event->text().at(0);
+            if (c.isDigit() || c == '-' || c == '+' || c == '.' || c == ',') {
+                openEditor(event->text());
+                return;
+            }
+        }
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CTextSlider_orbix::isEditing() const
+{
+    return m_editor;
+}
+
+void CTextSlider_orbix::openEditor(const QString &text)
+{
+    if (m_editor)
+        return;
+    auto *editor = new QLineEdit(this);
+    editor->setObjectName(QStringLiteral("CTextSlider_orbix_editor"));
+    editor->setFrame(false);
+    editor->setAlignment(Qt::AlignCenter);
+    editor->setGeometry(rect());
+    editor->setFont(NS_ControlPainting::fittedFont(font(), QStringLiteral("-0000.00"), rect()));
+    editor->setTextMargins(0, 0, 0, 0);
+    editor->setText(text);
+    editor->installEventFilter(this);
+    connect(editor, &QLineEdit::returnPressed, this, [this] { closeEditor(true); });
+    m_editor = editor;
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+    // A typed first character replaces; an opened value is selected for replacing.
+    if (text.size() > 1)
+        editor->selectAll();
+    else
+        editor->end(false);
+}
+
+void CTextSlider_orbix::closeEditor(bool apply)
+{
+    QLineEdit *editor = m_editor;
+    if (!editor)
+        return;
+    m_editor = nullptr;
+    const QString text = editor->text().trimmed();
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    if (hasFocus() || editor->hasFocus() || !focusWidget())
+        setFocus(Qt::OtherFocusReason);
+    if (!apply || text.isEmpty())
+        return;
+    bool ok = false;
+    double shown = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        shown = QLocale().toDouble(text, &ok);
+    if (!ok || !std::isfinite(shown))
+        return;
+    // Clamped in shown units first, so that a huge number cannot overflow the raw value.
+    const double low = double(std::min(m_min, m_max)) / m_divisor;
+    const double high = double(std::max(m_min, m_max)) / m_divisor;
+    userChange(int(std::lround(std::clamp(shown, low, high) * m_divisor)), true);
+}
+
+bool CTextSlider_orbix::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            closeEditor(false);
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            closeEditor(true);
+            return false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QSize CTextSlider_orbix::sizeHint() const
+{
+    return QSize(35, 13);
+}
+
+void CTextSlider_orbix::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette &pal = palette();
+    painter.fillRect(rect(), pal.color(backgroundRole()));
+    // Where the value lies in its range: a thin bar along the bottom.
+    const int span = m_max - m_min;
+    if (m_hasValue && span != 0 && height() >= 9) {
+        const double share = std::clamp(double(m_value - m_min) / span, 0.0, 1.0);
+        QColor bar = pal.color(foregroundRole());
+        bar.setAlpha(110);
+        painter.fillRect(QRect(0, height() - 1, int(std::lround(share * width())), 1), bar);
+    }
+    painter.setPen(isEnabled() ? pal.color(foregroundRole()) : pal.color(QPalette::Disabled, QPalette::WindowText));
+    NS_ControlPainting::drawFittedText(painter, rect().adjusted(1, 0, -1, -1), displayText(), Qt::AlignCenter);
+    if (hasFocus() && !m_editor)
+        NS_ControlPainting::drawFocusFrame(painter, this);
+}
