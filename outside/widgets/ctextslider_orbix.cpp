@@ -134,7 +134,7 @@ QString CTextSlider_orbix::defaultFormat() const
     int decimals = 0;
     for (int d = m_divisor; d >= 10; d /= 10)
         ++decimals;
-    return QStringLiteral("%0.%1f").arg(decimals);
+    return QLatin1String("%0.") + QString::number(decimals) + QLatin1Char('f');
 }
 
 QString CTextSlider_orbix::formatted(const QString &format, int raw) const
@@ -324,7 +324,6 @@ void CTextSlider_orbix::openEditor(const QString &text)
     editor->setTextMargins(0, 0, 0, 0);
     editor->setText(text);
     editor->installEventFilter(this);
-    connect(editor, &QLineEdit::returnPressed, this, [this] { closeEditor(true); });
     m_editor = editor;
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
@@ -364,9 +363,14 @@ void CTextSlider_orbix::closeEditor(bool apply)
 bool CTextSlider_orbix::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            closeEditor(false);
-            return true;
+        // Taken here, before the line edit passes the key on to the slider, which would
+        // open the entry again.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                closeEditor(key != Qt::Key_Escape);
+                return true;
+            }
         }
         if (event->type() == QEvent::FocusOut) {
             closeEditor(true);

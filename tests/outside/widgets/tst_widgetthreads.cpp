@@ -1,0 +1,179 @@
+// Console changes reported on another thread: every control shows them, on the GUI
+// thread only, and a control that dies while the console writes gets nothing late.
+#include "widgettestsupport.h"
+
+#include <appserver.h>
+#include <conoffbutton_orbix.h>
+#include <consolememapi.h>
+#include <cpopup_orbix.h>
+#include <ctextslider_orbix.h>
+#include <cthtabwidget_orbix.h>
+#include <nsutilities.h>
+
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+using namespace WidgetTest;
+
+namespace {
+
+enum Kind { Button, Slider, Popup, Tabs };
+
+// A bound control of the kind, on the parameter it suits, and how to read what it shows.
+struct Control
+{
+    QWidget *widget = nullptr;
+    TMemProxy_orbix *proxy = nullptr;
+    std::function<int()> shown;
+};
+
+Control makeControl(Kind kind, QWidget *parent)
+{
+    Control c;
+    switch (kind) {
+    case Button: {
+        auto *button = new COnOffButton_orbix(parent);
+        button->setNamedAddress(QStringLiteral("07kInputFadeTime/kFadeLevelOn"));
+        c = {button, button, [button] { return button->isOn() ? 1 : 0; }};
+        break;
+    }
+    case Slider: {
+        auto *slider = new CTextSlider_orbix(parent);
+        slider->setMaxValue(6000);
+        slider->setRangeDiv(10);
+        slider->setNamedAddress(QStringLiteral("07kInputFadeTime/kFadeTime"));
+        c = {slider, slider, [slider] { return slider->value(); }};
+        break;
+    }
+    case Popup: {
+        auto *popup = new CPopup_orbix(parent);
+        popup->setTableId(17);
+        popup->setNamedAddress(QStringLiteral("07kPatchOutOMNIOutSrc/kPatchOut"));
+        c = {popup, popup, [popup] { return popup->currentRawSelection(); }};
+        break;
+    }
+    case Tabs: {
+        auto *tabs = new CTHTabWidget_orbix(parent);
+        tabs->setTitleString(QStringLiteral("HORIZONTAL;VERTICAL"));
+        tabs->setNamedAddress(QStringLiteral("00kSetupPairMode/kPairMode"));
+        c = {tabs, tabs, [tabs] { return tabs->currentTab(); }};
+        break;
+    }
+    }
+    return c;
+}
+
+} // namespace
+
+class tst_WidgetThreads : public QObject
+{
+    Q_OBJECT
+
+    CAppServer_orbix *m_server = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        // The host's application exists already; the server only marshals.
+        m_server = CAppServer_orbix::Instance();
+        QVERIFY(m_server);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_server)
+            m_server->release();
+    }
+
+    void consoleChangeOnWorkerShows_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("last");
+        QTest::newRow("button") << int(Button) << 1;
+        QTest::newRow("slider") << int(Slider) << 250;
+        QTest::newRow("popup") << int(Popup) << 120;
+        QTest::newRow("tabs") << int(Tabs) << 1;
+    }
+
+    void consoleChangeOnWorkerShows()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, last);
+        CConsoleMemAPI_orbix model;
+        QWidget window;
+        Control control = makeControl(Kind(kind), &window);
+        QCOMPARE(model.bindWidgetTree(&window, 0), S_OK);
+        const TParameterKey key = control.proxy->parameterKey();
+        QCOMPARE(control.shown(), 0);
+
+        // Whatever the control announces, it announces on the GUI thread.
+        std::atomic<int> offThread{0};
+        std::atomic<int> announced{0};
+        const auto note = [&] {
+            ++announced;
+            if (!NS_Utilities::mainThreadRunning())
+                ++offThread;
+        };
+        for (const char *signature : {"toggled(bool)", "valueChanged(int)", "tabChanged(int)"}) {
+            if (control.widget->metaObject()->indexOfSignal(signature) >= 0)
+                QVERIFY(connect(control.widget, QByteArray("2") + signature, this, SLOT(noteAnnouncement())));
+        }
+        m_note = note;
+
+        std::thread console([&] {
+            for (int value = (last > 1 ? 1 : last); value <= last; ++value)
+                fromConsole(model, key, value);
+        });
+        console.join();
+        // Nothing was shown from the console's thread: it all waits for the GUI thread.
+        QCOMPARE(control.shown(), 0);
+        QTRY_COMPARE(control.shown(), last);
+        QVERIFY(announced > 0 || kind == Popup);
+        QCOMPARE(offThread.load(), 0);
+        m_note = nullptr;
+    }
+
+    // Controls come and go while the console writes on its own thread: reports already
+    // posted for a dead control are dropped, and none reaches it after its destructor.
+    void controlsDieWhileConsoleWrites()
+    {
+        CConsoleMemAPI_orbix model;
+        std::atomic<bool> stop{false};
+        std::thread console([&] {
+            for (int i = 0; !stop; ++i) {
+                fromConsole(model, {moduleId(u"kInputFadeTime"), 0, 7}, i & 1);
+                fromConsole(model, {moduleId(u"kInputFadeTime"), 1, 7}, i % 6000);
+                fromConsole(model, {135, 0, 7}, i % 190);
+                fromConsole(model, {moduleId(u"kSetupPairMode"), 0, 0}, i & 1);
+            }
+        });
+        for (int round = 0; round < 40; ++round) {
+            auto *window = new QWidget;
+            for (Kind kind : {Button, Slider, Popup, Tabs})
+                makeControl(kind, window);
+            model.bindWidgetTree(window, 0);
+            QCoreApplication::processEvents();
+            delete window;
+            QCoreApplication::processEvents();
+        }
+        stop = true;
+        console.join();
+        QCoreApplication::sendPostedEvents();
+    }
+
+public slots:
+    void noteAnnouncement()
+    {
+        if (m_note)
+            m_note();
+    }
+
+private:
+    std::function<void()> m_note;
+};
+
+QTEST_MAIN(tst_WidgetThreads)
+#include "tst_widgetthreads.moc"
