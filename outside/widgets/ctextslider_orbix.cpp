@@ -75,9 +75,12 @@ void CTextSlider_orbix::setValue(int value)
         showRaw(value, true);
         return;
     }
+    const bool had = m_hasValue;
+    const int before = m_value;
     if (SUCCEEDED(writeValueAsUser(value)))
         showRaw(readValue(), false);
-    emit valueChanged(m_value);
+    if (m_hasValue && (!had || m_value != before))
+        emit valueChanged(m_value);
 }
 
 void CTextSlider_orbix::setTableId(int table)
@@ -320,7 +323,12 @@ void CTextSlider_orbix::openEditor(const QString &text)
     editor->setFrame(false);
     editor->setAlignment(Qt::AlignCenter);
     editor->setGeometry(rect());
-    editor->setFont(NS_ControlPainting::fittedFont(font(), QStringLiteral("-0000.00"), rect()));
+    // As large as the widest value of the range allows.
+    const QString &format = m_editFormat.isEmpty() ? m_format : m_editFormat;
+    const QString lowest = formatted(format, std::min(m_min, m_max));
+    const QString highest = formatted(format, std::max(m_min, m_max));
+    editor->setFont(NS_ControlPainting::fittedFont(font(), lowest.size() > highest.size() ? lowest : highest,
+                                                   rect().adjusted(1, 0, -1, 0)));
     editor->setTextMargins(0, 0, 0, 0);
     editor->setText(text);
     editor->installEventFilter(this);
