@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <memory>
+
 using namespace WidgetTest;
 
 namespace {
@@ -66,6 +68,21 @@ void wheel(QWidget *widget, int delta, Qt::KeyboardModifiers modifiers = Qt::NoM
     QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
+}
+
+// A slider over address as the forms set one up, bound to the model.
+std::unique_ptr<CTextSlider_orbix> boundSlider(IMemAPI &model, const QString &address, int minimum, int maximum,
+                                               int divisor)
+{
+    auto slider = std::make_unique<CTextSlider_orbix>();
+    slider->resize(35, 13);
+    slider->setMinValue(minimum);
+    slider->setMaxValue(maximum);
+    slider->setRangeDiv(divisor);
+    slider->setEditable(true);
+    slider->setNamedAddress(address);
+    model.bindProxy(slider.get(), 0);
+    return slider;
 }
 
 QAction *findEntry(QMenu *menu, int value)
@@ -514,14 +531,8 @@ void tst_Widgets::sliderTypedEntry()
     QFETCH(int, expected);
 
     CConsoleMemAPI_orbix model;
-    CTextSlider_orbix slider;
-    slider.resize(35, 13);
-    slider.setMinValue(minimum);
-    slider.setMaxValue(maximum);
-    slider.setRangeDiv(divisor);
-    slider.setEditable(true);
-    slider.setNamedAddress(address);
-    model.bindProxy(&slider, 0);
+    const auto owned = boundSlider(model, address, minimum, maximum, divisor);
+    CTextSlider_orbix &slider = *owned;
     const TParameterKey key = slider.parameterKey();
     const int start = std::clamp(40, minimum, maximum);
     fromConsole(model, key, start);
@@ -545,13 +556,8 @@ void tst_Widgets::sliderTypedEntry()
 void tst_Widgets::sliderEscapeCancels()
 {
     CConsoleMemAPI_orbix model;
-    CTextSlider_orbix slider;
-    slider.resize(35, 13);
-    slider.setMaxValue(6000);
-    slider.setRangeDiv(10);
-    slider.setEditable(true);
-    slider.setNamedAddress(QStringLiteral("01kMixFadeTime/kFadeTime"));
-    model.bindProxy(&slider, 0);
+    const auto owned = boundSlider(model, QStringLiteral("01kMixFadeTime/kFadeTime"), 0, 6000, 10);
+    CTextSlider_orbix &slider = *owned;
 
     QTest::keyClick(&slider, Qt::Key_Return);
     auto *editor = slider.findChild<QLineEdit *>();
@@ -586,12 +592,8 @@ void tst_Widgets::sliderDragIsOneUndoStep()
     QFETCH(int, pixels);
     QFETCH(int, expected);
     CConsoleMemAPI_orbix model;
-    CTextSlider_orbix slider;
-    slider.resize(35, 13);
-    slider.setMaxValue(6000);
-    slider.setRangeDiv(10);
-    slider.setNamedAddress(QStringLiteral("02kMixFadeTime/kFadeTime"));
-    model.bindProxy(&slider, 0);
+    const auto owned = boundSlider(model, QStringLiteral("02kMixFadeTime/kFadeTime"), 0, 6000, 10);
+    CTextSlider_orbix &slider = *owned;
     const TParameterKey key = slider.parameterKey();
 
     dragBy(&slider, pixels, Qt::KeyboardModifiers(modifiers));
@@ -624,12 +626,8 @@ void tst_Widgets::sliderKeysAndWheel()
     QFETCH(QString, input);
     QFETCH(int, expected);
     CConsoleMemAPI_orbix model;
-    CTextSlider_orbix slider;
-    slider.resize(35, 13);
-    slider.setMaxValue(6000);
-    slider.setRangeDiv(10);
-    slider.setNamedAddress(QStringLiteral("03kMixFadeTime/kFadeTime"));
-    model.bindProxy(&slider, 0);
+    const auto owned = boundSlider(model, QStringLiteral("03kMixFadeTime/kFadeTime"), 0, 6000, 10);
+    CTextSlider_orbix &slider = *owned;
     const TParameterKey key = slider.parameterKey();
     fromConsole(model, key, 3000);
 
