@@ -123,13 +123,13 @@ bool CPictureManifest::parse(const QString &text, QString *error)
             return false;
     }
     QSet<QString> names;
-    for (const TPictureSpec &spec : std::as_const(m_pictures)) {
-        if (names.contains(spec.name)) {
-            *error = lineError(spec.line, QStringLiteral("%1 is named twice").arg(spec.name));
+    for (const TPictureDefinition &picture : std::as_const(m_pictures)) {
+        if (names.contains(picture.name)) {
+            *error = lineError(picture.line, QStringLiteral("%1 is named twice").arg(picture.name));
             return false;
         }
-        names.insert(spec.name);
-        if (!check(spec, error))
+        names.insert(picture.name);
+        if (!check(picture, error))
             return false;
     }
     return true;
@@ -143,18 +143,18 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
             *error = lineError(line, QStringLiteral("%1 needs a name and a size").arg(keyword));
             return false;
         }
-        TPictureSpec spec;
-        spec.line = line;
-        spec.kind = keyword == QLatin1String("button") ? TPictureSpec::Button : TPictureSpec::Panel;
-        spec.states = spec.kind == TPictureSpec::Button ? 3 : 1;
-        spec.colour = spec.kind == TPictureSpec::Button ? QColor(0x3c, 0xc8, 0x64) : QColor(0x2a, 0x2c, 0x38);
+        TPictureDefinition picture;
+        picture.line = line;
+        picture.kind = keyword == QLatin1String("button") ? TPictureDefinition::Button : TPictureDefinition::Panel;
+        picture.states = picture.kind == TPictureDefinition::Button ? 3 : 1;
+        picture.colour = picture.kind == TPictureDefinition::Button ? QColor(0x3c, 0xc8, 0x64) : QColor(0x2a, 0x2c, 0x38);
         int size[2];
         if (!parseNumbers(tokens[2], 'x', 2, size) || size[0] < 1 || size[1] < 1 || size[0] > kMaxSide
             || size[1] > kMaxSide) {
             *error = lineError(line, QStringLiteral("bad size %1").arg(tokens[2]));
             return false;
         }
-        spec.size = QSize(size[0], size[1]);
+        picture.size = QSize(size[0], size[1]);
         for (int i = 3; i < tokens.size(); i += 2) {
             const QString &option = tokens[i];
             if (i + 1 >= tokens.size()) {
@@ -163,15 +163,15 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
             }
             const QString &value = tokens[i + 1];
             bool ok = true;
-            if (option == QLatin1String("states") && spec.kind == TPictureSpec::Button) {
-                spec.states = value.toInt(&ok);
-                ok = ok && spec.states >= 1 && spec.states <= kMaxStates;
+            if (option == QLatin1String("states") && picture.kind == TPictureDefinition::Button) {
+                picture.states = value.toInt(&ok);
+                ok = ok && picture.states >= 1 && picture.states <= kMaxStates;
             } else if (option == QLatin1String("colour")) {
-                ok = parseColour(value, &spec.colour);
-            } else if (option == QLatin1String("label") && spec.kind == TPictureSpec::Button) {
-                spec.label = value;
-            } else if (option == QLatin1String("onlabel") && spec.kind == TPictureSpec::Button) {
-                spec.onLabel = value;
+                ok = parseColour(value, &picture.colour);
+            } else if (option == QLatin1String("label") && picture.kind == TPictureDefinition::Button) {
+                picture.label = value;
+            } else if (option == QLatin1String("onlabel") && picture.kind == TPictureDefinition::Button) {
+                picture.onLabel = value;
             } else {
                 *error = lineError(line, QStringLiteral("unknown option %1").arg(option));
                 return false;
@@ -185,18 +185,18 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
         static const QRegularExpression range(QStringLiteral("^(.*)\\{(\\d+)\\.\\.(\\d+)\\}(.*)$"));
         const QRegularExpressionMatch m = range.match(tokens[1]);
         if (!m.hasMatch()) {
-            spec.name = tokens[1];
-            m_pictures.append(spec);
+            picture.name = tokens[1];
+            m_pictures.append(picture);
             return true;
         }
         const int first = m.captured(2).toInt();
         const int last = m.captured(3).toInt();
-        if (spec.kind != TPictureSpec::Button || last < first || last - first >= kMaxRange) {
+        if (picture.kind != TPictureDefinition::Button || last < first || last - first >= kMaxRange) {
             *error = lineError(line, QStringLiteral("bad range in %1").arg(tokens[1]));
             return false;
         }
         for (int n = first; n <= last; ++n) {
-            TPictureSpec one = spec;
+            TPictureDefinition one = picture;
             const QString number = QString::number(n);
             one.name = m.captured(1) + number + m.captured(4);
             one.label.replace(QLatin1String("{}"), number);
@@ -206,11 +206,11 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
         return true;
     }
 
-    if (m_pictures.isEmpty() || m_pictures.last().kind != TPictureSpec::Panel) {
+    if (m_pictures.isEmpty() || m_pictures.last().kind != TPictureDefinition::Panel) {
         *error = lineError(line, QStringLiteral("%1 outside a panel").arg(keyword));
         return false;
     }
-    TPictureSpec &panel = m_pictures.last();
+    TPictureDefinition &panel = m_pictures.last();
     if (keyword == QLatin1String("repeat")) {
         int grid[2];
         int step[2];
@@ -302,16 +302,16 @@ bool CPictureManifest::parseItem(const QStringList &tokens, int first, int line,
 
 // A picture that would come out clipped or with unreadable characters is a fault of the
 // manifest: better a failed build than a window nobody can read.
-bool CPictureManifest::check(const TPictureSpec &spec, QString *error) const
+bool CPictureManifest::check(const TPictureDefinition &picture, QString *error) const
 {
     const auto fail = [&](const QString &what) {
-        *error = lineError(spec.line, QStringLiteral("%1: %2").arg(spec.name, what));
+        *error = lineError(picture.line, QStringLiteral("%1: %2").arg(picture.name, what));
         return false;
     };
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]+\\.png$"));
-    if (!plainName.match(spec.name).hasMatch())
+    if (!plainName.match(picture.name).hasMatch())
         return fail(QStringLiteral("a picture name is a plain file name ending in .png"));
-    if (spec.size.height() * spec.states > kMaxSide)
+    if (picture.size.height() * picture.states > kMaxSide)
         return fail(QStringLiteral("too tall"));
     const auto checkText = [&](const QString &text, const QRect &room, int scale) {
         for (QChar c : text) {
@@ -321,23 +321,23 @@ bool CPictureManifest::check(const TPictureSpec &spec, QString *error) const
         const int width = CPixelFont::width(text) * scale;
         const int height = CPixelFont::kHeight * scale;
         const QRect box(room.topLeft(), QSize(room.width() > 0 ? room.width() : width, height));
-        if (!QRect(QPoint(0, 0), spec.size).contains(box) || width > box.width())
+        if (!QRect(QPoint(0, 0), picture.size).contains(box) || width > box.width())
             return fail(QStringLiteral("\"%1\" does not fit").arg(text));
         return true;
     };
-    if (spec.kind == TPictureSpec::Button) {
+    if (picture.kind == TPictureDefinition::Button) {
         // A label keeps one pixel of border and one of air on each side.
-        const QRect room(2, (spec.size.height() - CPixelFont::kHeight) / 2, spec.size.width() - 4,
+        const QRect room(2, (picture.size.height() - CPixelFont::kHeight) / 2, picture.size.width() - 4,
                          CPixelFont::kHeight);
-        if (spec.size.height() < CPixelFont::kHeight + 2)
+        if (picture.size.height() < CPixelFont::kHeight + 2)
             return fail(QStringLiteral("too low for a label"));
-        for (const QString &label : {spec.label, spec.onLabel}) {
+        for (const QString &label : {picture.label, picture.onLabel}) {
             if (!checkText(label, room, 1))
                 return false;
         }
         return true;
     }
-    for (const TPictureItem &item : spec.items) {
+    for (const TPictureItem &item : picture.items) {
         if (item.kind == TPictureItem::Text && !checkText(item.text, item.rect, item.scale))
             return false;
     }

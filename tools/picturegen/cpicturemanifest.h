@@ -21,7 +21,7 @@ struct TPictureItem
 };
 
 // One picture of a manifest.
-struct TPictureSpec
+struct TPictureDefinition
 {
     enum Kind { Button, Panel };
     Kind kind = Button;
@@ -55,12 +55,12 @@ class CPictureManifest
 public:
     bool read(const QString &path, QString *error);
     bool parse(const QString &text, QString *error);
-    const QList<TPictureSpec> &pictures() const { return m_pictures; }
+    const QList<TPictureDefinition> &pictures() const { return m_pictures; }
 
 private:
     bool parseLine(const QStringList &tokens, int line, QString *error);
     bool parseItem(const QStringList &tokens, int first, int line, TPictureItem *item, QString *error) const;
-    bool check(const TPictureSpec &spec, QString *error) const;
+    bool check(const TPictureDefinition &picture, QString *error) const;
 
-    QList<TPictureSpec> m_pictures;
+    QList<TPictureDefinition> m_pictures;
 };

@@ -30,17 +30,17 @@ QColor textOn(const QColor &fill)
 
 } // namespace
 
-QImage CPicturePainter::paint(const TPictureSpec &spec)
+QImage CPicturePainter::paint(const TPictureDefinition &picture)
 {
-    QImage image(spec.size.width(), spec.size.height() * spec.states, QImage::Format_RGB32);
-    if (spec.kind == TPictureSpec::Button) {
-        for (int state = 0; state < spec.states; ++state)
-            paintButtonState(image, spec, state);
+    QImage image(picture.size.width(), picture.size.height() * picture.states, QImage::Format_RGB32);
+    if (picture.kind == TPictureDefinition::Button) {
+        for (int state = 0; state < picture.states; ++state)
+            paintButtonState(image, picture, state);
         return image;
     }
-    image.fill(spec.colour);
+    image.fill(picture.colour);
     QPainter painter(&image);
-    for (const TPictureItem &item : spec.items) {
+    for (const TPictureItem &item : picture.items) {
         switch (item.kind) {
         case TPictureItem::Fill:
             painter.fillRect(item.rect, item.colour);
@@ -69,13 +69,13 @@ QImage CPicturePainter::paint(const TPictureSpec &spec)
     return image;
 }
 
-void CPicturePainter::paintButtonState(QImage &image, const TPictureSpec &spec, int state)
+void CPicturePainter::paintButtonState(QImage &image, const TPictureDefinition &picture, int state)
 {
-    const int w = spec.size.width();
-    const int h = spec.size.height();
+    const int w = picture.size.width();
+    const int h = picture.size.height();
     const QRect box(0, state * h, w, h);
     QColor fill, border, text;
-    QString label = spec.label;
+    QString label = picture.label;
     int shift = 0;
     switch (state) {
     case 0:
@@ -84,13 +84,13 @@ void CPicturePainter::paintButtonState(QImage &image, const TPictureSpec &spec, 
         text = kOffText;
         break;
     case 1:
-        fill = spec.colour;
-        border = spec.colour.lighter(150);
+        fill = picture.colour;
+        border = picture.colour.lighter(150);
         text = textOn(fill);
         break;
     case 2:
-        fill = mix(spec.colour, kOffFill, 0.45);
-        border = spec.colour;
+        fill = mix(picture.colour, kOffFill, 0.45);
+        border = picture.colour;
         text = QColor(0xff, 0xff, 0xff);
         shift = 1;
         break;
@@ -100,8 +100,8 @@ void CPicturePainter::paintButtonState(QImage &image, const TPictureSpec &spec, 
         text = kDisabledText;
         break;
     }
-    if ((state == 1 || state == 2) && !spec.onLabel.isEmpty())
-        label = spec.onLabel;
+    if ((state == 1 || state == 2) && !picture.onLabel.isEmpty())
+        label = picture.onLabel;
     {
         QPainter painter(&image);
         painter.fillRect(box, fill);

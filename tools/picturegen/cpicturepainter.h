@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-struct TPictureSpec;
+struct TPictureDefinition;
 
 // Draws one picture of a manifest. Buttons: the states stacked from the top, off, on,
 // pressed, then any further state greyed out; each state framed and labelled, the on
@@ -10,8 +10,8 @@ struct TPictureSpec;
 class CPicturePainter
 {
 public:
-    static QImage paint(const TPictureSpec &spec);
+    static QImage paint(const TPictureDefinition &picture);
 
 private:
-    static void paintButtonState(QImage &image, const TPictureSpec &spec, int state);
+    static void paintButtonState(QImage &image, const TPictureDefinition &picture, int state);
 };

@@ -33,10 +33,10 @@ int main(int argc, char **argv)
         err << "orbix-picturegen: cannot make " << args[2] << '\n';
         return 1;
     }
-    for (const TPictureSpec &spec : manifest.pictures()) {
+    for (const TPictureDefinition &picture : manifest.pictures()) {
         // Written whole or not at all, so that an interrupted build leaves no half picture.
-        QSaveFile file(out.filePath(spec.name));
-        if (!file.open(QIODevice::WriteOnly) || !CPicturePainter::paint(spec).save(&file, "PNG") || !file.commit()) {
+        QSaveFile file(out.filePath(picture.name));
+        if (!file.open(QIODevice::WriteOnly) || !CPicturePainter::paint(picture).save(&file, "PNG") || !file.commit()) {
             err << "orbix-picturegen: cannot write " << file.fileName() << '\n';
             return 1;
         }
