@@ -213,8 +213,9 @@ bool CConsoleSysex_orbix::decode(const QByteArray &bytes, TSysexMessage *message
     case TSysexMessage::BlockDump: {
         m.key.moduleId = r.u16();
         const int count = r.u16();
-        // Every entry takes at least 12 bytes: a count beyond what is left is corrupt.
-        if (!r.ok || qsizetype(count) * 12 > r.remaining())
+        // Every entry takes at least 10 bytes (an empty name): a count beyond what is
+        // left is corrupt.
+        if (!r.ok || qsizetype(count) * 10 > r.remaining())
             return fail(error, "block dump shorter than its count");
         m.entries.reserve(count);
         for (int i = 0; r.ok && i < count; ++i) {

@@ -141,6 +141,10 @@ void tst_ConsoleSysex::codecRoundTrip_data()
                     {{kMixName, 0xFFFF, 0xFFFF}, true, 0, QString()}};
     QTest::newRow("block dump") << dump;
     QTest::newRow("empty block dump") << message(TSysexMessage::BlockDump, {kMixName, 0, 0});
+    TSysexMessage cleared = message(TSysexMessage::BlockDump, {kMixName, 0, 0});
+    for (int i = 0; i < 24; ++i)
+        cleared.entries.append({{kMixName, 0, i}, true, 0, QString()});
+    QTest::newRow("dump of empty names") << cleared;
 }
 
 void tst_ConsoleSysex::codecRoundTrip()
