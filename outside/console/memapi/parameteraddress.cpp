@@ -2,11 +2,15 @@
 
 #include "consolecatalogue.h"
 
+#include <algorithm>
+
 namespace {
 
 // Elements of the stereo input and effect return pairs inside the input blocks.
 constexpr int kStereoInputBase = 0x30;
 constexpr int kEffectReturnBase = 0x38;
+// Beyond every block's elements, and far from overflowing when a placeholder adds to it.
+constexpr int kNoElement = 0x10000;
 
 int hexDigit(QChar c)
 {
@@ -55,7 +59,8 @@ bool isName(QStringView text)
 class Reader
 {
 public:
-    Reader(int element) : m_element(element < 0 ? 0 : element) {}
+    // An element past every block stays past them: the placeholders add to it.
+    Reader(int element) : m_element(std::clamp(element, 0, kNoElement)) {}
 
     QString error;
 

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <climits>
+
 namespace {
 
 int moduleOf(const char *blockName)
@@ -141,6 +143,8 @@ void tst_ParameterAddress::badForms_data()
     QTest::newRow("FE beyond block") << "FEkMixFadeTime/kFadeTime" << 24;
     QTest::newRow("FB beyond block") << "FBkInputFadeTime/kFadeTime" << 15;
     QTest::newRow("FF is no placeholder") << "FFkMixFadeTime/kFadeTime" << 0;
+    QTest::newRow("FD bound with the largest element") << "FDkMixFadeTime/kFadeTime" << INT_MAX;
+    QTest::newRow("F9 bound with the largest element") << "F9kInputFadeTime/kFadeTime" << INT_MAX;
     QTest::newRow("count beyond block")
         << "00kSetupRecallSafeMix/kRecallSafeMode;09FEkSetupRecallSafeMatrix/kRecallSafeMode" << 0;
     QTest::newRow("zero count") << "00kInputMute/kMuteAssign;0000kMuteSafeInput/kMuteSafeOn" << 0;
