@@ -1,6 +1,7 @@
 // Plug-in discovery: which files of a folder tree are loaded and in what order, what
 // happens to files that give no plug-in object, the folder of a bundle, and the release
 // of every plug-in object before its library goes.
+#include <fixtureplugins.h>
 #include <libraryprobe.h>
 
 #include <taddondescriptor.h>
@@ -21,15 +22,6 @@
 
 namespace {
 
-QString fixture(const QString &file)
-{
-    return qEnvironmentVariable("ORBIX_TEST_PLUGIN_DIR") + '/' + file;
-}
-
-const QString kSmall = QStringLiteral("liborbix_fixture_small.dylib");
-const QString kFull = QStringLiteral("liborbix_fixture_full.dylib");
-const QString kNullFactory = QStringLiteral("broken/liborbix_fixture_nullfactory.dylib");
-const QString kNoFactory = QStringLiteral("broken/liborbix_fixture_nofactory.dylib");
 // Built without any RPATH: it finds the support libraries only by their sonames.
 const QString kWithoutRpath = QStringLiteral("editor/liborbix_editor_fixture_norpath.dylib");
 const char *const kSupportLibraries[] = {"liborbix_utilities.so", "liborbix_qtoptserver.so", "liborbix_platform.so",
@@ -43,10 +35,10 @@ public:
     QString root() const { return m_dir.path(); }
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
 
-    bool place(const QString &relative, const QString &fixtureFile = kSmall)
+    bool place(const QString &relative, const QString &fixtureFile = TestLib::kFixtureSmall)
     {
         const QString target = path(relative);
-        return QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(fixture(fixtureFile), target);
+        return QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(TestLib::fixturePluginPath(fixtureFile), target);
     }
     bool placeText(const QString &relative, const QByteArray &text)
     {
@@ -146,7 +138,7 @@ void tst_AddOnDiscovery::loadOrder()
     PlugInTree tree;
     QVERIFY(tree.place("c.dylib"));
     QVERIFY(tree.place("B.dylib"));
-    QVERIFY(tree.place("a/x.dylib", kFull));
+    QVERIFY(tree.place("a/x.dylib", TestLib::kFixtureFull));
     TAddOnList list;
     QCOMPARE(list.loadFolder(tree.root()), 3);
     QCOMPARE(loadedFiles(list, tree), (QStringList{"a/x.dylib", "B.dylib", "c.dylib"}));
@@ -200,8 +192,8 @@ void tst_AddOnDiscovery::symbolicLinksAreLeftOut()
 void tst_AddOnDiscovery::filesWithoutObjectAreUnloaded_data()
 {
     QTest::addColumn<QString>("fixtureFile");
-    QTest::newRow("factory returns null") << kNullFactory;
-    QTest::newRow("no factory") << kNoFactory;
+    QTest::newRow("factory returns null") << TestLib::kFixtureNullFactory;
+    QTest::newRow("no factory") << TestLib::kFixtureNoFactory;
 }
 
 void tst_AddOnDiscovery::filesWithoutObjectAreUnloaded()
@@ -240,7 +232,7 @@ void tst_AddOnDiscovery::subFolderPlugInFindsItsLibraries()
     for (const char *library : kSupportLibraries)
         QVERIFY2(editorDynamic.contains(QStringLiteral("[%1]").arg(library)), library);
 
-    const QString plugInDynamic = readelf({"-d", "-W", fixture(kWithoutRpath)});
+    const QString plugInDynamic = readelf({"-d", "-W", TestLib::fixturePluginPath(kWithoutRpath)});
     QVERIFY(!plugInDynamic.isEmpty());
     QVERIFY(!plugInDynamic.contains("RPATH") && !plugInDynamic.contains("RUNPATH"));
     for (const char *library : kSupportLibraries)
@@ -309,7 +301,7 @@ void tst_AddOnDiscovery::listUnloadsEveryPlugIn()
     PlugInTree tree;
     const QStringList files{"a.dylib", "b/b.dylib", "c.dylib"};
     for (const QString &file : files)
-        QVERIFY(tree.place(file, file == "c.dylib" ? kFull : kSmall));
+        QVERIFY(tree.place(file, file == "c.dylib" ? TestLib::kFixtureFull : TestLib::kFixtureSmall));
     auto list = std::make_unique<TAddOnList>();
     QCOMPARE(list->loadFolder(tree.root()), 3);
     for (const QString &file : files)

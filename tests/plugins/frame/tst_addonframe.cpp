@@ -2,6 +2,7 @@
 // its entries and windows, its pictures, and a real unload after the last release.
 #include "fixtureids.h"
 
+#include <fixtureplugins.h>
 #include <libraryprobe.h>
 
 #include <ieditorextensions_orbix.h>
@@ -32,15 +33,6 @@ namespace {
 
 const V_GUID_orbix kOtherIid{0x12345678, 0x9ABC, 0xDEF0, 1, 2, 3, 4, 5, 6, 7, 8};
 
-QString pluginPath(const QString &file)
-{
-    return qEnvironmentVariable("ORBIX_TEST_PLUGIN_DIR") + '/' + file;
-}
-
-const QString kFull = QStringLiteral("liborbix_fixture_full.dylib");
-const QString kSmall = QStringLiteral("liborbix_fixture_small.dylib");
-const QString kNullFactory = QStringLiteral("broken/liborbix_fixture_nullfactory.dylib");
-const QString kNoFactory = QStringLiteral("broken/liborbix_fixture_nofactory.dylib");
 const QString kNamed = QStringLiteral("named/Named Copy.DYLIB");
 
 const QString kFullPictures = QStringLiteral(":/orbix/fixtureFull/pictures");
@@ -52,7 +44,7 @@ class Plugin
 {
 public:
     explicit Plugin(const QString &file)
-        : m_path(pluginPath(file))
+        : m_path(TestLib::fixturePluginPath(file))
         , m_library(m_path)
     {
     }
@@ -84,8 +76,8 @@ private:
 void addFixtureRows()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("full") << kFull;
-    QTest::newRow("small") << kSmall;
+    QTest::newRow("full") << TestLib::kFixtureFull;
+    QTest::newRow("small") << TestLib::kFixtureSmall;
 }
 
 // The count, read the only way the interface allows.
@@ -205,7 +197,7 @@ void tst_AddOnFrame::queryInterface_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<V_GUID_orbix>("iid");
     QTest::addColumn<bool>("answered");
-    for (const QString &file : {kFull, kSmall}) {
+    for (const QString &file : {TestLib::kFixtureFull, TestLib::kFixtureSmall}) {
         const QByteArray name = file.toLatin1();
         QTest::addRow("%s IUnknown", name.constData()) << file << IID_IUnknown_orbix << true;
         QTest::addRow("%s plug-in", name.constData()) << file << IID_IGenericEditorPluginInterface_orbix << true;
@@ -244,7 +236,7 @@ void tst_AddOnFrame::queryInterface()
 
 void tst_AddOnFrame::addRefAndRelease()
 {
-    Plugin plugin(kFull);
+    Plugin plugin(TestLib::kFixtureFull);
     QVERIFY(plugin.load());
     IGenericEditorPluginInterface_orbix *addOn = plugin.create();
     QCOMPARE(addOn->initialise(nullptr, nullptr), S_OK);
@@ -262,8 +254,8 @@ void tst_AddOnFrame::entryCount_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("count");
-    QTest::newRow("full") << kFull << 3;
-    QTest::newRow("small") << kSmall << 1;
+    QTest::newRow("full") << TestLib::kFixtureFull << 3;
+    QTest::newRow("small") << TestLib::kFixtureSmall << 1;
 }
 
 void tst_AddOnFrame::entryCount()
@@ -298,30 +290,30 @@ void tst_AddOnFrame::entries_data()
     QTest::addColumn<int>("pageId");
 
     const QUuid none;
-    QTest::newRow("full 0") << kFull << 0 << false << none << QString() << QString() << QKeySequence()
+    QTest::newRow("full 0") << TestLib::kFixtureFull << 0 << false << none << QString() << QString() << QKeySequence()
                             << 0 << 0 << 0 << QByteArray() << 0 << 0 << 0;
-    QTest::newRow("full 1") << kFull << 1 << true << nativeUuid(kFixtureWindowClassId) << "Fixture Window"
+    QTest::newRow("full 1") << TestLib::kFixtureFull << 1 << true << nativeUuid(kFixtureWindowClassId) << "Fixture Window"
                             << "&Windows[/]Fixture[/]Window" << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)
                             << 300 << 100 << int(kEntrySingleInstance) << QByteArray("FIXWIN__") << 7 << 1 << 1;
-    QTest::newRow("full 2") << kFull << 2 << true << nativeUuid(kFixtureDialogClassId) << "Fixture Dialog"
+    QTest::newRow("full 2") << TestLib::kFixtureFull << 2 << true << nativeUuid(kFixtureDialogClassId) << "Fixture Dialog"
                             << "&File[/]Fixture Dialog..." << QKeySequence() << 100 << 500
                             << int(kEntryModalDialog | kEntryReturnDialog | kEntrySeparatorBefore)
                             << QByteArray() << 0 << 2 << 0;
     // The over-long tag comes out cut to eight characters.
-    QTest::newRow("full 3") << kFull << 3 << true << nativeUuid(kFixtureWindowClassId)
+    QTest::newRow("full 3") << TestLib::kFixtureFull << 3 << true << nativeUuid(kFixtureWindowClassId)
                             << "Fixture Window Page 2" << QString() << QKeySequence() << 2900 << 2900
                             << int(kEntrySingleInstance | kEntryOpenWithAll) << QByteArray("FIXPAGE2") << 0
                             << 1 << 2;
-    QTest::newRow("full 4") << kFull << 4 << false << none << QString() << QString() << QKeySequence()
+    QTest::newRow("full 4") << TestLib::kFixtureFull << 4 << false << none << QString() << QString() << QKeySequence()
                             << 0 << 0 << 0 << QByteArray() << 0 << 0 << 0;
-    QTest::newRow("small 0") << kSmall << 0 << false << none << QString() << QString() << QKeySequence()
+    QTest::newRow("small 0") << TestLib::kFixtureSmall << 0 << false << none << QString() << QString() << QKeySequence()
                              << 0 << 0 << 0 << QByteArray() << 0 << 0 << 0;
-    QTest::newRow("small 1") << kSmall << 1 << true << nativeUuid(kFixtureSmallClassId) << "FixtureSmall"
+    QTest::newRow("small 1") << TestLib::kFixtureSmall << 1 << true << nativeUuid(kFixtureSmallClassId) << "FixtureSmall"
                              << "&Windows[/]System[/]Fixture Small" << QKeySequence() << 300 << 1400
                              << int(kEntrySingleInstance) << QByteArray() << 0 << 0 << 0;
-    QTest::newRow("small 2") << kSmall << 2 << false << none << QString() << QString() << QKeySequence()
+    QTest::newRow("small 2") << TestLib::kFixtureSmall << 2 << false << none << QString() << QString() << QKeySequence()
                              << 0 << 0 << 0 << QByteArray() << 0 << 0 << 0;
-    QTest::newRow("small -1") << kSmall << -1 << false << none << QString() << QString() << QKeySequence()
+    QTest::newRow("small -1") << TestLib::kFixtureSmall << -1 << false << none << QString() << QString() << QKeySequence()
                               << 0 << 0 << 0 << QByteArray() << 0 << 0 << 0;
 }
 
@@ -394,7 +386,7 @@ void tst_AddOnFrame::entries()
 
 void tst_AddOnFrame::freeEntry()
 {
-    Plugin plugin(kSmall);
+    Plugin plugin(TestLib::kFixtureSmall);
     QVERIFY(plugin.load());
     IGenericEditorPluginInterface_orbix *addOn = plugin.create();
     auto release = qScopeGuard([&] { addOn->Release(); });
@@ -414,7 +406,7 @@ void tst_AddOnFrame::freeEntry()
 
 void tst_AddOnFrame::secondInitialiseRegistersNothingNew()
 {
-    Plugin plugin(kFull);
+    Plugin plugin(TestLib::kFixtureFull);
     QVERIFY(plugin.load());
     IGenericEditorPluginInterface_orbix *first = plugin.create();
     IGenericEditorPluginInterface_orbix *second = plugin.create();
@@ -451,7 +443,7 @@ void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 void tst_AddOnFrame::initialiseOnAnotherThreadMakesNoPixmap()
 {
     // The host may connect on a thread of its own; a pixmap made there makes Qt warn.
-    Plugin plugin(kSmall);
+    Plugin plugin(TestLib::kFixtureSmall);
     QVERIFY(plugin.load());
     IGenericEditorPluginInterface_orbix *addOn = plugin.create();
     capturedWarnings.clear();
@@ -471,7 +463,7 @@ void tst_AddOnFrame::picturesLiveWithTheLibrary()
 {
     const QString resource = kSmallPictures + QStringLiteral("/fixture_small.png");
     QVERIFY(!QFile::exists(resource));
-    Plugin plugin(kSmall);
+    Plugin plugin(TestLib::kFixtureSmall);
     QVERIFY(plugin.load());
     QVERIFY(QFile::exists(resource));
     IGenericEditorPluginInterface_orbix *addOn = plugin.create();
@@ -492,12 +484,12 @@ void tst_AddOnFrame::createEditor_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("windowId");
     QTest::addColumn<QString>("kind"); // "", "window" or "dialog"
-    QTest::newRow("full 1") << kFull << 1 << "window";
-    QTest::newRow("full 2") << kFull << 2 << "dialog";
-    QTest::newRow("full 3") << kFull << 3 << "";
-    QTest::newRow("full 0") << kFull << 0 << "";
-    QTest::newRow("small 1") << kSmall << 1 << "window";
-    QTest::newRow("small 2") << kSmall << 2 << "";
+    QTest::newRow("full 1") << TestLib::kFixtureFull << 1 << "window";
+    QTest::newRow("full 2") << TestLib::kFixtureFull << 2 << "dialog";
+    QTest::newRow("full 3") << TestLib::kFixtureFull << 3 << "";
+    QTest::newRow("full 0") << TestLib::kFixtureFull << 0 << "";
+    QTest::newRow("small 1") << TestLib::kFixtureSmall << 1 << "window";
+    QTest::newRow("small 2") << TestLib::kFixtureSmall << 2 << "";
 }
 
 void tst_AddOnFrame::createEditor()
@@ -540,12 +532,12 @@ void tst_AddOnFrame::editorExtensionsCrossCast_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<HRESULT>("result");
     // The full object reports S_OK in every case; the small one E_FAIL when nothing is found.
-    QTest::newRow("full editor") << kFull << "editor" << true << S_OK;
-    QTest::newRow("full plain") << kFull << "plain" << false << S_OK;
-    QTest::newRow("full null") << kFull << "null" << false << S_OK;
-    QTest::newRow("small editor") << kSmall << "editor" << true << S_OK;
-    QTest::newRow("small plain") << kSmall << "plain" << false << E_FAIL;
-    QTest::newRow("small null") << kSmall << "null" << false << E_FAIL;
+    QTest::newRow("full editor") << TestLib::kFixtureFull << "editor" << true << S_OK;
+    QTest::newRow("full plain") << TestLib::kFixtureFull << "plain" << false << S_OK;
+    QTest::newRow("full null") << TestLib::kFixtureFull << "null" << false << S_OK;
+    QTest::newRow("small editor") << TestLib::kFixtureSmall << "editor" << true << S_OK;
+    QTest::newRow("small plain") << TestLib::kFixtureSmall << "plain" << false << E_FAIL;
+    QTest::newRow("small null") << TestLib::kFixtureSmall << "null" << false << E_FAIL;
 }
 
 void tst_AddOnFrame::editorExtensionsCrossCast()
@@ -588,11 +580,11 @@ void tst_AddOnFrame::editorExtensionsCrossCast()
 
 void tst_AddOnFrame::pagesStateAndObjects()
 {
-    Plugin plugin(kFull);
+    Plugin plugin(TestLib::kFixtureFull);
     QVERIFY(plugin.load());
     IGenericEditorPluginInterface_orbix *full = plugin.create();
     auto releaseFull = qScopeGuard([&] { full->Release(); });
-    Plugin smallPlugin(kSmall);
+    Plugin smallPlugin(TestLib::kFixtureSmall);
     QVERIFY(smallPlugin.load());
     IGenericEditorPluginInterface_orbix *small = smallPlugin.create();
     auto releaseSmall = qScopeGuard([&] { small->Release(); });
@@ -660,17 +652,17 @@ void tst_AddOnFrame::unloadsAfterLastRelease()
 
 void tst_AddOnFrame::brokenFactories()
 {
-    Plugin nullFactory(kNullFactory);
+    Plugin nullFactory(TestLib::kFixtureNullFactory);
     QVERIFY(nullFactory.load());
     QCOMPARE(nullFactory.create(), nullptr);
     QVERIFY(nullFactory.unload());
     QVERIFY(!TestLib::libraryIsLoaded(nullFactory.path()));
 
-    QLibrary noFactory(pluginPath(kNoFactory));
+    QLibrary noFactory(TestLib::fixturePluginPath(TestLib::kFixtureNoFactory));
     QVERIFY(noFactory.load());
     QVERIFY(!noFactory.resolve(kOrbixFactorySymbol));
     QVERIFY(noFactory.unload());
-    QVERIFY(!TestLib::libraryIsLoaded(pluginPath(kNoFactory)));
+    QVERIFY(!TestLib::libraryIsLoaded(TestLib::fixturePluginPath(TestLib::kFixtureNoFactory)));
 }
 
 void tst_AddOnFrame::namedCopy()
@@ -691,10 +683,10 @@ void tst_AddOnFrame::noUniqueSymbols_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("exportsFactory");
-    QTest::newRow("full") << kFull << true;
-    QTest::newRow("small") << kSmall << true;
-    QTest::newRow("null factory") << kNullFactory << true;
-    QTest::newRow("no factory") << kNoFactory << false;
+    QTest::newRow("full") << TestLib::kFixtureFull << true;
+    QTest::newRow("small") << TestLib::kFixtureSmall << true;
+    QTest::newRow("null factory") << TestLib::kFixtureNullFactory << true;
+    QTest::newRow("no factory") << TestLib::kFixtureNoFactory << false;
     QTest::newRow("named") << kNamed << true;
 }
 
@@ -704,7 +696,7 @@ void tst_AddOnFrame::noUniqueSymbols()
     QFETCH(QString, file);
     QFETCH(bool, exportsFactory);
     QString error;
-    const QStringList symbols = TestLib::definedDynamicSymbols(pluginPath(file), &error);
+    const QStringList symbols = TestLib::definedDynamicSymbols(TestLib::fixturePluginPath(file), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!symbols.isEmpty());
     QCOMPARE(symbols.filter(QRegularExpression(QStringLiteral("^UNIQUE "))), QStringList());
@@ -716,7 +708,7 @@ void tst_AddOnFrame::traceTexts()
 #ifdef NDEBUG
     QSKIP("the trace is silent in a release build");
 #endif
-    Plugin plugin(kSmall);
+    Plugin plugin(TestLib::kFixtureSmall);
     QVERIFY(plugin.load());
     qputenv("ORBIX_ADDON_TRACE", "1");
     auto unset = qScopeGuard([] { qunsetenv("ORBIX_ADDON_TRACE"); });

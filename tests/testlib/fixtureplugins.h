@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The fixture plug-ins that tests/fixtures builds into the test plug-in folder.
+namespace TestLib {
+
+inline QString fixturePluginPath(const QString &file)
+{
+    return qEnvironmentVariable("ORBIX_TEST_PLUGIN_DIR") + '/' + file;
+}
+
+inline const QString kFixtureFull = QStringLiteral("liborbix_fixture_full.dylib");
+inline const QString kFixtureSmall = QStringLiteral("liborbix_fixture_small.dylib");
+inline const QString kFixtureNullFactory = QStringLiteral("broken/liborbix_fixture_nullfactory.dylib");
+inline const QString kFixtureNoFactory = QStringLiteral("broken/liborbix_fixture_nofactory.dylib");
+
+} // namespace TestLib
