@@ -38,7 +38,8 @@ public:
     bool place(const QString &relative, const QString &fixtureFile = TestLib::kFixtureSmall)
     {
         const QString target = path(relative);
-        return QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(TestLib::fixturePluginPath(fixtureFile), target);
+        return QDir().mkpath(QFileInfo(target).absolutePath())
+               && QFile::copy(TestLib::fixturePluginPath(fixtureFile), target);
     }
     bool placeText(const QString &relative, const QByteArray &text)
     {
