@@ -3,7 +3,7 @@
 #include <addonentry.h>
 #include <caddonbase_orbix.h>
 
-#include <iclientservices.h>
+#include <fakeclientservices.h>
 #include <fakememapi.h>
 
 #include <QKeySequence>
@@ -17,7 +17,7 @@
 
 namespace {
 
-struct FakeServices : IClientServices
+struct FakeServices : TestLib::FakeClientServices
 {
 };
 
