@@ -1,0 +1,69 @@
+#include "cguithreadhop_orbix.h"
+
+#include <cappserver_orbix.h>
+#include <nsutilities.h>
+#include <tmarshallevent_orbix.h>
+
+#include <QObject>
+
+#include <atomic>
+
+// The target of the posted calls. It lives and dies with its hop, on the GUI thread;
+// the event holds it through a guarded pointer.
+class CGuiThreadHop_orbix::Courier final : public QObject
+{
+public:
+    explicit Courier(std::function<void()> work)
+        : m_work(std::move(work))
+    { }
+
+    void run() const
+    {
+        if (m_work)
+            m_work();
+    }
+
+    static void delivered(QObject *target)
+    {
+        auto *courier = dynamic_cast<Courier *>(target);
+        if (!courier)
+            return;
+        // Cleared before the work: a report that arrives while it runs posts again, so
+        // its change is not lost.
+        courier->m_pending.store(false, std::memory_order_release);
+        courier->run();
+    }
+
+    void post()
+    {
+        if (m_pending.exchange(true, std::memory_order_acq_rel))
+            return;
+        if (!CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(this, &Courier::delivered)))
+            m_pending.store(false, std::memory_order_release); // no GUI thread to reach now
+    }
+
+    bool pending() const { return m_pending.load(std::memory_order_acquire); }
+
+private:
+    const std::function<void()> m_work;
+    std::atomic<bool> m_pending{false};
+};
+
+CGuiThreadHop_orbix::CGuiThreadHop_orbix(std::function<void()> work)
+    : m_courier(std::make_unique<Courier>(std::move(work)))
+{ }
+
+CGuiThreadHop_orbix::~CGuiThreadHop_orbix() = default;
+
+void CGuiThreadHop_orbix::request()
+{
+    if (NS_Utilities::mainThreadRunning())
+        m_courier->run();
+    else
+        m_courier->post();
+}
+
+bool CGuiThreadHop_orbix::isPending() const
+{
+    return m_courier->pending();
+}

@@ -1,0 +1,184 @@
+// A watcher slot reached from the console's thread runs its widget work on the GUI
+// thread, once per burst, with the model's latest value; a hop that dies first turns its
+// call into nothing.
+#include <cguithreadhop_orbix.h>
+
+#include <appserver.h>
+#include <consolecatalogue.h>
+#include <consolememapi.h>
+#include <csimplenotifier.h>
+#include <nsutilities.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int kFromConsole = 1;
+
+// A window with one watched level and a label that shows it, the way the plug-ins'
+// windows use the hop: the notifier's slot only asks, the work reads the model.
+class LevelWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LevelWindow(IMemAPI &model)
+        : m_model(model)
+        , m_label(new QLabel(this))
+        , m_hop(this, &LevelWindow::showLevel)
+    {
+        m_notifier = CSimpleNotifier_orbix::Create(model, this, QStringLiteral("07kInputFadeTime/kFadeTime"), 3,
+                                                   SLOT(levelChanged(int)), nullptr, nullptr);
+        m_hop.request(); // the notifier's first report came before it was ours
+    }
+    ~LevelWindow() override { m_model.stopDelivery(this); }
+
+    TParameterKey key() const { return m_notifier->parameterKey(); }
+    QString shown() const { return m_label->text(); }
+
+    std::atomic<int> runs{0};
+    std::atomic<int> runsOffGuiThread{0};
+    std::function<void()> duringWork;
+
+public slots:
+    void levelChanged(int) { m_hop.request(); }
+
+private:
+    void showLevel()
+    {
+        if (!m_notifier)
+            return;
+        ++runs;
+        if (!NS_Utilities::mainThreadRunning())
+            ++runsOffGuiThread;
+        m_label->setText(QString::number(m_notifier->readValue()));
+        if (duringWork)
+            std::exchange(duringWork, nullptr)();
+    }
+
+    IMemAPI &m_model;
+    QLabel *m_label;
+    CSimpleNotifier_orbix *m_notifier = nullptr;
+    CGuiThreadHop_orbix m_hop;
+};
+
+void fromConsoleOnWorker(IMemAPI &model, const TParameterKey &key, int first, int last)
+{
+    std::thread console([&] {
+        for (int value = first; value <= last; ++value)
+            model.setValue(key.moduleId, key.parameter, key.index, value, kFromConsole, 1);
+    });
+    console.join();
+}
+
+} // namespace
+
+class tst_GuiThreadHop : public QObject
+{
+    Q_OBJECT
+
+    CAppServer_orbix *m_server = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        m_server = CAppServer_orbix::Instance();
+        QVERIFY(m_server);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_server)
+            m_server->release();
+    }
+
+    // The notifier calls the slot on the worker; the work runs once, on the GUI thread,
+    // and shows the last value of the burst.
+    void workerBurstRunsOnceOnGuiThread()
+    {
+        CConsoleMemAPI_orbix model;
+        LevelWindow window(model);
+        QCOMPARE(window.runs.load(), 1); // the first showing, on this thread
+        QCOMPARE(window.shown(), QStringLiteral("0"));
+
+        fromConsoleOnWorker(model, window.key(), 1, 500);
+        QCOMPARE(window.runs.load(), 1);
+        QCOMPARE(window.shown(), QStringLiteral("0"));
+        QTRY_COMPARE(window.shown(), QStringLiteral("500"));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(window.runs.load(), 2);
+        QCOMPARE(window.runsOffGuiThread.load(), 0);
+    }
+
+    // A report that arrives while the work runs is not lost: it posts again.
+    void reportDuringWorkPostsAgain()
+    {
+        CConsoleMemAPI_orbix model;
+        LevelWindow window(model);
+        fromConsoleOnWorker(model, window.key(), 1, 1);
+        window.duringWork = [&] {
+            fromConsoleOnWorker(model, window.key(), 2, 2);
+        };
+        QTRY_COMPARE(window.shown(), QStringLiteral("2"));
+        QCOMPARE(window.runs.load(), 3);
+        QCOMPARE(window.runsOffGuiThread.load(), 0);
+    }
+
+    void guiThreadRequestRunsAtOnce()
+    {
+        int runs = 0;
+        CGuiThreadHop_orbix hop([&] { ++runs; });
+        hop.request();
+        QCOMPARE(runs, 1);
+        QVERIFY(!hop.isPending());
+    }
+
+    // The window closes with a call on its way: the call finds nothing to run.
+    void hopDyingFirstDropsItsCall()
+    {
+        CConsoleMemAPI_orbix model;
+        auto window = std::make_unique<LevelWindow>(model);
+        const TParameterKey key = window->key();
+        fromConsoleOnWorker(model, key, 1, 10);
+        window.reset();
+        QCoreApplication::sendPostedEvents();
+
+        // A fresh hop on the same thread still posts and runs.
+        std::atomic<int> runs{0};
+        CGuiThreadHop_orbix hop([&] { ++runs; });
+        std::thread([&] { hop.request(); }).join();
+        QVERIFY(hop.isPending());
+        QTRY_COMPARE(runs.load(), 1);
+        QVERIFY(!hop.isPending());
+    }
+
+    // Many windows, reports from two threads at once, windows closing meanwhile.
+    void windowsCloseWhileConsoleWrites()
+    {
+        CConsoleMemAPI_orbix model;
+        const TParameterKey key = LevelWindow(model).key();
+        std::atomic<bool> stop{false};
+        const auto writer = [&](int offset) {
+            for (int i = 0; !stop; ++i)
+                model.setValue(key.moduleId, key.parameter, key.index, (i * 2 + offset) % 6000, kFromConsole, 1);
+        };
+        std::thread a(writer, 0), b(writer, 1);
+        for (int round = 0; round < 20; ++round) {
+            LevelWindow window(model);
+            QTRY_VERIFY(window.runs.load() > 1);
+            QCOMPARE(window.runsOffGuiThread.load(), 0);
+        }
+        stop = true;
+        a.join();
+        b.join();
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+QTEST_MAIN(tst_GuiThreadHop)
+#include "tst_guithreadhop.moc"
