@@ -5,7 +5,6 @@
 #include <nsutilities.h>
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -130,6 +129,13 @@ void COnOffButton_orbix::showState(bool on, bool notify)
     }
 }
 
+void COnOffButton_orbix::nextCheckState()
+{
+    // Qt's click runs this, then emits clicked() and the group's idClicked and
+    // buttonClicked: the button's work comes first, as with Qt's own buttons.
+    userClick();
+}
+
 void COnOffButton_orbix::userClick()
 {
     const bool before = m_on;
@@ -143,21 +149,6 @@ void COnOffButton_orbix::userClick()
     if (m_on != before) {
         emit toggled(m_on);
         emit valueChanged(m_on ? 1 : 0);
-    }
-    emit clicked();
-}
-
-void COnOffButton_orbix::mouseReleaseEvent(QMouseEvent *event)
-{
-    // The base class would click without the button's own order of work: take the
-    // click from it, let it finish its bookkeeping, then click here.
-    const bool click = event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
-    if (click)
-        setDown(false);
-    QAbstractButton::mouseReleaseEvent(event);
-    if (click) {
-        event->accept();
-        userClick();
     }
 }
 
@@ -173,18 +164,16 @@ void COnOffButton_orbix::keyPressEvent(QKeyEvent *event)
 
 void COnOffButton_orbix::keyReleaseEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const bool clickKey = key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return
-                          || key == Qt::Key_Enter;
-    const bool click = clickKey && !event->isAutoRepeat() && isDown();
-    if (click)
-        setDown(false);
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        QAbstractButton::keyReleaseEvent(event);
-    if (click) {
+    // Space and Select are Qt's own; Return and Enter click the same way.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
         event->accept();
-        userClick();
+        if (isDown()) {
+            setDown(false);
+            click();
+        }
+        return;
     }
+    QAbstractButton::keyReleaseEvent(event);
 }
 
 QSize COnOffButton_orbix::subImageSize() const

@@ -22,7 +22,8 @@ enum TOnOffStateTrigger {
 // sets. Mouse, Space, Return and Enter click it.
 //
 // A click runs: the undo record, the write, then toggled(bool) when the state changed,
-// valueChanged(int) and clicked(). A report of the console changes the state and emits
+// valueChanged(int), and Qt's clicked() (in a QButtonGroup also its idClicked and
+// buttonClicked). setValue and setOn do not click. A report of the console changes the state and emits
 // toggled(bool) and valueChanged(int), never clicked().
 class ORBIX_WIDGETS_EXPORT COnOffButton_orbix : public QAbstractButton, public TBoundWidget_orbix
 {
@@ -75,7 +76,7 @@ signals:
 protected:
     void showValue(const TParameterKey &key, int value) override;
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void nextCheckState() override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 

@@ -23,22 +23,28 @@ void TBoundWidget_orbix::parameterChanged(const TParameterKey &key, int value)
         showValue(key, value);
         return;
     }
-    // Off the GUI thread only m_widget is touched, and only as the event's target.
-    CAppServer_orbix::postMarshallEvent(
-        new TMarshallEvent_orbix(m_widget, &TBoundWidget_orbix::showPostedReport, key.moduleId, key.parameter,
-                                 key.index));
+    // Off the GUI thread only m_widget (as the event's target) and the flag are touched.
+    // One update at most is pending: it shows what the model holds when it is delivered,
+    // so a burst of reports costs one event and one repaint.
+    if (m_updatePending.exchange(true))
+        return;
+    if (!CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(m_widget, &TBoundWidget_orbix::showPostedReport)))
+        m_updatePending.store(false);
 }
 
-void TBoundWidget_orbix::showPostedReport(QObject *target, int moduleId, int parameter, int index)
+void TBoundWidget_orbix::showPostedReport(QObject *target)
 {
     // A control deleted before delivery arrives as null.
     auto *control = dynamic_cast<TBoundWidget_orbix *>(target);
-    if (!control || !control->hasAddress())
+    if (!control)
         return;
+    // Cleared before the model is read: a report after the read posts a new update.
+    control->m_updatePending.store(false);
     IMemAPI *model = control->memAPI();
-    if (!model)
+    if (!control->hasAddress() || !model)
         return;
-    control->showValue({moduleId, parameter, index}, model->getValue(moduleId, parameter, index, 0, 0));
+    const TParameterKey key = control->parameterKey();
+    control->showValue(key, model->getValue(key.moduleId, key.parameter, key.index, 0, 0));
 }
 
 HRESULT TBoundWidget_orbix::writeUserValue(int value)

@@ -4,6 +4,8 @@
 
 #include <tmemproxy.h>
 
+#include <atomic>
+
 class QObject;
 class QWidget;
 
@@ -11,9 +13,10 @@ class QWidget;
 // GUI thread and writes the user's edits in a fixed order.
 //
 // Reports of the model arrive on the thread of the change. On the GUI thread they are
-// shown at once; from any other thread the control posts itself a marshalled event and
-// shows, on the GUI thread, what the model holds by then: the display always ends on
-// the model's latest value, whatever order reports and edits crossed in.
+// shown at once; from any other thread the control posts itself one marshalled event
+// (none while one is pending) and shows, on the GUI thread, what its parameter holds by
+// then: the display always ends on the model's latest value, whatever order reports and
+// edits crossed in, and a burst of reports costs one update.
 //
 // A control without an address never reads or writes the model, even when its window
 // points its binding's fields at a parameter: it only shows what it is given.
@@ -50,8 +53,9 @@ protected:
 
 private:
     HRESULT write(int value, bool recordUndo);
-    static void showPostedReport(QObject *target, int moduleId, int parameter, int index);
+    static void showPostedReport(QObject *target);
 
     QWidget *const m_widget;
     bool m_writing = false;
+    std::atomic<bool> m_updatePending{false};
 };

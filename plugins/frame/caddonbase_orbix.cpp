@@ -204,16 +204,33 @@ bool CAddOnBase_orbix::fillEntry(int index, TAddOnEntry &entry)
     return true;
 }
 
+TEditorWindowContext_orbix CAddOnBase_orbix::windowContext(int windowId)
+{
+    TEditorWindowContext_orbix context{.owner = this, .windowId = windowId};
+    for (const TAddOnEntryRow_orbix &row : m_definition.entries) {
+        if (row.windowId == windowId) {
+            context.entry = &row;
+            break;
+        }
+    }
+    return context;
+}
+
 QWidget *CAddOnBase_orbix::newEditor(int windowId, HRESULT &result)
 {
     for (const TAddOnWindowRow_orbix &row : m_definition.windows) {
         if (row.windowId == windowId && row.create) {
             result = S_OK;
-            return row.create(this);
+            return row.create(windowContext(windowId));
         }
     }
     result = E_FAIL;
     return nullptr;
+}
+
+HRESULT CAddOnBase_orbix::showPage(QWidget *, int)
+{
+    return m_definition.variant == TAddOnVariant_orbix::Small ? S_OK : E_NOTIMPL;
 }
 
 void CAddOnBase_orbix::registerPictures()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "iaddonowner_orbix.h"
 #include "taddondefinition_orbix.h"
 
 #include <igenericeditorplugininterface_orbix.h>
@@ -17,14 +18,12 @@ class QObject;
 //   {
 //   public:
 //       OutputPortAttAddOn() : CAddOnBase_orbix(kDefinition) {}
-//   protected:
-//       HRESULT showPage(QWidget *, int) override { return S_OK; }
 //   };
 //   ORBIX_ADDON_FACTORY(OutputPortAttAddOn)
 //
 // The interface operations are final: each catches what the plug-in's code throws and
 // calls the protected hook a plug-in overrides where it differs from its tables.
-class CAddOnBase_orbix : public IGenericEditorPluginInterface_orbix
+class CAddOnBase_orbix : public IGenericEditorPluginInterface_orbix, public IAddOnOwner_orbix
 {
 public:
     explicit CAddOnBase_orbix(const TAddOnDefinition_orbix &definition);
@@ -44,6 +43,10 @@ public:
     HRESULT showEditorPage(QWidget *window, int pageId) final;
     void *createObject(const V_GUID_orbix *classId) final;
 
+    // For the plug-in's windows.
+    IGenericEditorPluginInterface_orbix *addOnInterface() final { return this; }
+    IClientServices *clientServices() const final { return services(); }
+
     CAddOnBase_orbix(const CAddOnBase_orbix &) = delete;
     CAddOnBase_orbix &operator=(const CAddOnBase_orbix &) = delete;
 
@@ -60,6 +63,10 @@ protected:
     QObject *companion() const { return m_companion; }
     void setCompanion(QObject *companion);
 
+    // What a window made for windowId is told: this object and the first entry that
+    // opens windowId. For a plug-in that makes its windows without the window table.
+    TEditorWindowContext_orbix windowContext(int windowId);
+
     // Hooks, called inside the guarded operations.
     // After the frame kept its pointers and registered the pictures.
     virtual HRESULT afterInitialise() { return S_OK; }
@@ -71,7 +78,8 @@ protected:
     // The window for windowId, or null with result E_FAIL. A command entry performs its
     // command and returns null with S_OK.
     virtual QWidget *newEditor(int windowId, HRESULT &result);
-    virtual HRESULT showPage(QWidget *window, int pageId) { return E_NOTIMPL; }
+    // The small variant answers S_OK, every other the interface's E_NOTIMPL.
+    virtual HRESULT showPage(QWidget *window, int pageId);
     // classId in the native layout.
     virtual void *newObject(const V_GUID_orbix &classId) { return nullptr; }
 

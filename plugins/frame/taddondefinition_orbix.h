@@ -8,7 +8,7 @@
 #include <span>
 
 class QWidget;
-class IGenericEditorPluginInterface_orbix;
+class IAddOnOwner_orbix;
 
 // What a plug-in states about itself; the frame does the rest. Kept in static storage
 // (constexpr) in the plug-in:
@@ -53,8 +53,18 @@ struct TAddOnEntryRow_orbix
     int itemId = -1;
 };
 
-// Makes the window for one window id; the owner is the plug-in object.
-using TEditorWindowCreator_orbix = QWidget *(*)(IGenericEditorPluginInterface_orbix *owner);
+// What a window is made for: the plug-in object that makes it, the window id asked for and
+// the first entry that opens that window id (null: none). The entry lives in the plug-in's
+// static tables.
+struct TEditorWindowContext_orbix
+{
+    IAddOnOwner_orbix *owner = nullptr;
+    int windowId = 0;
+    const TAddOnEntryRow_orbix *entry = nullptr;
+};
+
+// Makes the window for one window id.
+using TEditorWindowCreator_orbix = QWidget *(*)(const TEditorWindowContext_orbix &context);
 
 struct TAddOnWindowRow_orbix
 {

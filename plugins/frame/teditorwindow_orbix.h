@@ -1,6 +1,8 @@
 #pragma once
 
 #include "frameguard.h"
+#include "iaddonowner_orbix.h"
+#include "taddondefinition_orbix.h"
 
 #include <ieditorextensions_orbix.h>
 #include <igenericeditorplugininterface_orbix.h>
@@ -16,11 +18,13 @@
 
 // The base of every editor window: the form (a QWidget, or a QDialog for dialogs) first,
 // the window interface second, so a dynamic cast leads from the QWidget to the interface
-// and back. Keeps the plug-in object that made the window (not counted) and the console
-// model. A window class derives from TEditorWindow_orbix<Form> and overrides the hooks it
-// needs; a window that is not a dialog is destroyed when it is closed.
+// and back. Keeps what it was made for (the plug-in object, not counted; the window id;
+// the entry) and the console model. A window class derives from TEditorWindow_orbix<Form>
+// and overrides the hooks where it differs: by default attaching a model binds the
+// window's widget tree with element 0; a window that is not a dialog is destroyed when it
+// is closed.
 //
-// Make windows with newEditorWindow<Window>() (or list createEditorWindow<Window> in the
+// Make windows with newEditorWindow<Window>(context) (or list createEditorWindow<Window> in the
 // plug-in's window table): delivery from the model then stops before any part of the
 // window class is torn down. The base's own destructor is the fallback for a window made
 // with a plain new, where the window class's members are already gone.
@@ -33,9 +37,9 @@ public:
     static constexpr bool isDialog = std::is_base_of_v<QDialog, Form>;
 
     template <class... FormArgs>
-    explicit TEditorWindow_orbix(IGenericEditorPluginInterface_orbix *owner, FormArgs &&...formArgs)
+    explicit TEditorWindow_orbix(const TEditorWindowContext_orbix &context, FormArgs &&...formArgs)
         : Form(std::forward<FormArgs>(formArgs)...)
-        , m_owner(owner)
+        , m_context(context)
     {
         // A dialog is deleted by whoever ran it.
         if constexpr (!isDialog)
@@ -82,20 +86,26 @@ public:
     {
         if (!addOn)
             return E_FAIL;
-        *addOn = m_owner;
-        return m_owner ? S_OK : E_FAIL;
+        *addOn = m_context.owner ? m_context.owner->addOnInterface() : nullptr;
+        return *addOn ? S_OK : E_FAIL;
     }
 
     // May be read from the model's threads.
     IMemAPI *getMemAPI() const { return m_model.load(std::memory_order_acquire); }
-    IGenericEditorPluginInterface_orbix *owner() const { return m_owner; }
+    IAddOnOwner_orbix *owner() const { return m_context.owner; }
+    int windowId() const { return m_context.windowId; }
+    // The first entry that opens this window id; null when none does.
+    const TAddOnEntryRow_orbix *entry() const { return m_context.entry; }
+    // The editor's services, as the plug-in object kept them; null when it keeps none.
+    IClientServices *clientServices() const { return m_context.owner ? m_context.owner->clientServices() : nullptr; }
 
 protected:
     // Hooks, called inside the guarded operations.
     virtual HRESULT savePrivateState(QVariant &data) { return E_NOTIMPL; }
     virtual HRESULT restorePrivateState(const QVariant &data) { return E_NOTIMPL; }
-    // The window's notifiers and bindings on a newly attached model.
-    virtual void attachModel(IMemAPI *model) {}
+    // The window's notifiers and bindings on a newly attached model. A window that
+    // overrides it binds its tree itself, where its order of work needs it.
+    virtual void attachModel(IMemAPI *model) { model->bindWidgetTree(this, 0); }
     virtual HRESULT runDialog()
     {
         if constexpr (isDialog) {
@@ -117,7 +127,7 @@ protected:
     }
 
 private:
-    IGenericEditorPluginInterface_orbix *const m_owner;
+    const TEditorWindowContext_orbix m_context;
     std::atomic<IMemAPI *> m_model{nullptr};
     std::atomic<bool> m_deliveryStopped{false};
 };
@@ -133,14 +143,14 @@ public:
 };
 
 template <class Window, class... Args>
-Window *newEditorWindow(IGenericEditorPluginInterface_orbix *owner, Args &&...args)
+Window *newEditorWindow(const TEditorWindowContext_orbix &context, Args &&...args)
 {
-    return new TFinalEditorWindow_orbix<Window>(owner, std::forward<Args>(args)...);
+    return new TFinalEditorWindow_orbix<Window>(context, std::forward<Args>(args)...);
 }
 
 // For a plug-in's window table.
 template <class Window>
-QWidget *createEditorWindow(IGenericEditorPluginInterface_orbix *owner)
+QWidget *createEditorWindow(const TEditorWindowContext_orbix &context)
 {
-    return newEditorWindow<Window>(owner);
+    return newEditorWindow<Window>(context);
 }

@@ -9,6 +9,7 @@
 #include <ctextslider_orbix.h>
 #include <cthtabwidget_orbix.h>
 
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -149,6 +150,8 @@ private slots:
     void buttonKeys_data();
     void buttonKeys();
     void buttonStatePictures();
+    void buttonGroupHearsClicks_data();
+    void buttonGroupHearsClicks();
 
     void sliderShows_data();
     void sliderShows();
@@ -416,6 +419,53 @@ void tst_Widgets::buttonKeys()
     // Other keys do nothing.
     QTest::keyClick(&button, Qt::Key_A);
     QCOMPARE(clicked.size(), 1);
+}
+
+void tst_Widgets::buttonGroupHearsClicks_data()
+{
+    QTest::addColumn<int>("key"); // 0: the mouse
+    QTest::newRow("mouse") << 0;
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("return") << int(Qt::Key_Return);
+}
+
+// As with Qt's own buttons, a click reaches the group, after the button did its work.
+void tst_Widgets::buttonGroupHearsClicks()
+{
+    QFETCH(int, key);
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    QButtonGroup group;
+    group.setExclusive(false);
+    COnOffButton_orbix *buttons[2];
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = new COnOffButton_orbix(&window);
+        buttons[i]->resize(37, 11);
+        buttons[i]->setNamedAddress(QStringLiteral("%1kSetupOutPortPhase/kPhase").arg(0x68 + i, 2, 16, QChar('0')));
+        group.addButton(buttons[i], 10 + i);
+    }
+    model.bindWidgetTree(&window, 0);
+    QList<int> ids;
+    QList<bool> onWhenHeard;
+    connect(&group, &QButtonGroup::idClicked, this, [&](int id) {
+        ids.append(id);
+        onWhenHeard.append(buttons[id - 10]->isOn());
+    });
+    QSignalSpy buttonClicked(&group, &QButtonGroup::buttonClicked);
+
+    COnOffButton_orbix *second = buttons[1];
+    if (key)
+        QTest::keyClick(second, Qt::Key(key));
+    else
+        QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(ids, QList<int>{11});
+    QCOMPARE(onWhenHeard, QList<bool>{true});
+    QCOMPARE(buttonClicked.size(), 1);
+    QCOMPARE(buttonClicked[0][0].value<QAbstractButton *>(), second);
+    // A console change and setOn are no clicks.
+    fromConsole(model, second->parameterKey(), 0);
+    buttons[0]->setOn(true);
+    QCOMPARE(ids.size(), 1);
 }
 
 // The picture holds the states stacked: off on top, on in the middle, pressed below.

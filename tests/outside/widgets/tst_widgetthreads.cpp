@@ -8,6 +8,7 @@
 #include <cpopup_orbix.h>
 #include <ctextslider_orbix.h>
 #include <cthtabwidget_orbix.h>
+#include <fakememapi.h>
 #include <nsutilities.h>
 
 #include <QTest>
@@ -65,6 +66,20 @@ Control makeControl(Kind kind, QWidget *parent)
     }
     return c;
 }
+
+// Counts the reads of a control showing a posted report.
+class CountingModel : public TestLib::FakeMemAPI
+{
+public:
+    int getValue(int, int, int, int, int) override
+    {
+        ++reads;
+        return value.load();
+    }
+
+    std::atomic<int> value{0};
+    std::atomic<int> reads{0};
+};
 
 } // namespace
 
@@ -134,6 +149,41 @@ private slots:
         QVERIFY(announced > 0 || kind == Popup);
         QCOMPARE(offThread.load(), 0);
         m_note = nullptr;
+    }
+
+    void burstIsOneUpdate_data() { consoleChangeOnWorkerShows_data(); }
+
+    // A burst of reports from another thread leaves one update pending per control: it
+    // shows the latest value, and a later report posts a new one.
+    void burstIsOneUpdate()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, last);
+        CountingModel model;
+        QWidget window;
+        Control control = makeControl(Kind(kind), &window);
+        const TParameterKey key{1, 2, 3};
+        control.proxy->attachModel(&model, &key);
+        const auto burst = [&](int count, int final) {
+            std::thread console([&] {
+                for (int i = count - 1; i >= 0; --i) {
+                    const int value = i == 0 ? final : i % 2 * last;
+                    model.value = value;
+                    control.proxy->parameterChanged(key, value);
+                }
+            });
+            console.join();
+        };
+        burst(1000, last);
+        QCOMPARE(model.reads.load(), 0);
+        QTRY_COMPARE(control.shown(), last);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(model.reads.load(), 1);
+        // Delivered: the next burst is shown too.
+        burst(10, 0);
+        QTRY_COMPARE(control.shown(), 0);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(model.reads.load(), 2);
     }
 
     // Controls come and go while the console writes on its own thread: reports already

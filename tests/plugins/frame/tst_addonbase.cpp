@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -28,12 +29,27 @@ QStringList lifeLog;
 
 constexpr TAddOnEntryRow_orbix kRows[] = {
     {.caption = "One", .menuPath = "&Windows[/]One", .shortcut = Qt::CTRL | Qt::Key_1},
-    {.caption = "Two"},
+    {.caption = "Two", .windowId = 4},
+    {.caption = "Two, second page", .windowId = 4, .pageId = 2},
+};
+
+// What the window table's creator was told last.
+TEditorWindowContext_orbix lastContext;
+
+QWidget *recordingCreator(const TEditorWindowContext_orbix &context)
+{
+    lastContext = context;
+    return new QWidget;
+}
+
+constexpr TAddOnWindowRow_orbix kWindows[] = {
+    {4, &recordingCreator},
+    {5, &recordingCreator}, // no entry opens it
 };
 
 constexpr TAddOnDefinition_orbix definitionOf(TAddOnVariant_orbix variant)
 {
-    return {.className = "ProbeAddOn", .variant = variant, .entries = kRows};
+    return {.className = "ProbeAddOn", .variant = variant, .entries = kRows, .windows = kWindows};
 }
 constexpr TAddOnDefinition_orbix kServicesDefinition = definitionOf(TAddOnVariant_orbix::Services);
 constexpr TAddOnDefinition_orbix kSmallDefinition = definitionOf(TAddOnVariant_orbix::Small);
@@ -145,6 +161,9 @@ private slots:
     void faultsBecomeResults();
     void companionGoesFirst();
     void frameDefaults();
+    void smallVariantShowsAnyPage();
+    void creatorLearnsWindowAndEntry_data();
+    void creatorLearnsWindowAndEntry();
     void factoryCatches();
     void freshRecord();
     void freeMembers();
@@ -271,7 +290,7 @@ void tst_AddOnBase::frameDefaults()
     QWidget window;
     QCOMPARE(addOn->showEditorPage(&window, 1), E_NOTIMPL);
     QCOMPARE(addOn->createObject(&IID_IUnknown_orbix), nullptr);
-    // No window table: no window.
+    // No row of the window table: no window.
     HRESULT hr = S_OK;
     QCOMPARE(addOn->createEditor(1, &hr), nullptr);
     QCOMPARE(hr, E_FAIL);
@@ -280,6 +299,43 @@ void tst_AddOnBase::frameDefaults()
     auto *quiet = new QuietAddOn;
     QCOMPARE(quiet->editorStateChanged(0), E_NOTIMPL);
     quiet->Release();
+}
+
+void tst_AddOnBase::smallVariantShowsAnyPage()
+{
+    auto *addOn = new ProbeAddOn(TAddOnVariant_orbix::Small);
+    QWidget window;
+    QCOMPARE(addOn->showEditorPage(&window, 3), S_OK);
+    QCOMPARE(addOn->Release(), 0ul);
+}
+
+void tst_AddOnBase::creatorLearnsWindowAndEntry_data()
+{
+    QTest::addColumn<int>("windowId");
+    QTest::addColumn<int>("entryRow"); // -1: none
+    QTest::newRow("first entry of two") << 4 << 1;
+    QTest::newRow("no entry") << 5 << -1;
+}
+
+void tst_AddOnBase::creatorLearnsWindowAndEntry()
+{
+    QFETCH(int, windowId);
+    QFETCH(int, entryRow);
+    FakeServices services;
+    auto *addOn = new ProbeAddOn(TAddOnVariant_orbix::Services);
+    QCOMPARE(addOn->initialise(nullptr, &services), S_OK);
+    lastContext = {};
+    HRESULT hr = E_UNEXPECTED;
+    std::unique_ptr<QWidget> window(addOn->createEditor(windowId, &hr));
+    QVERIFY(window);
+    QCOMPARE(hr, S_OK);
+    QCOMPARE(lastContext.windowId, windowId);
+    QCOMPARE(lastContext.entry, entryRow < 0 ? nullptr : &kRows[entryRow]);
+    // The window reaches the plug-in object and its services through the owner.
+    QVERIFY(lastContext.owner);
+    QCOMPARE(lastContext.owner->addOnInterface(), static_cast<IGenericEditorPluginInterface_orbix *>(addOn));
+    QCOMPARE(lastContext.owner->clientServices(), &services);
+    QCOMPARE(addOn->Release(), 0ul);
 }
 
 void tst_AddOnBase::factoryCatches()

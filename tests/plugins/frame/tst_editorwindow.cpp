@@ -1,9 +1,11 @@
-// The window base with a fake console model: the model is attached once, delivery stops
-// when the window goes (before the window class is torn down), and the window interface's
+// The window base with a fake console model: the model is attached once (the widget tree
+// bound by default), delivery stops when the window goes (before the window class is torn
+// down), what the window learns of its plug-in object, and the window interface's
 // defaults.
 #include <teditorwindow_orbix.h>
 
 #include <fakememapi.h>
+#include <iclientservices.h>
 
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -57,7 +59,14 @@ public:
         return m_stops[receiver];
     }
 
+    HRESULT bindWidgetTree(QObject *root, int element) override
+    {
+        bindings.append({root, element});
+        return S_OK;
+    }
+
     bool m_logStops = true;
+    QList<QPair<QObject *, int>> bindings;
 
 private:
     std::mutex m_mutex;
@@ -77,8 +86,8 @@ public:
 class ProbeWindow : public TEditorWindow_orbix<ProbeForm>
 {
 public:
-    explicit ProbeWindow(IGenericEditorPluginInterface_orbix *owner, QWidget *parent = nullptr)
-        : TEditorWindow_orbix<ProbeForm>(owner, parent)
+    explicit ProbeWindow(const TEditorWindowContext_orbix &context = {}, QWidget *parent = nullptr)
+        : TEditorWindow_orbix<ProbeForm>(context, parent)
     {
     }
     ~ProbeWindow() override
@@ -115,8 +124,15 @@ private:
 
 using ProbeDialog = TEditorWindow_orbix<QDialog>;
 
+// A window that keeps the default attach.
+using PlainWindow = TEditorWindow_orbix<ProbeForm>;
+
+struct ServicesStandIn : IClientServices
+{
+};
+
 // Only its address matters to the windows.
-class OwnerStandIn : public IGenericEditorPluginInterface_orbix
+class OwnerStandIn : public IGenericEditorPluginInterface_orbix, public IAddOnOwner_orbix
 {
 public:
     HRESULT QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
@@ -129,6 +145,10 @@ public:
     HRESULT freeEntry(TAddOnEntry *) override { return E_FAIL; }
     QWidget *createEditor(int, HRESULT *) override { return nullptr; }
     IEditorExtensions_orbix *getEditorExtensions(QWidget *, HRESULT *) override { return nullptr; }
+    IGenericEditorPluginInterface_orbix *addOnInterface() override { return this; }
+    IClientServices *clientServices() const override { return services; }
+
+    IClientServices *services = nullptr;
 };
 
 } // namespace
@@ -139,6 +159,8 @@ class tst_EditorWindow : public QObject
 
 private slots:
     void modelIsAttachedOnce();
+    void defaultAttachBindsTheTree();
+    void windowKnowsWhatItWasMadeFor();
     void deliveryStopsWhenTheWindowGoes_data();
     void deliveryStopsWhenTheWindowGoes();
     void reportsNeverReachADyingWindow();
@@ -152,7 +174,7 @@ void tst_EditorWindow::modelIsAttachedOnce()
 {
     FakeModel first;
     FakeModel second;
-    std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>(nullptr));
+    std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>({}));
     QCOMPARE(window->getMemAPI(), nullptr);
     QCOMPARE(window->setMemAPI(&first), S_OK);
     QCOMPARE(window->setMemAPI(&first), S_OK);
@@ -168,6 +190,39 @@ void tst_EditorWindow::modelIsAttachedOnce()
     window.reset();
     QCOMPARE(first.stopsFor(key), 1);
     QCOMPARE(second.stopsFor(key), 1);
+}
+
+void tst_EditorWindow::defaultAttachBindsTheTree()
+{
+    FakeModel model;
+    std::unique_ptr<PlainWindow> window(newEditorWindow<PlainWindow>({}));
+    QCOMPARE(window->setMemAPI(&model), S_OK);
+    QCOMPARE(window->setMemAPI(&model), S_OK);
+    const QList<QPair<QObject *, int>> once{{window.get(), 0}};
+    QCOMPARE(model.bindings, once);
+    // A window with its own attach binds nothing behind its back.
+    std::unique_ptr<ProbeWindow> own(newEditorWindow<ProbeWindow>({}));
+    QCOMPARE(own->setMemAPI(&model), S_OK);
+    QCOMPARE(model.bindings, once);
+}
+
+void tst_EditorWindow::windowKnowsWhatItWasMadeFor()
+{
+    ServicesStandIn services;
+    OwnerStandIn owner;
+    const TAddOnEntryRow_orbix row{.caption = "Probe", .windowId = 4};
+    std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>({.owner = &owner, .windowId = 4, .entry = &row}));
+    QCOMPARE(window->owner(), &owner);
+    QCOMPARE(window->windowId(), 4);
+    QCOMPARE(window->entry(), &row);
+    // The services are asked for when needed: kept after the window was made, they count.
+    QCOMPARE(window->clientServices(), nullptr);
+    owner.services = &services;
+    QCOMPARE(window->clientServices(), &services);
+
+    std::unique_ptr<ProbeWindow> orphan(newEditorWindow<ProbeWindow>({}));
+    QCOMPARE(orphan->clientServices(), nullptr);
+    QCOMPARE(orphan->entry(), nullptr);
 }
 
 void tst_EditorWindow::deliveryStopsWhenTheWindowGoes_data()
@@ -188,7 +243,7 @@ void tst_EditorWindow::deliveryStopsWhenTheWindowGoes()
     QFETCH(bool, closed);
     QFETCH(QStringList, order);
     FakeModel model;
-    QPointer<ProbeWindow> window = madeByFrame ? newEditorWindow<ProbeWindow>(nullptr) : new ProbeWindow(nullptr);
+    QPointer<ProbeWindow> window = madeByFrame ? newEditorWindow<ProbeWindow>({}) : new ProbeWindow();
     QObject *key = window.data();
     window->setMemAPI(&model);
     events.clear();
@@ -216,7 +271,7 @@ void tst_EditorWindow::reportsNeverReachADyingWindow()
     });
     bool everyWindowReached = true;
     for (int i = 0; i < 300; ++i) {
-        ProbeWindow *window = newEditorWindow<ProbeWindow>(nullptr);
+        ProbeWindow *window = newEditorWindow<ProbeWindow>({});
         window->setMemAPI(&model);
         // Reports are flowing when the window goes.
         const QDeadlineTimer deadline(5000);
@@ -234,13 +289,13 @@ void tst_EditorWindow::reportsNeverReachADyingWindow()
 void tst_EditorWindow::getAddOn()
 {
     OwnerStandIn owner;
-    std::unique_ptr<ProbeWindow> owned(newEditorWindow<ProbeWindow>(&owner));
+    std::unique_ptr<ProbeWindow> owned(newEditorWindow<ProbeWindow>({.owner = &owner}));
     IGenericEditorPluginInterface_orbix *found = nullptr;
     QCOMPARE(owned->getAddOn(&found), S_OK);
     QCOMPARE(found, &owner);
     QCOMPARE(owned->getAddOn(nullptr), E_FAIL);
 
-    std::unique_ptr<ProbeWindow> orphan(newEditorWindow<ProbeWindow>(nullptr));
+    std::unique_ptr<ProbeWindow> orphan(newEditorWindow<ProbeWindow>({}));
     found = &owner;
     QCOMPARE(orphan->getAddOn(&found), E_FAIL);
     QCOMPARE(found, nullptr);
@@ -248,7 +303,7 @@ void tst_EditorWindow::getAddOn()
 
 void tst_EditorWindow::privateDataDefaults()
 {
-    std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>(nullptr));
+    std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>({}));
     IPersistPrivateData_orbix *persist = window.get();
     QVariant data;
     QCOMPARE(persist->savePrivateData(&data), E_NOTIMPL);
@@ -261,11 +316,11 @@ void tst_EditorWindow::privateDataDefaults()
 
 void tst_EditorWindow::executeAndClose()
 {
-    std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>(nullptr));
+    std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>({}));
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(window->execute(), E_NOTIMPL);
 
-    std::unique_ptr<ProbeDialog> dialog(newEditorWindow<ProbeDialog>(nullptr));
+    std::unique_ptr<ProbeDialog> dialog(newEditorWindow<ProbeDialog>({}));
     QVERIFY(!dialog->testAttribute(Qt::WA_DeleteOnClose));
     bool ranModally = false;
     QTimer::singleShot(0, [&] {
@@ -282,7 +337,7 @@ void tst_EditorWindow::executeAndClose()
 void tst_EditorWindow::faultInAttachBecomesResult()
 {
     FakeModel model;
-    std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>(nullptr));
+    std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>({}));
     window->failAttach = true;
     QCOMPARE(window->setMemAPI(&model), E_FAIL);
 }
