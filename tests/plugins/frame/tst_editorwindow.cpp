@@ -4,8 +4,8 @@
 // defaults.
 #include <teditorwindow_orbix.h>
 
+#include <fakeclientservices.h>
 #include <fakememapi.h>
-#include <iclientservices.h>
 
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -127,10 +127,6 @@ using ProbeDialog = TEditorWindow_orbix<QDialog>;
 // A window that keeps the default attach.
 using PlainWindow = TEditorWindow_orbix<ProbeForm>;
 
-struct ServicesStandIn : IClientServices
-{
-};
-
 // Only its address matters to the windows.
 class OwnerStandIn : public IGenericEditorPluginInterface_orbix, public IAddOnOwner_orbix
 {
@@ -208,7 +204,7 @@ void tst_EditorWindow::defaultAttachBindsTheTree()
 
 void tst_EditorWindow::windowKnowsWhatItWasMadeFor()
 {
-    ServicesStandIn services;
+    TestLib::FakeClientServices services;
     OwnerStandIn owner;
     const TAddOnEntryRow_orbix row{.caption = "Probe", .windowId = 4};
     std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>({.owner = &owner, .windowId = 4, .entry = &row}));
