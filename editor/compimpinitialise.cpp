@@ -3,6 +3,7 @@
 #include "editoriprefsquery.h"
 #include "objectwrapper.h"
 #include "taddonlist.h"
+#include "tinputoutput_orbix.h"
 
 #include <appserver.h>
 #include <imemapi.h>
@@ -62,6 +63,27 @@ HRESULT CompIMPInitialise::MPConnect(IUnknown *, IMPAsyncOutput *, unsigned int,
 HRESULT CompIMPInitialise::MPDisconnect()
 {
     return S_OK;
+}
+
+TInputOutput_orbix *CompIMPInitialise::portProxy(int index)
+{
+    std::lock_guard lock(m_ownerLock);
+    return index >= 0 && std::size_t(index) < m_portProxies.size() ? m_portProxies[std::size_t(index)] : nullptr;
+}
+
+void CompIMPInitialise::refreshPortInformation()
+{
+    std::lock_guard lock(m_ownerLock);
+    for (auto it = m_portProxies.rbegin(); it != m_portProxies.rend(); ++it) {
+        if (*it)
+            (*it)->updatePortInformation();
+    }
+}
+
+void CompIMPInitialise::visitPortProxies(const std::function<void(const std::vector<TInputOutput_orbix *> &)> &visit)
+{
+    std::lock_guard lock(m_ownerLock);
+    visit(m_portProxies);
 }
 
 NS_Utilities::TDocuSaveLoad_orbix *CompIMPInitialise::sessionDocument(IMemAPI *model)

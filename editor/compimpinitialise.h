@@ -1,6 +1,7 @@
 #pragma once
 
 #include "genericeditor_global.h"
+#include "imidiowner_orbix.h"
 #include "iprefsowner_orbix.h"
 #include "tcomobject_orbix.h"
 #include "tinterfaceptr.h"
@@ -13,12 +14,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CAppServer_orbix;
 class CUserInterfaceServer;
 class EditorIPrefsQuery;
 class IMemAPI;
 class TAddOnList;
+class TInputOutput_orbix;
 namespace NS_Utilities {
 class TDocuSaveLoad_orbix;
 }
@@ -31,7 +34,8 @@ class TDocuSaveLoad_orbix;
 // Its last Release disposes of it on the GUI thread: the plug-ins are released and
 // unloaded there, and the component itself is deleted from a zero-delay timer.
 class ORBIX_GENERICEDITOR_EXPORT CompIMPInitialise : public TComObject_orbix<IMPInitialise>,
-                                                     public IPrefsOwner_orbix
+                                                     public IPrefsOwner_orbix,
+                                                     public IMIDIOwner_orbix
 {
 public:
     // Steps that cannot fail: the application-server use, the lock, the preferences
@@ -63,6 +67,17 @@ public:
     // The user interface server sets it to repaint its workspace.
     void setSystemColorHook(std::function<void()> hook);
 
+    // The port proxy of console port index; null past the last. Under the owner lock.
+    TInputOutput_orbix *portProxy(int index);
+    // Reads the host's port lists again in every port proxy, last first, under the owner
+    // lock; the ports are not selected again.
+    void refreshPortInformation();
+
+    // IMIDIOwner_orbix
+    HRESULT midiQueryHost(REFIID iid, void **out) override { return prefsQueryHost(iid, out); }
+    IMemAPI *midiConsoleModel() override { return consoleModel(); }
+    void visitPortProxies(const std::function<void(const std::vector<TInputOutput_orbix *> &)> &visit) override;
+
     // IPrefsOwner_orbix
     IMemAPI *prefsConsoleModel() override { return consoleModel(); }
     HRESULT prefsQueryHost(REFIID iid, void **out) override;
@@ -88,6 +103,8 @@ private:
     IUnknown *m_modelFactory = nullptr;
     std::atomic<IMemAPI *> m_consoleModel{nullptr};
     TInterfacePtr<IUnknown> m_host;
+    // One per console port of the model, index = port; changed under the owner lock.
+    std::vector<TInputOutput_orbix *> m_portProxies;
     std::unique_ptr<TAddOnList> m_plugIns;
     std::unique_ptr<EditorIPrefsQuery> m_preferences;
     QPointer<CUserInterfaceServer> m_userInterfaceServer;

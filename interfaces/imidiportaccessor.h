@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfaces_global.h"
+
 #include <QtCore/qcontainerfwd.h>
 
 class QString;
@@ -7,7 +9,7 @@ class QUuid;
 
 // The machine's MIDI ports as a port proxy knows them. Each plug maps a port id to
 // its text: the host's reference in decimal, ";" and the port's name.
-class IMIDIPortAccessor_orbix
+class ORBIX_INTERFACE_TYPE IMIDIPortAccessor_orbix
 {
 public:
     // Deletes the proxy.

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "interfaces_global.h"
+
 #include "tmidireaderrefconinterface.h"
 
 class QUuid;
 
 // A MIDI port proxy as the console model uses it: one console port, with its selected
 // input and output port. Direction index: 0 input, 1 output.
-class TMIDIProxyInOut_orbix : public TMIDIReaderRefConInterface
+class ORBIX_INTERFACE_TYPE TMIDIProxyInOut_orbix : public TMIDIReaderRefConInterface
 {
 public:
     virtual ~TMIDIProxyInOut_orbix() = default;

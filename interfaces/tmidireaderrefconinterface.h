@@ -1,7 +1,9 @@
 #pragma once
 
+#include "interfaces_global.h"
+
 // Where received MIDI bytes are handed on.
-class TMIDIReaderRefConInterface
+class ORBIX_INTERFACE_TYPE TMIDIReaderRefConInterface
 {
 public:
     // Returns the number of bytes taken, 0 when they were not.
