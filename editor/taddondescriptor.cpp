@@ -1,5 +1,7 @@
 #include "taddondescriptor.h"
 
+#include "pluginunload.h"
+
 #include <igenericeditorplugininterface_orbix.h>
 
 #include <QLibrary>
@@ -8,6 +10,8 @@ TAddOnDescriptor::TAddOnDescriptor(const QDir &folder, QLibrary *library, IGener
     : library(library)
     , addOn(addOn)
     , folder(folder)
+    , m_liveCount(library ? reinterpret_cast<OrbixLiveCountFunction>(library->resolve(kOrbixLiveCountSymbol))
+                          : nullptr)
 {
 }
 
@@ -17,10 +21,9 @@ TAddOnDescriptor::~TAddOnDescriptor()
         addOn = nullptr;
         object->Release();
     }
-    // Deleting a QLibrary leaves the file loaded: unload it explicitly.
+    // Windows of the plug-in may outlive its object: the library goes when they are gone.
     if (QLibrary *file = library) {
         library = nullptr;
-        file->unload();
-        delete file;
+        NSPlugInUnload::unloadWhenUnused(file, m_liveCount);
     }
 }

@@ -3,10 +3,10 @@
 #include "genericeditor_global.h"
 
 #include <guid.h>
+#include <igenericeditorplugininterface_orbix.h>
 
 #include <QDir>
 
-class IGenericEditorPluginInterface_orbix;
 class QLibrary;
 
 // The editor's record of one loaded plug-in. It owns the library and the one reference
@@ -17,6 +17,7 @@ class ORBIX_GENERICEDITOR_EXPORT TAddOnDescriptor
 public:
     TAddOnDescriptor(const QDir &folder, QLibrary *library, IGenericEditorPluginInterface_orbix *addOn);
     // Releases the object first, then unloads the library: the object's code lives in it.
+    // A library whose windows are still alive goes once they are gone.
     ~TAddOnDescriptor();
 
     TAddOnDescriptor(const TAddOnDescriptor &) = delete;
@@ -28,4 +29,8 @@ public:
     IGenericEditorPluginInterface_orbix *addOn;
     // The folder that holds the plug-in file.
     QDir folder;
+
+private:
+    // The library's count of live objects and windows; null when it offers none.
+    OrbixLiveCountFunction m_liveCount;
 };

@@ -57,3 +57,9 @@ protected:
 // which the caller owns; null when it cannot be made.
 using OrbixFactoryFunction = IGenericEditorPluginInterface_orbix *(*)();
 inline constexpr char kOrbixFactorySymbol[] = "orbix_factory";
+
+// Also exported by a plug-in built on the frame: how many of its objects and windows are
+// alive. The editor unloads a library only while it answers 0; a library without it is
+// unloaded once its object is released.
+using OrbixLiveCountFunction = long (*)();
+inline constexpr char kOrbixLiveCountSymbol[] = "orbix_live_count";

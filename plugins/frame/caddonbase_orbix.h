@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addonlife.h"
 #include "iaddonowner_orbix.h"
 #include "taddondefinition_orbix.h"
 
@@ -26,7 +27,9 @@ class QObject;
 class CAddOnBase_orbix : public IGenericEditorPluginInterface_orbix, public IAddOnOwner_orbix
 {
 public:
+    // The definition lives in the plug-in's static storage: a temporary would dangle.
     explicit CAddOnBase_orbix(const TAddOnDefinition_orbix &definition);
+    explicit CAddOnBase_orbix(const TAddOnDefinition_orbix &&) = delete;
 
     HRESULT QueryInterface(REFIID iid, void **object) final;
     ULONG AddRef() final;
@@ -87,6 +90,8 @@ private:
     void registerPictures();
     void unregisterPictures();
 
+    // First: counted until the very end of the destruction.
+    NSAddOnFrame::TLiveObject m_alive;
     long m_useCount = 1;
     const TAddOnDefinition_orbix &m_definition;
     std::atomic<IClientServices *> m_services{nullptr};

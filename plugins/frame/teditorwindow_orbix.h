@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addonlife.h"
 #include "frameguard.h"
 #include "iaddonowner_orbix.h"
 #include "taddondefinition_orbix.h"
@@ -71,8 +72,16 @@ public:
             if (held)
                 held->stopDelivery(this);
             m_model.store(model, std::memory_order_release);
-            if (model)
+            if (!model)
+                return S_OK;
+            try {
                 attachModel(model);
+            } catch (...) {
+                // Nothing half-attached stays: the same model may be given again.
+                model->stopDelivery(this);
+                m_model.store(nullptr, std::memory_order_release);
+                throw;
+            }
             return S_OK;
         });
     }
@@ -127,6 +136,8 @@ protected:
     }
 
 private:
+    // Keeps the library loaded until the window is gone, deferred delete included.
+    NSAddOnFrame::TLiveObject m_alive;
     const TEditorWindowContext_orbix m_context;
     std::atomic<IMemAPI *> m_model{nullptr};
     std::atomic<bool> m_deliveryStopped{false};

@@ -1,6 +1,8 @@
 #include "picturerepository.h"
 
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 
 #include <mutex>
 
@@ -12,9 +14,10 @@ std::mutex &folderMutex()
     static std::mutex m;
     return m;
 }
-QStringList &folders()
+// In registration order, each with the number of its registrations.
+QList<QPair<QString, int>> &folders()
 {
-    static QStringList list;
+    static QList<QPair<QString, int>> list;
     return list;
 }
 QString normalised(const QString &folder)
@@ -29,22 +32,38 @@ bool registerPictureFolder(const QString &resourceFolder)
     if (folder.isEmpty())
         return false;
     std::lock_guard lock(folderMutex());
-    if (folders().contains(folder))
-        return false;
-    folders().append(folder);
+    for (auto &registered : folders()) {
+        if (registered.first == folder) {
+            ++registered.second;
+            return true;
+        }
+    }
+    folders().append({folder, 1});
     return true;
 }
 
 bool unregisterPictureFolder(const QString &resourceFolder)
 {
+    const QString folder = normalised(resourceFolder);
     std::lock_guard lock(folderMutex());
-    return folders().removeAll(normalised(resourceFolder)) > 0;
+    auto &list = folders();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].first == folder) {
+            if (--list[i].second == 0)
+                list.removeAt(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 QStringList pictureFolders()
 {
     std::lock_guard lock(folderMutex());
-    return folders();
+    QStringList names;
+    for (const auto &registered : std::as_const(folders()))
+        names.append(registered.first);
+    return names;
 }
 
 QString findPicture(const QString &name)

@@ -11,9 +11,11 @@
 // the GUI thread. Folders are searched in the order they were registered.
 namespace NS_Utilities {
 
-// False when the folder is already registered.
+// Registrations are counted per folder: two copies of one plug-in carry the same folder,
+// and it stays until each has unregistered it. False for an empty folder name.
 ORBIX_UTILITIES_EXPORT bool registerPictureFolder(const QString &resourceFolder);
-// Before the plug-in that holds the resources is unloaded.
+// Once per registration, before the plug-in that holds the resources is unloaded; false
+// when the folder is not registered.
 ORBIX_UTILITIES_EXPORT bool unregisterPictureFolder(const QString &resourceFolder);
 ORBIX_UTILITIES_EXPORT QStringList pictureFolders();
 // The resource path of the named picture, or an empty string.

@@ -4,6 +4,7 @@
 #include <fixtureplugins.h>
 #include <libraryprobe.h>
 
+#include <pluginunload.h>
 #include <taddondescriptor.h>
 #include <taddonlist.h>
 
@@ -12,13 +13,17 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,8 +96,11 @@ public:
     ULONG AddRef() override { return ULONG(++count); }
     ULONG Release() override
     {
-        if (--count == 0)
+        if (--count == 0) {
             libraryLoadedAtRelease = TestLib::libraryIsLoaded(m_libraryPath);
+            if (onRelease)
+                onRelease();
+        }
         return ULONG(count);
     }
     HRESULT initialise(IMemAPI *, IClientServices *) override { return S_OK; }
@@ -105,6 +113,7 @@ public:
 
     long count = 1;
     bool libraryLoadedAtRelease = false;
+    std::function<void()> onRelease;
 
 private:
     QString m_libraryPath;
@@ -131,6 +140,9 @@ private slots:
     void editorFindsItsOwnBundle();
     void objectIsReleasedBeforeLibraryIsUnloaded();
     void listUnloadsEveryPlugIn();
+    void listUnloadsInLoadOrder();
+    void libraryWaitsForItsWindows_data();
+    void libraryWaitsForItsWindows();
 };
 
 void tst_AddOnDiscovery::loadOrder()
@@ -195,6 +207,7 @@ void tst_AddOnDiscovery::filesWithoutObjectAreUnloaded_data()
     QTest::addColumn<QString>("fixtureFile");
     QTest::newRow("factory returns null") << TestLib::kFixtureNullFactory;
     QTest::newRow("no factory") << TestLib::kFixtureNoFactory;
+    QTest::newRow("factory throws") << TestLib::kFixtureThrowingFactory;
 }
 
 void tst_AddOnDiscovery::filesWithoutObjectAreUnloaded()
@@ -310,6 +323,82 @@ void tst_AddOnDiscovery::listUnloadsEveryPlugIn()
     list.reset();
     for (const QString &file : files)
         QVERIFY2(!TestLib::libraryIsLoaded(tree.path(file)), qPrintable(file));
+}
+
+void tst_AddOnDiscovery::listUnloadsInLoadOrder()
+{
+    // Each object is released while its own library and those after it are loaded, and
+    // none before it: first loaded, first released and unloaded.
+    PlugInTree tree;
+    const QStringList files{"a.dylib", "b/b.dylib", "c.dylib"};
+    for (const QString &file : files)
+        QVERIFY(tree.place(file));
+    auto list = std::make_unique<TAddOnList>();
+    QCOMPARE(list->loadFolder(tree.root()), 3);
+    QStringList log;
+    std::vector<std::unique_ptr<WatchingAddOn>> watchers;
+    for (TAddOnDescriptor *descriptor : *list) {
+        const QString file = QDir(tree.root()).relativeFilePath(descriptor->library->fileName());
+        descriptor->addOn->Release();
+        watchers.push_back(std::make_unique<WatchingAddOn>(descriptor->library->fileName()));
+        watchers.back()->onRelease = [&log, &tree, &files, file] {
+            QStringList loaded;
+            for (const QString &other : files) {
+                if (TestLib::libraryIsLoaded(tree.path(other)))
+                    loaded.append(other);
+            }
+            log.append(file + ": " + loaded.join(' '));
+        };
+        descriptor->addOn = watchers.back().get();
+    }
+    list.reset();
+    QCOMPARE(log, (QStringList{"a.dylib: a.dylib b/b.dylib c.dylib", "b/b.dylib: b/b.dylib c.dylib",
+                               "c.dylib: c.dylib"}));
+    for (const QString &file : files)
+        QVERIFY(!TestLib::libraryIsLoaded(tree.path(file)));
+}
+
+void tst_AddOnDiscovery::libraryWaitsForItsWindows_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("closed, awaiting its deferred delete") << true;
+    QTest::newRow("still open") << false;
+}
+
+void tst_AddOnDiscovery::libraryWaitsForItsWindows()
+{
+    // A window's code lives in its plug-in's library: the list must not unload the library
+    // before the window is gone, whatever order the deletes come in.
+    QFETCH(bool, closed);
+    PlugInTree tree;
+    QVERIFY(tree.place("p.dylib", TestLib::kFixtureFull));
+    auto list = std::make_unique<TAddOnList>();
+    QCOMPARE(list->loadFolder(tree.root()), 1);
+    QPointer<QWidget> window = list->at(0)->addOn->createEditor(1, nullptr);
+    QVERIFY(window);
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    window->show();
+    if (closed)
+        window->close();
+
+    list.reset();
+    if (closed) {
+        // The deferred delete ran before the library went.
+        QVERIFY(window.isNull());
+        QVERIFY(!TestLib::libraryIsLoaded(tree.path("p.dylib")));
+        QCOMPARE(NSPlugInUnload::waitingLibraries(), 0);
+        return;
+    }
+    QVERIFY(TestLib::libraryIsLoaded(tree.path("p.dylib")));
+    QCOMPARE(NSPlugInUnload::waitingLibraries(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(TestLib::libraryIsLoaded(tree.path("p.dylib")));
+    // Runs the window's own code.
+    window->close();
+    QVERIFY(!window.isNull());
+    QTRY_VERIFY(!TestLib::libraryIsLoaded(tree.path("p.dylib")));
+    QVERIFY(window.isNull());
+    QCOMPARE(NSPlugInUnload::waitingLibraries(), 0);
 }
 
 QTEST_MAIN(tst_AddOnDiscovery)

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +99,7 @@ private slots:
     void queryInterface_data();
     void queryInterface();
     void creationLoadsPlugIns();
+    void throwingPlugInFactoryIsPassedOver();
     void preferencesReachTheComponent();
     void sessionDocument_data();
     void sessionDocument();
@@ -173,6 +175,22 @@ void tst_EditorComponent::creationLoadsPlugIns()
     QCOMPARE(loaded.component->consoleModel(), nullptr);
     QCOMPARE(loaded.component->MPDisconnect(), S_OK);
     loaded.component->Release();
+}
+
+void tst_EditorComponent::throwingPlugInFactoryIsPassedOver()
+{
+    // What the factory throws stays in the scan: the component is made with the rest.
+    QTemporaryDir dir;
+    const QString plugIns = qEnvironmentVariable("ORBIX_TEST_PLUGIN_DIR") + '/';
+    QVERIFY(QFile::copy(plugIns + QStringLiteral("broken/liborbix_fixture_throwingfactory.dylib"),
+                        dir.filePath(QStringLiteral("a.dylib"))));
+    QVERIFY(QFile::copy(plugIns + kSmall, dir.filePath(QStringLiteral("b.dylib"))));
+    auto *component = new CompIMPInitialise;
+    component->initialise(dir.path());
+    QCOMPARE(component->plugInList()->size(), 1);
+    QVERIFY(component->plugInList()->at(0)->library->fileName().endsWith(QStringLiteral("b.dylib")));
+    QVERIFY(!TestLib::libraryIsLoaded(dir.filePath(QStringLiteral("a.dylib"))));
+    component->Release();
 }
 
 void tst_EditorComponent::preferencesReachTheComponent()

@@ -14,5 +14,6 @@ inline const QString kFixtureFull = QStringLiteral("liborbix_fixture_full.dylib"
 inline const QString kFixtureSmall = QStringLiteral("liborbix_fixture_small.dylib");
 inline const QString kFixtureNullFactory = QStringLiteral("broken/liborbix_fixture_nullfactory.dylib");
 inline const QString kFixtureNoFactory = QStringLiteral("broken/liborbix_fixture_nofactory.dylib");
+inline const QString kFixtureThrowingFactory = QStringLiteral("broken/liborbix_fixture_throwingfactory.dylib");
 
 } // namespace TestLib

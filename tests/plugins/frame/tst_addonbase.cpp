@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,14 @@ const TAddOnDefinition_orbix &definitionFor(TAddOnVariant_orbix variant)
     }
     return kBothDefinition;
 }
+
+// The definition is kept by reference: only one that outlives the object is taken.
+template <class Definition>
+concept MakesAddOnFrom = requires(Definition &&definition) {
+    new CAddOnBase_orbix(std::forward<Definition>(definition));
+};
+static_assert(MakesAddOnFrom<const TAddOnDefinition_orbix &>);
+static_assert(!MakesAddOnFrom<TAddOnDefinition_orbix>, "a temporary definition would dangle");
 
 // A plug-in object whose own code fails where it is told to.
 class ProbeAddOn final : public CAddOnBase_orbix

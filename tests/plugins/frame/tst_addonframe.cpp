@@ -165,6 +165,7 @@ private slots:
     void unloadsAfterLastRelease();
     void brokenFactories();
     void namedCopy();
+    void copiesShareTheirPictureFolder();
     void noUniqueSymbols_data();
     void noUniqueSymbols();
     void traceTexts();
@@ -679,6 +680,26 @@ void tst_AddOnFrame::namedCopy()
     QVERIFY(plugin.unload());
 }
 
+void tst_AddOnFrame::copiesShareTheirPictureFolder()
+{
+    // Two libraries, one picture folder: the one that goes first takes its resources
+    // along, not the other's registration.
+    Plugin first(TestLib::kFixtureSmall);
+    Plugin copy(kNamed);
+    QVERIFY(first.load() && copy.load());
+    IGenericEditorPluginInterface_orbix *firstAddOn = first.create();
+    IGenericEditorPluginInterface_orbix *copyAddOn = copy.create();
+    QCOMPARE(firstAddOn->initialise(nullptr, nullptr), S_OK);
+    QCOMPARE(copyAddOn->initialise(nullptr, nullptr), S_OK);
+    QCOMPARE(firstAddOn->Release(), 0ul);
+    QVERIFY(first.unload());
+    QVERIFY(NS_Utilities::pictureFolders().contains(kSmallPictures));
+    QVERIFY(!NS_Utilities::findPicture(QStringLiteral("fixture_small.png")).isEmpty());
+    QCOMPARE(copyAddOn->Release(), 0ul);
+    QVERIFY(!NS_Utilities::pictureFolders().contains(kSmallPictures));
+    QVERIFY(copy.unload());
+}
+
 void tst_AddOnFrame::noUniqueSymbols_data()
 {
     QTest::addColumn<QString>("file");
@@ -701,6 +722,8 @@ void tst_AddOnFrame::noUniqueSymbols()
     QVERIFY(!symbols.isEmpty());
     QCOMPARE(symbols.filter(QRegularExpression(QStringLiteral("^UNIQUE "))), QStringList());
     QCOMPARE(symbols.contains(QStringLiteral("GLOBAL orbix_factory")), exportsFactory);
+    // Every plug-in on the frame tells the editor what of it is alive.
+    QVERIFY(symbols.contains(QStringLiteral("GLOBAL orbix_live_count")));
 }
 
 void tst_AddOnFrame::traceTexts()

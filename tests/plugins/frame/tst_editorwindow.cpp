@@ -104,9 +104,6 @@ public:
 protected:
     void attachModel(IMemAPI *model) override
     {
-        if (failAttach)
-            throw std::runtime_error("cannot bind");
-        ++attached;
         if (auto *fake = dynamic_cast<FakeModel *>(model)) {
             fake->subscribe(this, [this] {
                 // Read under the model's lock, written by the destructor.
@@ -115,6 +112,10 @@ protected:
                 ++m_reports;
             });
         }
+        // Fails half-way, with a subscription made.
+        if (failAttach)
+            throw std::runtime_error("cannot bind");
+        ++attached;
     }
 
 private:
@@ -157,6 +158,7 @@ private slots:
     void modelIsAttachedOnce();
     void defaultAttachBindsTheTree();
     void windowKnowsWhatItWasMadeFor();
+    void windowCountsAsAliveUntilGone();
     void deliveryStopsWhenTheWindowGoes_data();
     void deliveryStopsWhenTheWindowGoes();
     void reportsNeverReachADyingWindow();
@@ -219,6 +221,20 @@ void tst_EditorWindow::windowKnowsWhatItWasMadeFor()
     std::unique_ptr<ProbeWindow> orphan(newEditorWindow<ProbeWindow>({}));
     QCOMPARE(orphan->clientServices(), nullptr);
     QCOMPARE(orphan->entry(), nullptr);
+}
+
+void tst_EditorWindow::windowCountsAsAliveUntilGone()
+{
+    // The library stays while this is not zero.
+    const long before = NSAddOnFrame::liveObjects();
+    QPointer<ProbeWindow> window = newEditorWindow<ProbeWindow>({});
+    QCOMPARE(NSAddOnFrame::liveObjects(), before + 1);
+    window->show();
+    window->close();
+    // Closed, it waits for its deferred delete: still alive.
+    QCOMPARE(NSAddOnFrame::liveObjects(), before + 1);
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(NSAddOnFrame::liveObjects(), before);
 }
 
 void tst_EditorWindow::deliveryStopsWhenTheWindowGoes_data()
@@ -336,6 +352,16 @@ void tst_EditorWindow::faultInAttachBecomesResult()
     std::unique_ptr<ProbeWindow> window(newEditorWindow<ProbeWindow>({}));
     window->failAttach = true;
     QCOMPARE(window->setMemAPI(&model), E_FAIL);
+    // Nothing half-attached is kept: no model, no delivery.
+    QCOMPARE(window->getMemAPI(), nullptr);
+    QCOMPARE(model.stopsFor(window.get()), 1);
+    QCOMPARE(model.deliverAll(), 0);
+    // The same model can be given again.
+    window->failAttach = false;
+    QCOMPARE(window->setMemAPI(&model), S_OK);
+    QCOMPARE(window->attached, 1);
+    QCOMPARE(window->getMemAPI(), &model);
+    QCOMPARE(model.deliverAll(), 1);
 }
 
 QTEST_MAIN(tst_EditorWindow)
