@@ -5,3 +5,7 @@
 // stores its defaults there.
 inline constexpr char kOrbixSettingsOrganisation[] = "orbix.org";
 inline constexpr char kOrbixSettingsProduct[] = "orbix";
+
+// The default layer sets of the layered strip windows: a product of their own, under
+// "<window name>/Preferences/LayerDefault" (unnamed windows share "Preferences/LayerDefault").
+inline constexpr char kOrbixLayerSettingsProduct[] = "Tessel Editor Component";

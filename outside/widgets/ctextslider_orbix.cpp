@@ -3,13 +3,13 @@
 #include "controlpainting.h"
 
 #include <imemapi.h>
+#include <nsutilities.h>
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -19,14 +19,6 @@ namespace {
 // Pixels of drag that sweep the whole range; with Shift, pixels per raw step.
 constexpr int kDragSweep = 150;
 constexpr int kFineDragPixels = 4;
-
-// One floating conversion and nothing printf could read as another argument.
-bool isFloatFormat(const QString &format)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^(?:[^%]|%%)*%[-+ #0]*\\d{0,2}(?:\\.\\d{1,2})?[fFeEgG](?:[^%]|%%)*$"));
-    return form.match(format).hasMatch();
-}
 
 } // namespace
 
@@ -104,14 +96,14 @@ void CTextSlider_orbix::setEditable(bool editable)
 
 void CTextSlider_orbix::setFormatLabel(const QString &format)
 {
-    if (format.isEmpty() || isFloatFormat(format))
+    if (format.isEmpty() || NS_Utilities::isFloatFormat(format))
         m_format = format;
     update();
 }
 
 void CTextSlider_orbix::setEditFormat(const QString &format)
 {
-    if (format.isEmpty() || isFloatFormat(format))
+    if (format.isEmpty() || NS_Utilities::isFloatFormat(format))
         m_editFormat = format;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QThread>
 #include <QWidget>
 
@@ -31,6 +32,13 @@ int modifierState()
     if (held & NS_Platform::optionKey)
         state |= kAltButton;
     return state;
+}
+
+bool isFloatFormat(const QString &format)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(?:[^%]|%%)*%[-+ #0]*\\d{0,2}(?:\\.\\d{1,2})?[fFeEgG](?:[^%]|%%)*$"));
+    return form.match(format).hasMatch();
 }
 
 int adjustFontSizeForMac(int points)

@@ -36,6 +36,10 @@ inline constexpr int kShiftButton = 0x100;
 inline constexpr int kControlButton = 0x200;
 inline constexpr int kAltButton = 0x400;
 
+// True for a printf format with exactly one floating conversion (flags, width and
+// precision of at most two digits each) and nothing that would read another argument.
+ORBIX_UTILITIES_EXPORT bool isFloatFormat(const QString &format);
+
 // points x 1.25, rounded half up.
 ORBIX_UTILITIES_EXPORT int adjustFontSizeForMac(int points);
 
