@@ -2,16 +2,21 @@
 
 #include "controlpainting.h"
 
+#include <cvaluerangeproxy.h>
 #include <nsutilities.h>
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 constexpr int kOffImage = 0;
 constexpr int kOnImage = 1;
 constexpr int kPressedImage = 2;
+constexpr int kDisabledImage = 3;
 } // namespace
+
+COnOffButton_orbix::COnOffConfirm::~COnOffConfirm() = default;
 
 COnOffButton_orbix::COnOffButton_orbix(QWidget *parent, const char *name)
     : QAbstractButton(parent), TBoundWidget_orbix(this)
@@ -30,6 +35,75 @@ void COnOffButton_orbix::setNamedAddress(const QString &address)
 {
     TBoundWidget_orbix::setNamedAddress(address);
     update();
+}
+
+void COnOffButton_orbix::setLatching(bool latching)
+{
+    m_latching = latching;
+    if (!latching && !isBound())
+        showState(false, false);
+}
+
+void COnOffButton_orbix::setOffStateTrigger(TOnOffStateTrigger trigger)
+{
+    m_offTrigger = trigger;
+}
+
+void COnOffButton_orbix::setHasOffState(bool hasOffState)
+{
+    m_hasOffState = hasOffState;
+}
+
+void COnOffButton_orbix::setHasDisableImage(bool has)
+{
+    m_hasDisableImage = has;
+    update();
+}
+
+void COnOffButton_orbix::setDisableAutoHide(bool autoHide)
+{
+    m_disableAutoHide = autoHide;
+    update();
+}
+
+void COnOffButton_orbix::setImagesSwapped(bool swapped)
+{
+    m_swapped = swapped;
+    update();
+}
+
+void COnOffButton_orbix::setRecordsUndo(bool records)
+{
+    m_recordsUndo = records;
+}
+
+void COnOffButton_orbix::setOnOffConfirm(COnOffConfirm *confirm)
+{
+    if (confirm != m_confirm.get())
+        m_confirm.reset(confirm);
+}
+
+void COnOffButton_orbix::setSelectionObject(CValueRangeProxy_orbix *selection)
+{
+    m_selection = selection;
+    if (selection)
+        setNonBoolValue(selection->value());
+}
+
+CValueRangeProxy_orbix *COnOffButton_orbix::selectionObject() const
+{
+    return m_selection;
+}
+
+void COnOffButton_orbix::setNonBoolValue(int value)
+{
+    const bool on = value == m_clipValue;
+    if (on == m_on)
+        return;
+    m_on = on;
+    update();
+    // Never valueChanged(int): the window passes that on to the selection.
+    emit toggled(on);
 }
 
 void COnOffButton_orbix::setCombinedImage(const QPixmap &pixmap)
@@ -136,14 +210,46 @@ void COnOffButton_orbix::nextCheckState()
     userClick();
 }
 
+bool COnOffButton_orbix::confirmClick()
+{
+    if (!m_confirm)
+        return true;
+    // The question may run a modal dialog, during which the window may close.
+    const QPointer<COnOffButton_orbix> alive(this);
+    const bool agreed = m_confirm->confirm(this);
+    if (!alive)
+        return false;
+    if (!agreed)
+        setDown(false);
+    return agreed;
+}
+
 void COnOffButton_orbix::userClick()
 {
     const bool before = m_on;
-    const bool wanted = m_trigger == kOnOffTriggerToggle ? !m_on : true;
+    if (m_selection) {
+        if (!m_on) {
+            showState(true, false);
+            emit toggled(true);
+            emit valueChanged(m_clipValue);
+        }
+        return;
+    }
+    bool wanted = true;
+    if (m_on) {
+        if (m_trigger == kOnOffTriggerToggle)
+            wanted = m_offTrigger != kOnOffTriggerToggle;
+        else
+            wanted = !m_hasOffState;
+    }
     if (isBound()) {
-        if (SUCCEEDED(writeUserValue(valueForState(wanted))))
-            showState(stateForValue(readValue()), false);
-    } else if (m_trigger == kOnOffTriggerToggle) {
+        if (wanted != m_on || m_trigger == kOnOffTriggerNone) {
+            const int value = valueForState(wanted);
+            const HRESULT result = m_recordsUndo ? writeUserValue(value) : writeValueAsUser(value);
+            if (SUCCEEDED(result))
+                showState(stateForValue(readValue()), false);
+        }
+    } else if (m_latching && (m_trigger == kOnOffTriggerToggle || m_hasOffState)) {
         showState(wanted, false);
     }
     if (m_on != before) {
@@ -152,10 +258,22 @@ void COnOffButton_orbix::userClick()
     }
 }
 
+void COnOffButton_orbix::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The confirmation comes before Qt's click: a refusal must not emit clicked().
+    const bool click = event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+    if (click && !confirmClick()) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
 void COnOffButton_orbix::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
         setDown(true);
+        emit pressed();
         event->accept();
         return;
     }
@@ -164,8 +282,16 @@ void COnOffButton_orbix::keyPressEvent(QKeyEvent *event)
 
 void COnOffButton_orbix::keyReleaseEvent(QKeyEvent *event)
 {
-    // Space and Select are Qt's own; Return and Enter click the same way.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    // Space and Select are Qt's own; Return and Enter click the same way. The
+    // confirmation comes before the click.
+    const int key = event->key();
+    const bool clickKey = key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return
+                          || key == Qt::Key_Enter;
+    if (clickKey && !event->isAutoRepeat() && isDown() && !confirmClick()) {
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
         event->accept();
         if (isDown()) {
             setDown(false);
@@ -174,6 +300,22 @@ void COnOffButton_orbix::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     QAbstractButton::keyReleaseEvent(event);
+}
+
+void COnOffButton_orbix::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}
+
+int COnOffButton_orbix::shownImage() const
+{
+    if (!isEnabled() && m_hasDisableImage && m_subImages > kDisabledImage && (m_disableAutoHide || !m_on))
+        return kDisabledImage;
+    if (isDown() && m_subImages > kPressedImage)
+        return kPressedImage;
+    return m_on != m_swapped ? kOnImage : kOffImage;
 }
 
 QSize COnOffButton_orbix::subImageSize() const
@@ -199,13 +341,11 @@ void COnOffButton_orbix::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!m_erase.isNull())
         painter.drawTiledPixmap(rect(), m_erase);
-    int state = m_on ? kOnImage : kOffImage;
-    if (isDown() && m_subImages > kPressedImage)
-        state = kPressedImage;
+    const int state = shownImage();
     const QSize cell = subImageSize();
     if (!cell.isEmpty() && state < m_subImages) {
         QPixmap picture = m_image.copy(0, state * cell.height(), cell.width(), cell.height());
-        if (!isEnabled())
+        if (!isEnabled() && state != kDisabledImage)
             picture = QPixmap::fromImage(NS_Utilities::applyGreyTransformation(picture));
         painter.drawPixmap(0, 0, picture);
     } else {

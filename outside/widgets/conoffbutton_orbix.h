@@ -5,6 +5,11 @@
 
 #include <QAbstractButton>
 #include <QPixmap>
+#include <QPointer>
+
+#include <memory>
+
+class CValueRangeProxy_orbix;
 
 // What a click does to the state a button shows.
 enum TOnOffStateTrigger {
@@ -15,15 +20,17 @@ enum TOnOffStateTrigger {
     kOnOffTriggerToggle = 1,
 };
 
-// An on/off button drawn from one picture of stacked states (off, on, pressed; property
-// "nSubImages"). Bound to a parameter it is on while the parameter is non-zero (or zero,
+// An on/off button drawn from one picture of stacked states (off, on, pressed, and with
+// setHasDisableImage a fourth: the disabled look; property "nSubImages"). Bound to a parameter it is on while the parameter is non-zero (or zero,
 // with inverted logic), or, with a clip value v, while the parameter holds v; a click
 // writes the new state. Without address it is a plain button whose state the window
 // sets. Mouse, Space, Return and Enter click it.
 //
-// A click runs: the undo record, the write, then toggled(bool) when the state changed,
-// valueChanged(int), and Qt's clicked() (in a QButtonGroup also its idClicked and
-// buttonClicked). setValue and setOn do not click. A report of the console changes the state and emits
+// A click runs: the confirmation (a refusal changes nothing and emits nothing), the undo
+// record, the write, then toggled(bool) when the state changed, valueChanged(int) and
+// Qt's clicked() (in a QButtonGroup also its idClicked and buttonClicked). pressed()
+// comes when the button goes down, before any of that. setValue and setOn do not
+// click. A report of the console changes the state and emits
 // toggled(bool) and valueChanged(int), never clicked().
 class ORBIX_WIDGETS_EXPORT COnOffButton_orbix : public QAbstractButton, public TBoundWidget_orbix
 {
@@ -31,12 +38,25 @@ class ORBIX_WIDGETS_EXPORT COnOffButton_orbix : public QAbstractButton, public T
     Q_PROPERTY(int nSubImages READ nSubImages WRITE setnSubImages)
     Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
     Q_PROPERTY(bool on READ isOn WRITE setOn)
+    Q_PROPERTY(bool imagesSwapped READ imagesSwapped WRITE setImagesSwapped)
 
 public:
+    // Asked before a click changes anything: true lets it through. The button owns it.
+    class ORBIX_WIDGETS_EXPORT COnOffConfirm
+    {
+    public:
+        virtual bool confirm(COnOffButton_orbix *button) = 0;
+        virtual ~COnOffConfirm();
+    };
+
     explicit COnOffButton_orbix(QWidget *parent = nullptr, const char *name = nullptr);
     ~COnOffButton_orbix() override;
 
     void setNamedAddress(const QString &address) override;
+    // false: a momentary button. Without address it never latches on (command buttons:
+    // set all, clear all, setup); with one it shows its parameter as any button does.
+    void setLatching(bool latching);
+    bool isLatching() const { return m_latching; }
 
     // The picture of every state, stacked from the top, each nSubImages-th of its height.
     void setCombinedImage(const QPixmap &pixmap);
@@ -57,6 +77,41 @@ public:
     int boolClipValue() const { return m_clipValue; }
     void setInvertedLogic(bool inverted);
     bool invertedLogic() const { return m_inverted; }
+    // kOnOffTriggerNone: a click on the button while it is on leaves it on (nothing is
+    // written). kOnOffTriggerToggle (the default): it turns it off.
+    void setOffStateTrigger(TOnOffStateTrigger trigger);
+    void setOffStateTrigger(int trigger) { setOffStateTrigger(TOnOffStateTrigger(trigger)); }
+    TOnOffStateTrigger offStateTrigger() const { return m_offTrigger; }
+    // A choice button (on state trigger none) that can be left: a click while it is on
+    // writes its off value.
+    void setHasOffState(bool hasOffState);
+    bool hasOffState() const { return m_hasOffState; }
+    // The picture's fourth sub-image is the disabled look.
+    void setHasDisableImage(bool has);
+    bool hasDisableImage() const { return m_hasDisableImage; }
+    // true (the default): disabled, the button shows only its disabled look. false: a
+    // disabled button that is on still shows its on picture.
+    void setDisableAutoHide(bool autoHide);
+    bool disableAutoHide() const { return m_disableAutoHide; }
+    // The off and on pictures trade places.
+    void setImagesSwapped(bool swapped);
+    bool imagesSwapped() const { return m_swapped; }
+    // false: the user's writes make no undo step; the window records undo itself (from
+    // pressed(), before the write).
+    void setRecordsUndo(bool records);
+    bool recordsUndo() const { return m_recordsUndo; }
+
+    // Taken over; null removes it.
+    void setOnOffConfirm(COnOffConfirm *confirm);
+    COnOffConfirm *onOffConfirm() const { return m_confirm.get(); }
+
+    // The button is one choice of selection (not owned): on while its value is the
+    // button's clip value. A click selects: the button shows on and emits
+    // valueChanged(clip value) for the window to pass on; a click while on changes
+    // nothing. The window connects the selection's valueChanged(int) to
+    // setNonBoolValue(int).
+    void setSelectionObject(CValueRangeProxy_orbix *selection);
+    CValueRangeProxy_orbix *selectionObject() const;
 
     bool isOn() const { return m_on; }
     // Shows the state without writing it.
@@ -70,6 +125,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+public slots:
+    // On while value is the clip value; shown without writing or user signals.
+    void setNonBoolValue(int value);
+
 signals:
     void valueChanged(int value);
 
@@ -77,15 +136,20 @@ protected:
     void showValue(const TParameterKey &key, int value) override;
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     bool stateForValue(int value) const;
     void userClick();
+    // Asks the confirmation, if any; a refusal releases the button.
+    bool confirmClick();
     // Shows on; emits toggled(bool) and valueChanged(int) when asked and it changed.
     void showState(bool on, bool notify);
     QSize subImageSize() const;
+    int shownImage() const;
 
     QPixmap m_image;
     QPixmap m_erase;
@@ -94,4 +158,13 @@ private:
     int m_clipValue = -1;
     bool m_inverted = false;
     bool m_on = false;
+    bool m_latching = true;
+    TOnOffStateTrigger m_offTrigger = kOnOffTriggerToggle;
+    bool m_hasOffState = false;
+    bool m_hasDisableImage = false;
+    bool m_disableAutoHide = true;
+    bool m_swapped = false;
+    bool m_recordsUndo = true;
+    std::unique_ptr<COnOffConfirm> m_confirm;
+    QPointer<CValueRangeProxy_orbix> m_selection;
 };

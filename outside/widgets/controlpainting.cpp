@@ -46,4 +46,14 @@ void drawFocusFrame(QPainter &painter, const QWidget *widget)
     painter.restore();
 }
 
+QPixmap subImage(const QPixmap &strip, int count, int index)
+{
+    if (strip.isNull() || count < 1 || index < 0 || index >= count)
+        return QPixmap();
+    const int height = strip.height() / count;
+    if (height < 1)
+        return QPixmap();
+    return strip.copy(0, index * height, strip.width(), height);
+}
+
 } // namespace NS_ControlPainting

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPixmap>
 
 class QPainter;
 class QRect;
@@ -18,5 +19,8 @@ QFont fittedFont(const QFont &font, const QString &text, const QRect &box);
 void drawFittedText(QPainter &painter, const QRect &box, const QString &text, int alignment);
 // The keyboard focus mark: a one-pixel frame in the highlight colour.
 void drawFocusFrame(QPainter &painter, const QWidget *widget);
+// Sub-image index of a strip of count equal pictures stacked from the top; null for an
+// index outside the strip.
+QPixmap subImage(const QPixmap &strip, int count, int index);
 
 } // namespace NS_ControlPainting

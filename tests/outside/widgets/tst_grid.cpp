@@ -1,0 +1,413 @@
+// The bit grid against the real console model: which word and bit a cell is, what the
+// user's clicks, keys and column commands write (and undo), the write hook, the held
+// buffer, and what a console change shows.
+#include "widgettestsupport.h"
+
+#include <cgrid_orbix.h>
+#include <consolememapi.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace WidgetTest;
+
+namespace {
+
+const int kInputFade = moduleId(u"kInputFadeTime");
+const int kMixFade = moduleId(u"kMixFadeTime");
+const int kMatrixFade = moduleId(u"kMatrixFadeTime");
+const int kStereoFade = moduleId(u"kStereoFadeTime");
+constexpr int kFadeTime = 1;
+
+const QString kInputAddress = QStringLiteral("FEkInputFadeTime/kFadeTime");
+const QString kOutputAddress = QStringLiteral(
+    "FEkMixFadeTime/kFadeTime;08FEkMatrixFadeTime/kFadeTime;04FEkStereoFadeTime/kFadeTime");
+
+// ALL (bit 0) never stands together with another bit; the flag says which side stays.
+class ExclusiveAll : public CGrid_orbix::PreprocessSetBitParam
+{
+public:
+    explicit ExclusiveAll(int *deaths = nullptr) : m_deaths(deaths) {}
+    ~ExclusiveAll() override
+    {
+        if (m_deaths)
+            ++*m_deaths;
+    }
+    int operator()(int, int, int, bool setsOtherBit, int word) override
+    {
+        ++calls;
+        if (!setsOtherBit)
+            return word & 1 ? 1 : word;
+        return word & ~1 ? word & ~1 : word;
+    }
+    int calls = 0;
+
+private:
+    int *m_deaths;
+};
+
+struct GridFixture
+{
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    CGrid_orbix *grid = nullptr;
+
+    GridFixture(const QString &address, int rows, int columns, const QString &bitOrder,
+                const QString &disabled = QString())
+    {
+        grid = new CGrid_orbix(&window, "grid");
+        grid->setHorCount(rows);
+        grid->setVerCount(columns);
+        grid->setCellWidths(QStringLiteral("28"));
+        grid->setDisabledRects(disabled);
+        grid->setNamedAddress(address);
+        grid->setBitOrder(bitOrder);
+        grid->resize(grid->sizeHint());
+        model.bindWidgetTree(&window, 0);
+    }
+
+    void click(int row, int column)
+    {
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->index2PixelRect(QPoint(column, row)).center());
+    }
+};
+
+} // namespace
+
+class tst_Grid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickWritesCellBit_data();
+    void clickWritesCellBit();
+    void refusedSettingsKeepOld();
+    void keysMoveAndToggle();
+    void columnCommand();
+    void writeHook_data();
+    void writeHook();
+    void patchUpdatedOnlyForChangedWords();
+    void bufferHeldFlushedDropped();
+    void hookOwnedByGrid();
+    void consoleChangeShown();
+    void geometry();
+};
+
+void tst_Grid::clickWritesCellBit_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("bitOrder");
+    QTest::addColumn<QString>("disabled");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<int>("word");
+
+    const QString inputOrder = QStringLiteral("0,63:0,1,2,3,4,6,5,9,7");
+    const QString inputDisabled = QStringLiteral("(3, 56, 3, 8);(0, 64, 9, 120)");
+    QTest::newRow("first cell") << kInputAddress << 184 << inputOrder << inputDisabled << 0 << 0 << kInputFade << 0
+                                << 0x1;
+    QTest::newRow("delay column is bit 6") << kInputAddress << 184 << inputOrder << inputDisabled << 7 << 5
+                                           << kInputFade << 7 << 0x40;
+    QTest::newRow("on column is bit 9") << kInputAddress << 184 << inputOrder << inputDisabled << 63 << 7
+                                        << kInputFade << 63 << 0x200;
+    QTest::newRow("range starts later") << kInputAddress << 10 << QStringLiteral("4,13:2,0") << QString() << 1 << 0
+                                        << kInputFade << 5 << 0x4;
+    QTest::newRow("effect return gate disabled") << kInputAddress << 184 << inputOrder << inputDisabled << 56 << 3
+                                                 << kInputFade << 56 << 0;
+    QTest::newRow("row past the range") << kInputAddress << 184 << inputOrder << inputDisabled << 100 << 0
+                                        << kInputFade << 0 << 0;
+
+    const QString outputOrder = QStringLiteral("0,35:0,1,2,4,3,7,5,6");
+    const QString outputDisabled = QStringLiteral("(6, 24, 1, 8);(7, 24, 1, 12)");
+    QTest::newRow("mix bus") << kOutputAddress << 36 << outputOrder << outputDisabled << 23 << 6 << kMixFade << 23
+                             << 0x20;
+    QTest::newRow("first matrix") << kOutputAddress << 36 << outputOrder << outputDisabled << 24 << 3 << kMatrixFade
+                                  << 0 << 0x10;
+    QTest::newRow("matrix to matrix disabled") << kOutputAddress << 36 << outputOrder << outputDisabled << 30 << 6
+                                               << kMatrixFade << 6 << 0;
+    QTest::newRow("last stereo") << kOutputAddress << 36 << outputOrder << outputDisabled << 35 << 5 << kStereoFade
+                                 << 3 << 0x80;
+    QTest::newRow("stereo ch to mix disabled") << kOutputAddress << 36 << outputOrder << outputDisabled << 33 << 7
+                                               << kStereoFade << 1 << 0;
+}
+
+void tst_Grid::clickWritesCellBit()
+{
+    QFETCH(QString, address);
+    QFETCH(int, rows);
+    QFETCH(QString, bitOrder);
+    QFETCH(QString, disabled);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, module);
+    QFETCH(int, element);
+    QFETCH(int, word);
+
+    GridFixture f(address, rows, 9, bitOrder, disabled);
+    QSignalSpy patched(f.grid, &CGrid_orbix::patchUpdated);
+    f.click(row, column);
+
+    QCOMPARE(valueOf(f.model, {module, kFadeTime, element}), word);
+    QCOMPARE(f.grid->valueAt(row, column), word ? 1 : 0);
+    QCOMPARE(f.grid->cursor(), QPoint(column, row));
+    QCOMPARE(patched.size(), word ? 1 : 0);
+    if (!word) {
+        QCOMPARE(f.model.undoRedo(true), S_FALSE);
+        return;
+    }
+    QCOMPARE(patched.at(0), QVariantList({row, column, true}));
+    // The click again clears it; each click is its own undo step.
+    f.click(row, column);
+    QCOMPARE(valueOf(f.model, {module, kFadeTime, element}), 0);
+    QCOMPARE(f.model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(f.model, {module, kFadeTime, element}), word);
+    QCOMPARE(f.model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(f.model, {module, kFadeTime, element}), 0);
+}
+
+// A settings string that does not read keeps what the grid had.
+void tst_Grid::refusedSettingsKeepOld()
+{
+    GridFixture f(kInputAddress, 8, 3, QStringLiteral("0,7:0,1,2"));
+    const QSize size = f.grid->sizeHint();
+    for (const char *bad : {"7,0:1", "0,7:1,x", "0,7:31", "zero", "0,7"})
+        f.grid->setBitOrder(QString::fromLatin1(bad));
+    QCOMPARE(f.grid->bitOrder(), QStringLiteral("0,7:0,1,2"));
+    f.grid->setCellWidths(QStringLiteral("28,-1"));
+    f.grid->setGridWidths(QStringLiteral("2;2"));
+    QCOMPARE(f.grid->sizeHint(), size);
+    f.grid->setDisabledRects(QStringLiteral("(0, 1, 1, 1)"));
+    f.grid->setDisabledRects(QStringLiteral("(0, 1, 1, 1);(2, 2)"));
+    QVERIFY(!f.grid->isCellEnabled(1, 0));
+    QVERIFY(f.grid->isCellEnabled(2, 2));
+}
+
+void tst_Grid::keysMoveAndToggle()
+{
+    GridFixture f(kInputAddress, 8, 3, QStringLiteral("0,7:0,1,2"));
+    QSignalSpy moved(f.grid, &CGrid_orbix::cursorMoved);
+    QSignalSpy keyMoved(f.grid, &CGrid_orbix::kbCursorMoved);
+    f.grid->setFocus();
+
+    QTest::keyClick(f.grid, Qt::Key_Down);
+    QTest::keyClick(f.grid, Qt::Key_Down);
+    QTest::keyClick(f.grid, Qt::Key_Right);
+    QCOMPARE(f.grid->cursor(), QPoint(1, 2));
+    QCOMPARE(keyMoved.size(), 3);
+    QCOMPARE(keyMoved.last(), QVariantList({1, 2}));
+    QCOMPARE(moved.size(), 3);
+    // The edge stops the cursor and emits nothing.
+    QTest::keyClick(f.grid, Qt::Key_Right);
+    QTest::keyClick(f.grid, Qt::Key_Right);
+    QCOMPARE(f.grid->cursor(), QPoint(2, 2));
+    QCOMPARE(keyMoved.size(), 4);
+
+    QTest::keyClick(f.grid, Qt::Key_Space);
+    QCOMPARE(valueOf(f.model, {kInputFade, kFadeTime, 2}), 0x4);
+    QCOMPARE(f.model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(f.model, {kInputFade, kFadeTime, 2}), 0);
+
+    // The pointer moves the cursor too, without the keys' signal.
+    const QPoint at = f.grid->index2PixelRect(QPoint(0, 5)).center();
+    QMouseEvent move(QEvent::MouseMove, at, f.grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.grid, &move);
+    QCOMPARE(f.grid->cursor(), QPoint(0, 5));
+    QCOMPARE(moved.last(), QVariantList({0, 5}));
+    QCOMPARE(keyMoved.size(), 4);
+}
+
+void tst_Grid::columnCommand()
+{
+    GridFixture f(kInputAddress, 8, 3, QStringLiteral("0,7:0,1,2"), QStringLiteral("(1, 2, 1, 2)"));
+    fromConsole(f.model, {kInputFade, kFadeTime, 0}, 0x2);
+    QSignalSpy patched(f.grid, &CGrid_orbix::patchUpdated);
+
+    f.grid->setAllChannelsForField(1, true);
+    for (int e = 0; e < 8; ++e)
+        QCOMPARE(valueOf(f.model, {kInputFade, kFadeTime, e}), e == 2 || e == 3 ? 0 : 0x2);
+    // Row 0 held the bit already: no signal for it.
+    QCOMPARE(patched.size(), 5);
+
+    f.grid->setAllChannelsForField(1, false);
+    for (int e = 0; e < 8; ++e)
+        QCOMPARE(valueOf(f.model, {kInputFade, kFadeTime, e}), 0);
+    // One undo step per command.
+    QCOMPARE(f.model.undoRedo(true), S_OK);
+    for (int e = 0; e < 8; ++e)
+        QCOMPARE(valueOf(f.model, {kInputFade, kFadeTime, e}), e == 2 || e == 3 ? 0 : 0x2);
+    QCOMPARE(f.model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(f.model, {kInputFade, kFadeTime, 0}), 0x2);
+    QCOMPARE(valueOf(f.model, {kInputFade, kFadeTime, 1}), 0);
+    QCOMPARE(f.model.undoRedo(true), S_FALSE);
+
+    // Columns outside the grid do nothing.
+    f.grid->setAllChannelsForField(7, true);
+    f.grid->setAllChannelsForField(-1, true);
+    QCOMPARE(f.model.undoRedo(true), S_FALSE);
+}
+
+void tst_Grid::writeHook_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<int>("word");
+
+    QTest::newRow("ALL clicked beside EQ") << 0x2 << "click" << 0 << 0x1;
+    QTest::newRow("EQ clicked beside ALL") << 0x1 << "click" << 1 << 0x2;
+    QTest::newRow("EQ cleared") << 0x6 << "click" << 1 << 0x4;
+    QTest::newRow("ALL column set") << 0x82 << "set" << 0 << 0x1;
+    QTest::newRow("EQ column set over ALL") << 0x1 << "set" << 1 << 0x2;
+    QTest::newRow("word with both, from ALL") << 0x0 << "word" << 0x83 << 0x82;
+    QTest::newRow("ALL alone") << 0x0 << "word" << 0x1 << 0x1;
+    QTest::newRow("nothing") << 0x2 << "word" << 0x0 << 0x0;
+}
+
+void tst_Grid::writeHook()
+{
+    QFETCH(int, start);
+    QFETCH(QString, action);
+    QFETCH(int, argument);
+    QFETCH(int, word);
+
+    GridFixture f(kInputAddress, 4, 8, QStringLiteral("0,3:0,1,2,4,3,7,5,6"));
+    auto *hook = new ExclusiveAll;
+    f.grid->setPreprocessSetBitParam(hook);
+    fromConsole(f.model, {kInputFade, kFadeTime, 1}, start);
+
+    if (action == QLatin1String("click"))
+        f.click(1, argument);
+    else if (action == QLatin1String("set"))
+        f.grid->setAllChannelsForField(argument, true);
+    else
+        QCOMPARE(f.grid->setBitParam(kInputFade, kFadeTime, 1, argument), S_OK);
+
+    QCOMPARE(valueOf(f.model, {kInputFade, kFadeTime, 1}), word);
+    QVERIFY(hook->calls >= 1);
+}
+
+// A paired channel mirrors its partner's word through setBitParam and patchUpdated: a
+// write that changes nothing must not answer, or the pair would mirror for ever.
+void tst_Grid::patchUpdatedOnlyForChangedWords()
+{
+    GridFixture f(kInputAddress, 4, 3, QStringLiteral("0,3:0,1,2"));
+    f.grid->setUseParamBuffer(true);
+    int mirrored = 0;
+    QObject::connect(f.grid, &CGrid_orbix::patchUpdated, f.grid, [&](int row, int, bool) {
+        ++mirrored;
+        QVERIFY(mirrored < 10);
+        const int partner = row ^ 1;
+        f.grid->setBitParam(kInputFade, kFadeTime, partner, f.grid->getBitParam(kInputFade, kFadeTime, row));
+    });
+
+    f.click(0, 2);
+    QCOMPARE(f.grid->getBitParam(kInputFade, kFadeTime, 1), 0x4);
+    QCOMPARE(mirrored, 2);
+    QCOMPARE(f.grid->setBitParam(kInputFade, kFadeTime, 1, 0x4), S_OK);
+    QCOMPARE(mirrored, 2);
+    QCOMPARE(f.grid->setBitParam(kInputFade, kFadeTime, 9, 0x4), E_INVALIDARG);
+}
+
+void tst_Grid::bufferHeldFlushedDropped()
+{
+    auto f = std::make_unique<GridFixture>(kOutputAddress, 36, 8, QStringLiteral("0,35:0,1,2,4,3,7,5,6"));
+    f->grid->setUseParamBuffer(true);
+    f->click(0, 1);
+    f->grid->setAllChannelsForField(3, true);
+    QCOMPARE(f->grid->setBitParam(kStereoFade, kFadeTime, 2, 0x80), S_OK);
+
+    // Held: shown and read back, not written, no undo step.
+    QCOMPARE(valueOf(f->model, {kMixFade, kFadeTime, 0}), 0);
+    QCOMPARE(valueOf(f->model, {kMatrixFade, kFadeTime, 7}), 0);
+    QCOMPARE(f->grid->valueAt(0, 1), 1);
+    QCOMPARE(f->grid->valueAt(31, 3), 1);
+    QCOMPARE(f->grid->getBitParam(kMixFade, kFadeTime, 0), 0x12);
+    QCOMPARE(f->grid->getBitParam(kStereoFade, kFadeTime, 2), 0x80);
+    QCOMPARE(f->model.undoRedo(true), S_FALSE);
+
+    QCOMPARE(f->grid->flushParamBuffer(), S_OK);
+    QVERIFY(!f->grid->hasHeldWrites());
+    QCOMPARE(valueOf(f->model, {kMixFade, kFadeTime, 0}), 0x12);
+    QCOMPARE(valueOf(f->model, {kMatrixFade, kFadeTime, 7}), 0x10);
+    QCOMPARE(valueOf(f->model, {kStereoFade, kFadeTime, 2}), 0x80);
+    QCOMPARE(f->grid->flushParamBuffer(), S_FALSE);
+
+    // Held again, then the grid dies: nothing is written.
+    f->click(5, 0);
+    QCOMPARE(f->grid->valueAt(5, 0), 1);
+    delete f->grid;
+    QCOMPARE(valueOf(f->model, {kMixFade, kFadeTime, 5}), 0x10);
+}
+
+void tst_Grid::hookOwnedByGrid()
+{
+    int deaths = 0;
+    {
+        CGrid_orbix grid;
+        grid.setPreprocessSetBitParam(new ExclusiveAll(&deaths));
+        auto *second = new ExclusiveAll(&deaths);
+        grid.setPreprocessSetBitParam(second);
+        QCOMPARE(deaths, 1);
+        grid.setPreprocessSetBitParam(second);
+        QCOMPARE(deaths, 1);
+    }
+    QCOMPARE(deaths, 2);
+}
+
+// A console change of any row, also one past what the address itself names, is shown.
+void tst_Grid::consoleChangeShown()
+{
+    GridFixture f(kInputAddress, 8, 3, QStringLiteral("0,7:0,1,2"));
+    f.grid->setAutoUpdates(true);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QPoint centre = f.grid->index2PixelRect(QPoint(2, 6)).center();
+    const QColor empty = f.grid->grab().toImage().pixelColor(centre);
+
+    fromConsole(f.model, {kInputFade, kFadeTime, 6}, 0x4);
+    QCOMPARE(f.grid->valueAt(6, 2), 1);
+    QVERIFY(f.grid->grab().toImage().pixelColor(centre) != empty);
+    fromConsole(f.model, {kInputFade, kFadeTime, 6}, 0);
+    QCOMPARE(f.grid->grab().toImage().pixelColor(centre), empty);
+
+    // Bound again with another element, the rows move with it.
+    f.model.bindWidgetTree(&f.window, 8);
+    fromConsole(f.model, {kInputFade, kFadeTime, 14}, 0x1);
+    QCOMPARE(f.grid->valueAt(6, 0), 1);
+    TParameterKey key;
+    QVERIFY(f.grid->rowKey(0, &key));
+    QCOMPARE(key.index, 8);
+}
+
+void tst_Grid::geometry()
+{
+    // The recall safe input grid: rows of 13 with gaps 2, 2, 2, 4; first column 28.
+    CGrid_orbix grid;
+    grid.setHorCount(184);
+    grid.setVerCount(9);
+    grid.setCellWidths(QStringLiteral("28"));
+    grid.setGridWidths(QStringLiteral("2,2,2,2,2,2,2,2,2"));
+    grid.setGridHeights(QStringLiteral("2,2,2,4,").repeated(46));
+    QCOMPARE(grid.sizeHint(), QSize(148, 2848));
+    QCOMPARE(grid.index2PixelRect(QPoint(0, 4)), QRect(0, 62, 28, 13));
+    QCOMPARE(grid.index2PixelRect(QPoint(1, 3)), QRect(30, 45, 13, 13));
+    QCOMPARE(grid.index2PixelRect(QPoint(9, 0)), QRect());
+    QCOMPARE(grid.pixel2Index(QPoint(29, 10)), QPoint(-1, -1));
+    QCOMPARE(grid.pixel2Index(QPoint(30, 62)), QPoint(1, 4));
+    QRect out;
+    grid.index2PixelRect(QPoint(8, 183), out);
+    QCOMPARE(out, QRect(135, 2835, 13, 13));
+
+    // Turned: rows run across.
+    grid.setOrientation(1);
+    QCOMPARE(grid.sizeHint(), QSize(2848, 148));
+    QCOMPARE(grid.index2PixelRect(QPoint(1, 4)), QRect(62, 30, 13, 13));
+}
+
+QTEST_MAIN(tst_Grid)
+#include "tst_grid.moc"
