@@ -59,7 +59,9 @@ bool readNumbers(const QString &text, int limit, QList<int> *numbers)
 class CGridRowWatcher : public QObject, public TMemProxy_orbix
 {
 public:
-    CGridRowWatcher(CGrid_orbix *grid, const QString &address) : QObject(grid), m_grid(grid)
+    CGridRowWatcher(CGrid_orbix *grid, const QString &address)
+        : QObject(grid)
+        , m_grid(grid)
     {
         setNamedAddress(address);
     }
@@ -74,7 +76,9 @@ private:
 
 CGrid_orbix::PreprocessSetBitParam::~PreprocessSetBitParam() = default;
 
-CGrid_orbix::CGrid_orbix(QWidget *parent, const char *name) : QWidget(parent), TBoundWidget_orbix(this)
+CGrid_orbix::CGrid_orbix(QWidget *parent, const char *name)
+    : QWidget(parent)
+    , TBoundWidget_orbix(this)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -178,7 +182,7 @@ void CGrid_orbix::setBitOrder(const QString &order)
     const QRegularExpressionMatch match = form.match(order);
     QList<int> bits;
     const bool ok = match.hasMatch() && match.captured(1).toInt() <= match.captured(2).toInt()
-                    && readNumbers(match.captured(3), kHighestBit, &bits);
+        && readNumbers(match.captured(3), kHighestBit, &bits);
     if (!ok) {
         qCWarning(lcGrid).noquote() << "bit order refused:" << order;
         return;
@@ -390,12 +394,12 @@ void CGrid_orbix::rebuildRows()
         const TParameterKey &key = m_rowKeys[row];
         m_rowOfKey.insert(keyCode(key), int(row));
         const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(key.moduleId);
-        const TCatalogueParameter *parameter = block ? CConsoleCatalogue_orbix::parameter(*block, key.parameter)
-                                                     : nullptr;
+        const TCatalogueParameter *parameter
+            = block ? CConsoleCatalogue_orbix::parameter(*block, key.parameter) : nullptr;
         if (!parameter || key.index > kLastNamedElement)
             continue;
-        auto *watcher = new CGridRowWatcher(this, QString::asprintf("%02X%s/%s", key.index, block->name,
-                                                                    parameter->name));
+        auto *watcher
+            = new CGridRowWatcher(this, QString::asprintf("%02X%s/%s", key.index, block->name, parameter->name));
         m_watchers.push_back(watcher);
         model->bindProxy(watcher, 0);
     }

@@ -38,7 +38,8 @@ bool readNumber(const QString &text, double *value)
 CLabelDisplay_orbix::CEditTextPreprocessor::~CEditTextPreprocessor() = default;
 
 CLabelDisplay_orbix::CLabelDisplay_orbix(QWidget *parent, const char *name)
-    : QFrame(parent), TBoundWidget_orbix(this)
+    : QFrame(parent)
+    , TBoundWidget_orbix(this)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));

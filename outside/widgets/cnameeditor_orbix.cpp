@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
-CNameEditor_orbix::CNameEditor_orbix(QWidget *parent, const char *name) : QLineEdit(parent)
+CNameEditor_orbix::CNameEditor_orbix(QWidget *parent, const char *name)
+    : QLineEdit(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));

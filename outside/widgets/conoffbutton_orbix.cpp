@@ -19,7 +19,8 @@ constexpr int kDisabledImage = 3;
 COnOffButton_orbix::COnOffConfirm::~COnOffConfirm() = default;
 
 COnOffButton_orbix::COnOffButton_orbix(QWidget *parent, const char *name)
-    : QAbstractButton(parent), TBoundWidget_orbix(this)
+    : QAbstractButton(parent)
+    , TBoundWidget_orbix(this)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -273,7 +274,6 @@ void COnOffButton_orbix::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
         setDown(true);
-        emit pressed();
         event->accept();
         return;
     }
@@ -285,8 +285,8 @@ void COnOffButton_orbix::keyReleaseEvent(QKeyEvent *event)
     // Space and Select are Qt's own; Return and Enter click the same way. The
     // confirmation comes before the click.
     const int key = event->key();
-    const bool clickKey = key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return
-                          || key == Qt::Key_Enter;
+    const bool clickKey
+        = key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return || key == Qt::Key_Enter;
     if (clickKey && !event->isAutoRepeat() && isDown() && !confirmClick()) {
         event->accept();
         return;

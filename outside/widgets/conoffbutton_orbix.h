@@ -21,8 +21,8 @@ enum TOnOffStateTrigger {
 };
 
 // An on/off button drawn from one picture of stacked states (off, on, pressed, and with
-// setHasDisableImage a fourth: the disabled look; property "nSubImages"). Bound to a parameter it is on while the parameter is non-zero (or zero,
-// with inverted logic), or, with a clip value v, while the parameter holds v; a click
+// setHasDisableImage a fourth: the disabled look; property "nSubImages"). Bound to a parameter it is on while the
+// parameter is non-zero (or zero, with inverted logic), or, with a clip value v, while the parameter holds v; a click
 // writes the new state. Without address it is a plain button whose state the window
 // sets. Mouse, Space, Return and Enter click it.
 //

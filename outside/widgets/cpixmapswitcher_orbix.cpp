@@ -4,7 +4,8 @@
 
 #include <QPainter>
 
-CPixmapSwitcher_orbix::CPixmapSwitcher_orbix(QWidget *parent, const char *name) : QWidget(parent)
+CPixmapSwitcher_orbix::CPixmapSwitcher_orbix(QWidget *parent, const char *name)
+    : QWidget(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));

@@ -7,7 +7,8 @@
 #include <QPainter>
 
 StateDisplayWidget_orbix::StateDisplayWidget_orbix(QWidget *parent, const char *name)
-    : QWidget(parent), TBoundWidget_orbix(this)
+    : QWidget(parent)
+    , TBoundWidget_orbix(this)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));

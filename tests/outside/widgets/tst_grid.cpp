@@ -22,14 +22,16 @@ const int kStereoFade = moduleId(u"kStereoFadeTime");
 constexpr int kFadeTime = 1;
 
 const QString kInputAddress = QStringLiteral("FEkInputFadeTime/kFadeTime");
-const QString kOutputAddress = QStringLiteral(
-    "FEkMixFadeTime/kFadeTime;08FEkMatrixFadeTime/kFadeTime;04FEkStereoFadeTime/kFadeTime");
+const QString kOutputAddress
+    = QStringLiteral("FEkMixFadeTime/kFadeTime;08FEkMatrixFadeTime/kFadeTime;04FEkStereoFadeTime/kFadeTime");
 
 // ALL (bit 0) never stands together with another bit; the flag says which side stays.
 class ExclusiveAll : public CGrid_orbix::PreprocessSetBitParam
 {
 public:
-    explicit ExclusiveAll(int *deaths = nullptr) : m_deaths(deaths) {}
+    explicit ExclusiveAll(int *deaths = nullptr)
+        : m_deaths(deaths)
+    { }
     ~ExclusiveAll() override
     {
         if (m_deaths)
@@ -111,16 +113,16 @@ void tst_Grid::clickWritesCellBit_data()
     const QString inputDisabled = QStringLiteral("(3, 56, 3, 8);(0, 64, 9, 120)");
     QTest::newRow("first cell") << kInputAddress << 184 << inputOrder << inputDisabled << 0 << 0 << kInputFade << 0
                                 << 0x1;
-    QTest::newRow("delay column is bit 6") << kInputAddress << 184 << inputOrder << inputDisabled << 7 << 5
-                                           << kInputFade << 7 << 0x40;
-    QTest::newRow("on column is bit 9") << kInputAddress << 184 << inputOrder << inputDisabled << 63 << 7
-                                        << kInputFade << 63 << 0x200;
+    QTest::newRow("delay column is bit 6")
+        << kInputAddress << 184 << inputOrder << inputDisabled << 7 << 5 << kInputFade << 7 << 0x40;
+    QTest::newRow("on column is bit 9") << kInputAddress << 184 << inputOrder << inputDisabled << 63 << 7 << kInputFade
+                                        << 63 << 0x200;
     QTest::newRow("range starts later") << kInputAddress << 10 << QStringLiteral("4,13:2,0") << QString() << 1 << 0
                                         << kInputFade << 5 << 0x4;
-    QTest::newRow("effect return gate disabled") << kInputAddress << 184 << inputOrder << inputDisabled << 56 << 3
-                                                 << kInputFade << 56 << 0;
-    QTest::newRow("row past the range") << kInputAddress << 184 << inputOrder << inputDisabled << 100 << 0
-                                        << kInputFade << 0 << 0;
+    QTest::newRow("effect return gate disabled")
+        << kInputAddress << 184 << inputOrder << inputDisabled << 56 << 3 << kInputFade << 56 << 0;
+    QTest::newRow("row past the range") << kInputAddress << 184 << inputOrder << inputDisabled << 100 << 0 << kInputFade
+                                        << 0 << 0;
 
     const QString outputOrder = QStringLiteral("0,35:0,1,2,4,3,7,5,6");
     const QString outputDisabled = QStringLiteral("(6, 24, 1, 8);(7, 24, 1, 12)");
@@ -128,12 +130,12 @@ void tst_Grid::clickWritesCellBit_data()
                              << 0x20;
     QTest::newRow("first matrix") << kOutputAddress << 36 << outputOrder << outputDisabled << 24 << 3 << kMatrixFade
                                   << 0 << 0x10;
-    QTest::newRow("matrix to matrix disabled") << kOutputAddress << 36 << outputOrder << outputDisabled << 30 << 6
-                                               << kMatrixFade << 6 << 0;
-    QTest::newRow("last stereo") << kOutputAddress << 36 << outputOrder << outputDisabled << 35 << 5 << kStereoFade
-                                 << 3 << 0x80;
-    QTest::newRow("stereo ch to mix disabled") << kOutputAddress << 36 << outputOrder << outputDisabled << 33 << 7
-                                               << kStereoFade << 1 << 0;
+    QTest::newRow("matrix to matrix disabled")
+        << kOutputAddress << 36 << outputOrder << outputDisabled << 30 << 6 << kMatrixFade << 6 << 0;
+    QTest::newRow("last stereo") << kOutputAddress << 36 << outputOrder << outputDisabled << 35 << 5 << kStereoFade << 3
+                                 << 0x80;
+    QTest::newRow("stereo ch to mix disabled")
+        << kOutputAddress << 36 << outputOrder << outputDisabled << 33 << 7 << kStereoFade << 1 << 0;
 }
 
 void tst_Grid::clickWritesCellBit()

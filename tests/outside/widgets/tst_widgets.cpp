@@ -8,6 +8,7 @@
 #include <cpopup_orbix.h>
 #include <ctextslider_orbix.h>
 #include <cthtabwidget_orbix.h>
+#include <cvaluerangeproxy.h>
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -102,6 +103,29 @@ QAction *findEntry(QMenu *menu, int value)
 } // namespace
 
 // The slots the forms connect by name; each notes what the model held when it ran.
+// Answers as told and notes what the parameter held when asked.
+class ButtonConfirm : public COnOffButton_orbix::COnOffConfirm
+{
+public:
+    ButtonConfirm(bool answer, QList<int> *asked, IMemAPI *model, TParameterKey key)
+        : m_answer(answer)
+        , m_asked(asked)
+        , m_model(model)
+        , m_key(key)
+    { }
+    bool confirm(COnOffButton_orbix *) override
+    {
+        m_asked->append(valueOf(*m_model, m_key));
+        return m_answer;
+    }
+
+private:
+    bool m_answer;
+    QList<int> *m_asked;
+    IMemAPI *m_model;
+    TParameterKey m_key;
+};
+
 class Receiver : public QObject
 {
     Q_OBJECT
@@ -152,6 +176,12 @@ private slots:
     void buttonStatePictures();
     void buttonGroupHearsClicks_data();
     void buttonGroupHearsClicks();
+    void buttonConfirmation_data();
+    void buttonConfirmation();
+    void buttonOffState_data();
+    void buttonOffState();
+    void buttonSelectionObject();
+    void buttonPressedBeforeWriteWithoutOwnUndo();
 
     void sliderShows_data();
     void sliderShows();
@@ -493,6 +523,167 @@ void tst_Widgets::buttonStatePictures()
 
 // --- text slider -----------------------------------------------------------------------
 
+void tst_Widgets::buttonConfirmation_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<int>("key");
+    QTest::newRow("refused, bound, mouse") << false << true << 0;
+    QTest::newRow("refused, command button, space") << false << false << int(Qt::Key_Space);
+    QTest::newRow("refused, return") << false << true << int(Qt::Key_Return);
+    QTest::newRow("agreed, bound, mouse") << true << true << 0;
+    QTest::newRow("agreed, command button, return") << true << false << int(Qt::Key_Return);
+}
+
+// A refused confirmation changes nothing: no write, no undo step, no signal.
+void tst_Widgets::buttonConfirmation()
+{
+    QFETCH(bool, answer);
+    QFETCH(bool, bound);
+    QFETCH(int, key);
+
+    CConsoleMemAPI_orbix model;
+    COnOffButton_orbix button;
+    button.resize(63, 16);
+    const TParameterKey watched{kInputFade, kFadeLevelOn, 3};
+    if (bound)
+        button.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeLevelOn"));
+    else
+        button.setLatching(false);
+    model.bindProxy(&button, 0);
+    QList<int> asked;
+    button.setOnOffConfirm(new ButtonConfirm(answer, &asked, &model, watched));
+    QSignalSpy clicked(&button, &COnOffButton_orbix::clicked);
+    QSignalSpy toggled(&button, &COnOffButton_orbix::toggled);
+
+    if (key)
+        QTest::keyClick(&button, Qt::Key(key));
+    else
+        QTest::mouseClick(&button, Qt::LeftButton);
+
+    // Asked before anything was written.
+    QCOMPARE(asked, QList<int>{0});
+    QVERIFY(!button.isDown());
+    QCOMPARE(clicked.size(), answer ? 1 : 0);
+    const bool written = answer && bound;
+    QCOMPARE(valueOf(model, watched), written ? 1 : 0);
+    QCOMPARE(toggled.size(), written ? 1 : 0);
+    QCOMPARE(button.isOn(), written);
+    QCOMPARE(model.undoRedo(true), written ? S_OK : S_FALSE);
+}
+
+void tst_Widgets::buttonOffState_data()
+{
+    QTest::addColumn<int>("onTrigger");
+    QTest::addColumn<int>("offTrigger");
+    QTest::addColumn<bool>("hasOffState");
+    QTest::addColumn<int>("clip");
+    QTest::addColumn<int>("written");
+
+    // The parameter holds 1 (the button is on) before the click.
+    QTest::newRow("toggle turns off") << 1 << 1 << false << -1 << 0;
+    QTest::newRow("off trigger none keeps on") << 1 << 0 << false << -1 << 1;
+    QTest::newRow("choice stays chosen") << 0 << 1 << false << 1 << 1;
+    QTest::newRow("choice with off state is left") << 0 << 1 << true << 1 << 0;
+}
+
+void tst_Widgets::buttonOffState()
+{
+    QFETCH(int, onTrigger);
+    QFETCH(int, offTrigger);
+    QFETCH(bool, hasOffState);
+    QFETCH(int, clip);
+    QFETCH(int, written);
+
+    CConsoleMemAPI_orbix model;
+    COnOffButton_orbix button;
+    button.resize(15, 14);
+    button.setNamedAddress(QStringLiteral("07kInputFadeTime/kFadeLevelOn"));
+    button.setOnStateTrigger(onTrigger);
+    button.setOffStateTrigger(offTrigger);
+    button.setHasOffState(hasOffState);
+    button.setBoolClipValue(clip);
+    const TParameterKey key{kInputFade, kFadeLevelOn, 7};
+    fromConsole(model, key, 1);
+    model.bindProxy(&button, 0);
+    QVERIFY(button.isOn());
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(valueOf(model, key), written);
+    QCOMPARE(button.isOn(), written == 1);
+    QCOMPARE(model.undoRedo(true), written == 1 ? S_FALSE : S_OK);
+}
+
+// Unit buttons coupled with a selector: one is on, the one the selector holds; a click
+// selects through the window's connection, a click on the selected one changes nothing.
+void tst_Widgets::buttonSelectionObject()
+{
+    CValueRangeProxy_orbix selector;
+    selector.setRange(0, 19);
+    selector.setValue(2);
+    QWidget window;
+    QList<COnOffButton_orbix *> units;
+    for (int unit = 0; unit < 4; ++unit) {
+        auto *button = new COnOffButton_orbix(&window);
+        button->setGeometry(19 * unit, 0, 16, 16);
+        button->setBoolClipValue(unit);
+        QVERIFY(connect(&selector, SIGNAL(valueChanged(int)), button, SLOT(setNonBoolValue(int))));
+        QVERIFY(connect(button, SIGNAL(valueChanged(int)), &selector, SLOT(setValue(int))));
+        button->setSelectionObject(&selector);
+        units << button;
+    }
+    QCOMPARE(units[2]->isOn(), true);
+    QCOMPARE(units[1]->isOn(), false);
+    QSignalSpy values(units[1], &COnOffButton_orbix::valueChanged);
+    QSignalSpy clicked(units[1], &COnOffButton_orbix::clicked);
+
+    QTest::mouseClick(units[1], Qt::LeftButton);
+    QCOMPARE(selector.value(), 1);
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(values.at(0).at(0).toInt(), 1);
+    QCOMPARE(clicked.size(), 1);
+    QVERIFY(units[1]->isOn());
+    QVERIFY(!units[2]->isOn());
+
+    QTest::mouseClick(units[1], Qt::LeftButton);
+    QCOMPARE(values.size(), 1);
+    QVERIFY(units[1]->isOn());
+
+    // The selector moved elsewhere: the button follows and passes nothing back.
+    selector.setValue(3);
+    QVERIFY(!units[1]->isOn());
+    QVERIFY(units[3]->isOn());
+    QCOMPARE(values.size(), 1);
+}
+
+// A limit button: its window records undo of several parameters when it goes down; the
+// button's own write adds no step of its own.
+void tst_Widgets::buttonPressedBeforeWriteWithoutOwnUndo()
+{
+    CConsoleMemAPI_orbix model;
+    COnOffButton_orbix button;
+    button.resize(37, 11);
+    button.setNamedAddress(QStringLiteral("00kSceneFadeTimeEnable/kFadePanMode"));
+    button.setBoolClipValue(2);
+    button.setOnStateTrigger(0);
+    button.setRecordsUndo(false);
+    model.bindProxy(&button, 0);
+    const TParameterKey key{kSceneFade, kFadePanMode, 0};
+    QList<int> seen;
+    QObject::connect(&button, &COnOffButton_orbix::pressed, &button, [&] { seen << valueOf(model, key); });
+
+    for (int k : {0, int(Qt::Key_Return)}) {
+        fromConsole(model, key, 1);
+        if (k)
+            QTest::keyClick(&button, Qt::Key(k));
+        else
+            QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(valueOf(model, key), 2);
+    }
+    QCOMPARE(seen, QList<int>({1, 1}));
+    QCOMPARE(model.undoRedo(true), S_FALSE);
+}
+
 void tst_Widgets::sliderShows_data()
 {
     QTest::addColumn<QString>("address");
@@ -509,7 +700,8 @@ void tst_Widgets::sliderShows_data()
     QTest::newRow("tenths by default") << fade << 0 << 6000 << 10 << QString() << QString() << 1234 << "123.4";
     QTest::newRow("format label") << fade << 0 << 6000 << 10 << "%0.1f" << QString() << 5 << "0.5";
     QTest::newRow("whole numbers") << level << -9 << 0 << 1 << "%0.0f" << QString() << -3 << "-3";
-    QTest::newRow("value label") << level << -9 << 0 << 1 << "%0.0f" << " dB" << -9 << "-9 dB";
+    QTest::newRow("value label") << level << -9 << 0 << 1 << "%0.0f"
+                                 << " dB" << -9 << "-9 dB";
     QTest::newRow("format with more") << fade << 0 << 6000 << 10 << "%5.2f s" << QString() << 25 << " 2.50 s";
     // A format printf would read another argument from is refused: the default stays.
     QTest::newRow("string format refused") << fade << 0 << 600 << 10 << "%s" << QString() << 55 << "5.5";
@@ -682,8 +874,8 @@ void tst_Widgets::sliderKeysAndWheel()
     fromConsole(model, key, 3000);
 
     if (input.contains(QLatin1String("wheel"))) {
-        const Qt::KeyboardModifiers modifiers = input.startsWith(QLatin1String("Shift")) ? Qt::ShiftModifier
-                                                                                          : Qt::NoModifier;
+        const Qt::KeyboardModifiers modifiers
+            = input.startsWith(QLatin1String("Shift")) ? Qt::ShiftModifier : Qt::NoModifier;
         const int delta = input.endsWith(QLatin1String("--")) ? -240 : 120;
         wheel(&slider, delta, modifiers);
     } else {
