@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -168,16 +169,20 @@ QAction *itemNamed(const QMenu &menu, const QString &text)
 }
 
 // Answers the next popup menu once it runs: act gets it, then it is closed if still open.
+// Gives up after a few seconds, so that a menu that never ran leaves no poll behind.
 void whenMenuRuns(std::function<void(QMenu *)> act)
 {
     auto *poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, polls] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
+        if (!menu && ++*polls < 1000)
             return;
         poll->stop();
         poll->deleteLater();
+        if (!menu)
+            return;
         QPointer<QMenu> guard = menu;
         act(menu);
         if (guard && guard->isVisible())
@@ -392,14 +397,17 @@ void tst_Layers::contextMenuRunsAndIsDeleted()
 
 void tst_Layers::windowClosedWhileMenuRuns()
 {
+    // The window, its handler and the running menu all go from inside the menu's loop.
     auto *window = new StripWindow(kABC);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QPointer<StripWindow> alive = window;
-    whenMenuRuns([window](QMenu *) { window->close(); });
+    QPointer<QMenu> running;
+    whenMenuRuns([window, &running](QMenu *menu) {
+        running = menu;
+        delete window;
+    });
     QVERIFY(window->layerHandler()->executeLayerMenu(window, QPoint(20, 20)));
-    QTRY_VERIFY(alive.isNull());
+    QVERIFY(running.isNull());
 }
 
 void tst_Layers::eventFilter()
