@@ -2,6 +2,7 @@
 
 #include "slotatt.h"
 
+#include <cguithreadhop_orbix.h>
 #include <conoffbutton_orbix.h>
 #include <cpopup_orbix.h>
 #include <csimplenotifier.h>
@@ -184,6 +185,11 @@ OutputPortAtt::OutputPortAtt(QWidget *parent, const char *name, Qt::WindowFlags 
     pageStackR->insertWidget(OutputMode, outputPageR);
     pageStackR->insertWidget(SlotMode, slotPageR);
 
+    for (int i = 0; i < int(m_omniHops.size()); ++i)
+        m_omniHops[i] = std::make_unique<CGuiThreadHop_orbix>([this, i] { showOmniPair(i); });
+    for (int i = 0; i < int(m_d2trHops.size()); ++i)
+        m_d2trHops[i] = std::make_unique<CGuiThreadHop_orbix>([this, i] { showD2trPair(i); });
+
     languageChange();
     resize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
 
@@ -334,16 +340,20 @@ void OutputPortAtt::pickChanged(const PatchPair &pair, int value, CPopup_orbix *
         (this->*changed)(refused, pair.index, model->getValue(refused, pair.parameter, pair.index, 0, 0));
 }
 
-void OutputPortAtt::postedOmniReport(QObject *target, int element, int index, int value)
+void OutputPortAtt::showOmniPair(int index)
 {
-    if (auto *form = qobject_cast<OutputPortAtt *>(target))
-        form->patchOutOMNIOutSrcChanged(element, index, value);
+    if (IMemAPI *model = getMemAPI()) {
+        const PairHolder holder = pairHolder(*model, omniPair(index));
+        patchOutOMNIOutSrcChanged(holder.element, index, holder.value);
+    }
 }
 
-void OutputPortAtt::postedD2trReport(QObject *target, int element, int index, int value)
+void OutputPortAtt::showD2trPair(int index)
 {
-    if (auto *form = qobject_cast<OutputPortAtt *>(target))
-        form->patchOutD2trSrcChanged(element, index, value);
+    if (IMemAPI *model = getMemAPI()) {
+        const PairHolder holder = pairHolder(*model, d2trPair(index));
+        patchOutD2trSrcChanged(holder.element, index, holder.value);
+    }
 }
 
 void OutputPortAtt::patchOutOMNIOutSrcChanged(int value, CSimpleNotifier *notifier)
@@ -354,12 +364,12 @@ void OutputPortAtt::patchOutOMNIOutSrcChanged(int value, CSimpleNotifier *notifi
 
 void OutputPortAtt::patchOutOMNIOutSrcChanged(int element, int index, int value)
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        postToGuiThread(this, &OutputPortAtt::postedOmniReport, element, index, value);
-        return;
-    }
     if (index < 0 || index >= int(m_omni.size()))
         return;
+    if (!NS_Utilities::mainThreadRunning()) {
+        m_omniHops[index]->request();
+        return;
+    }
     pairChanged(omniPair(index), element, value, omniPatchPopup(index), omniNameLabel(index));
 }
 
@@ -371,12 +381,12 @@ void OutputPortAtt::patchOutD2trSrcChanged(int value, CSimpleNotifier *notifier)
 
 void OutputPortAtt::patchOutD2trSrcChanged(int element, int index, int value)
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        postToGuiThread(this, &OutputPortAtt::postedD2trReport, element, index, value);
-        return;
-    }
     if (index < 0 || index >= int(m_d2tr.size()))
         return;
+    if (!NS_Utilities::mainThreadRunning()) {
+        m_d2trHops[index]->request();
+        return;
+    }
     pairChanged(d2trPair(index), element, value, d2trPatchPopup(index), d2trNameLabel(index));
 }
 

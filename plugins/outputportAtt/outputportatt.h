@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
+class CGuiThreadHop_orbix;
 class COnOffButton_orbix;
 class CPopup_orbix;
 class CSimpleNotifier_orbix;
@@ -124,8 +126,9 @@ private:
     void pickChanged(const OutputPortAttHelpers::PatchPair &pair, int value, CPopup_orbix *popup,
                      void (OutputPortAtt::*changed)(int, int, int));
     template<std::size_t N> static const Row *rowAt(const std::array<Row, N> &rows, int index);
-    static void postedOmniReport(QObject *target, int element, int index, int value);
-    static void postedD2trReport(QObject *target, int element, int index, int value);
+    // GUI thread: shows the port's pair as the model holds it now.
+    void showOmniPair(int index);
+    void showD2trPair(int index);
 
     std::array<Row, 6> m_d2tr;
     std::array<Row, 24> m_omni;
@@ -135,4 +138,7 @@ private:
     std::array<Row, 2> m_cue;
     std::array<SlotAtt *, 4> m_slots{};
     OutputPortAttHelpers::SourceNameLabels m_sourceNames;
+    // One hop per port, for reports that arrive off the GUI thread.
+    std::array<std::unique_ptr<CGuiThreadHop_orbix>, 24> m_omniHops;
+    std::array<std::unique_ptr<CGuiThreadHop_orbix>, 6> m_d2trHops;
 };

@@ -36,10 +36,6 @@ public:
     OutputPortAttAddOn()
         : CAddOnBase_orbix(kDefinition)
     { }
-
-protected:
-    // One page: nothing to switch.
-    HRESULT showPage(QWidget *, int) override { return S_OK; }
 };
 
 ORBIX_ADDON_FACTORY(OutputPortAttAddOn)

@@ -1,8 +1,8 @@
 #include "outputportattieditorextensions.h"
 
-OutputPortAttIEditorExtensions::OutputPortAttIEditorExtensions(IGenericEditorPluginInterface_orbix *addOn,
+OutputPortAttIEditorExtensions::OutputPortAttIEditorExtensions(const TEditorWindowContext_orbix &context,
                                                                QWidget *parent, const char *name)
-    : TEditorWindow_orbix<OutputPortAtt>(addOn, parent, name)
+    : TEditorWindow_orbix<OutputPortAtt>(context, parent, name)
 { }
 
 HRESULT OutputPortAttIEditorExtensions::savePrivateState(QVariant &)

@@ -11,7 +11,7 @@ class OutputPortAttIEditorExtensions : public TEditorWindow_orbix<OutputPortAtt>
     Q_OBJECT
 
 public:
-    explicit OutputPortAttIEditorExtensions(IGenericEditorPluginInterface_orbix *addOn, QWidget *parent = nullptr,
+    explicit OutputPortAttIEditorExtensions(const TEditorWindowContext_orbix &context, QWidget *parent = nullptr,
                                             const char *name = nullptr);
 
 protected:

@@ -169,6 +169,14 @@ PairDisplay pairDisplayAfterReport(IMemAPI &model, const PatchPair &pair, int el
     return {!partnerCleared, none ? 0 : (input != 0 ? input : other)};
 }
 
+PairHolder pairHolder(IMemAPI &model, const PatchPair &pair)
+{
+    const int input = model.getValue(pair.inputElement, pair.parameter, pair.index, 0, 0);
+    if (input != 0)
+        return {pair.inputElement, input};
+    return {pair.otherElement, model.getValue(pair.otherElement, pair.parameter, pair.index, 0, 0)};
+}
+
 int elementForPick(IMemAPI &model, const PatchPair &pair, int value)
 {
     if (value != 0)

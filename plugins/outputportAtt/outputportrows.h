@@ -5,8 +5,6 @@
 // console model that hold one port's source: input channels in one, every other source
 // in the other; at most one is non-zero).
 
-#include <appserver.h>
-
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -79,11 +77,13 @@ int elementForPick(IMemAPI &model, const PatchPair &pair, int value);
 // the change.
 int writePickedSource(IMemAPI &model, const PatchPair &pair, int value, CPopup_orbix &popup);
 
-// Runs callback(target, a, b, c) on the GUI thread, or not at all when target is gone by
-// then. Only plain values travel.
-inline void postToGuiThread(QObject *target, TMarshallEvent_orbix::ThreeIntCallback callback, int a, int b, int c)
+// The element that holds the port's source now (the one for other sources when neither
+// does) and its value: the report that shows the port as the model holds it.
+struct PairHolder
 {
-    CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(target, callback, a, b, c));
-}
+    int element;
+    int value;
+};
+PairHolder pairHolder(IMemAPI &model, const PatchPair &pair);
 
 } // namespace OutputPortAttHelpers

@@ -1,5 +1,6 @@
 #include "slotatt.h"
 
+#include <cguithreadhop_orbix.h>
 #include <conoffbutton_orbix.h>
 #include <cpopup_orbix.h>
 #include <csimplenotifier.h>
@@ -102,11 +103,22 @@ SlotAtt::SlotAtt(QWidget *parent, const char *name, Qt::WindowFlags flags)
     setLabelFont(slotNameLabel, "Tarnhold Big Font", 8);
     slotNameLabel->setAlignment(Qt::AlignCenter);
 
+    for (int c = 0; c < kOutputs; ++c)
+        m_pairHops[c] = std::make_unique<CGuiThreadHop_orbix>([this, c] { showPair(c); });
+    m_cardHop = std::make_unique<CGuiThreadHop_orbix>(
+        [this] { changedSlotCardID(m_cardNotifier ? m_cardNotifier->readValue() : 0); });
+    m_cascadeHop = std::make_unique<CGuiThreadHop_orbix>(this, &SlotAtt::updateCascadeOutName);
+
     languageChange();
     resize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
 }
 
-SlotAtt::~SlotAtt() = default;
+SlotAtt::~SlotAtt()
+{
+    // The hops die with the panel: no report may reach them any more.
+    if (m_memory)
+        m_memory->stopDelivery(this);
+}
 
 void SlotAtt::languageChange()
 {
@@ -135,8 +147,9 @@ void SlotAtt::setup(IMemAPI *memory, int slot)
             CSimpleNotifier_orbix::Create(*memory, this, QLatin1String(address), 0, "1updateCascadeOutName( )", nullptr,
                                           nullptr);
     } else {
-        CSimpleNotifier_orbix::Create(*memory, this, QString::asprintf("%02xkBackupDIOSlot/kSlotCardID", slot), 0,
-                                      "1changedSlotCardID( int )", nullptr, nullptr);
+        m_cardNotifier
+            = CSimpleNotifier_orbix::Create(*memory, this, QString::asprintf("%02xkBackupDIOSlot/kSlotCardID", slot), 0,
+                                            "1changedSlotCardID( int )", nullptr, nullptr);
     }
     for (int c = 0; c < kOutputs; ++c) {
         const int port = kFirstSlotPort + slot * kOutputs + c;
@@ -165,16 +178,10 @@ void SlotAtt::setup(IMemAPI *memory, int slot)
     }
 }
 
-void SlotAtt::postedCascadeChange(QObject *target, int, int, int)
-{
-    if (auto *panel = qobject_cast<SlotAtt *>(target))
-        panel->updateCascadeOutName();
-}
-
 void SlotAtt::updateCascadeOutName()
 {
     if (!NS_Utilities::mainThreadRunning()) {
-        postToGuiThread(this, &SlotAtt::postedCascadeChange, 0, 0, 0);
+        m_cascadeHop->request();
         return;
     }
     IMemAPI *memory = getMemAPI();
@@ -191,16 +198,10 @@ void SlotAtt::updateCascadeOutName()
     setFittedText(cardNameLabel, text);
 }
 
-void SlotAtt::postedCardChange(QObject *target, int cardID, int, int)
-{
-    if (auto *panel = qobject_cast<SlotAtt *>(target))
-        panel->changedSlotCardID(cardID);
-}
-
 void SlotAtt::changedSlotCardID(int cardID)
 {
     if (!NS_Utilities::mainThreadRunning()) {
-        postToGuiThread(this, &SlotAtt::postedCardChange, cardID, 0, 0);
+        m_cardHop->request();
         return;
     }
     setFittedText(cardNameLabel, NSSlotCardInfo::cardInfo(cardID).name());
@@ -216,10 +217,12 @@ PatchPair SlotAtt::pair(int output) const
     return {kSlotInputElement, kSlotOtherElement, output, m_slot, false};
 }
 
-void SlotAtt::postedPairReport(QObject *target, int element, int output, int value)
+void SlotAtt::showPair(int output)
 {
-    if (auto *panel = qobject_cast<SlotAtt *>(target))
-        panel->patchOutSlotOutSrcChanged(element, output, panel->slotIndex(), value);
+    if (IMemAPI *memory = getMemAPI()) {
+        const PairHolder holder = pairHolder(*memory, pair(output));
+        patchOutSlotOutSrcChanged(holder.element, output, m_slot, holder.value);
+    }
 }
 
 void SlotAtt::patchOutSlotOutSrcChanged(int v, CSimpleNotifier *notifier)
@@ -231,14 +234,14 @@ void SlotAtt::patchOutSlotOutSrcChanged(int v, CSimpleNotifier *notifier)
 void SlotAtt::patchOutSlotOutSrcChanged(int element, int index, int channel, int v)
 {
     // Only this panel's slot is shown here.
-    if (channel != slotIndex())
+    if (channel != slotIndex() || !outputAt(index))
         return;
     if (!NS_Utilities::mainThreadRunning()) {
-        postToGuiThread(this, &SlotAtt::postedPairReport, element, index, v);
+        m_pairHops[index]->request();
         return;
     }
     IMemAPI *memory = getMemAPI();
-    if (!memory || !outputAt(index))
+    if (!memory)
         return;
     const PairDisplay display = pairDisplayAfterReport(*memory, pair(index), element, v);
     if (display.labelTakesValue)

@@ -2,10 +2,13 @@
 
 #include "outputportrows.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
+class CGuiThreadHop_orbix;
 class COnOffButton_orbix;
 class CPopup_orbix;
 class CSimpleNotifier_orbix;
@@ -71,12 +74,17 @@ private:
 
     const Output *outputAt(int output) const;
     OutputPortAttHelpers::PatchPair pair(int output) const;
-    static void postedPairReport(QObject *target, int element, int output, int value);
-    static void postedCascadeChange(QObject *target, int, int, int);
-    static void postedCardChange(QObject *target, int cardID, int, int);
+    // GUI thread: shows the output's pair as the model holds it now.
+    void showPair(int output);
 
     std::array<Output, 16> m_outputs;
     IMemAPI *m_memory = nullptr;
     int m_slot = 0;
     OutputPortAttHelpers::SourceNameLabels m_sourceNames;
+    QPointer<CSimpleNotifier_orbix> m_cardNotifier;
+    // Hops for reports that arrive off the GUI thread: one per output, the card, the
+    // cascade.
+    std::array<std::unique_ptr<CGuiThreadHop_orbix>, 16> m_pairHops;
+    std::unique_ptr<CGuiThreadHop_orbix> m_cardHop;
+    std::unique_ptr<CGuiThreadHop_orbix> m_cascadeHop;
 };
