@@ -1,0 +1,42 @@
+#pragma once
+
+#include "scene.h"
+
+#include <teditorwindow_orbix.h>
+
+#include <QPointer>
+
+class CSimpleNotifier_orbix;
+class IClientServices;
+
+// The scene window: the form with the window interface. Its pages of other plug-ins come
+// through the editor's services, which it reaches through the scene plug-in object that
+// made it.
+class SceneIEditorExtensions : public TEditorWindow_orbix<Scene>
+{
+    Q_OBJECT
+
+public:
+    explicit SceneIEditorExtensions(const TEditorWindowContext_orbix &context, QWidget *parent = nullptr);
+    ~SceneIEditorExtensions() override;
+
+    IMemAPI *getMemAPI() const override;
+    HRESULT createPageWidget(const QUuid &classId, int entry, QWidget **window) override;
+
+    // Turns window to page once the GUI thread has finished what it is doing; any thread.
+    // False when window is no scene window or page is no page of it.
+    static bool postPageSwitch(QWidget *window, int page);
+
+protected:
+    HRESULT savePrivateState(QVariant &data) override;
+    HRESULT restorePrivateState(const QVariant &data) override;
+    void attachModel(IMemAPI *model) override;
+    void embedPageWindow(QWidget *window, QWidget *page) override;
+
+private:
+    static void pageSwitchCallback(QObject *target, int page);
+    // The services, when a scene plug-in object made the window.
+    IClientServices *sceneServices() const;
+
+    QPointer<CSimpleNotifier_orbix> m_pairModeNotifier;
+};

@@ -1,0 +1,78 @@
+// The scene plug-in as the editor finds it in the bundle: loaded with QLibrary, its
+// factory, its entries, its pictures and its window, and a real unload after the release.
+#include <libraryprobe.h>
+
+#include <cappserver_orbix.h>
+#include <consolememapi.h>
+#include <ieditorextensions_orbix.h>
+#include <igenericeditorplugininterface_orbix.h>
+#include <nsutilities.h>
+#include <taddonentry.h>
+
+#include <QLibrary>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
+#include <QWidget>
+
+class tst_SceneAddOn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsOpensAndUnloads();
+};
+
+void tst_SceneAddOn::loadsOpensAndUnloads()
+{
+    const QString path
+        = qEnvironmentVariable("ORBIX_BUNDLE_DIR") + QStringLiteral("/Resources/Plugins/liborbix_scene_addon.dylib");
+    // The page switch travels through the application server, as in the editor.
+    CAppServer_orbix *server = CAppServer_orbix::Instance();
+    const auto releaseServer = qScopeGuard([server] { server->release(); });
+    QLibrary library(path);
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    auto factory = reinterpret_cast<OrbixFactoryFunction>(library.resolve(kOrbixFactorySymbol));
+    QVERIFY(factory);
+    IGenericEditorPluginInterface_orbix *addOn = factory();
+    QVERIFY(addOn);
+
+    HRESULT result = E_UNEXPECTED;
+    QCOMPARE(addOn->getEntryCount(&result), 4);
+    for (int index = 1; index <= 4; ++index) {
+        TAddOnEntry *entry = addOn->getEntry(index, &result);
+        QVERIFY(entry);
+        QCOMPARE(QByteArray(entry->tag), QByteArray("SCENE___"));
+        QCOMPARE(addOn->freeEntry(entry), S_OK);
+    }
+
+    // The pictures come with initialise; the window is drawn with them.
+    CConsoleMemAPI_orbix model;
+    QVERIFY(NS_Utilities::loadPixmap(QStringLiteral("fade_bak.png")).isNull());
+    QCOMPARE(addOn->initialise(&model, nullptr), S_OK);
+    QCOMPARE(NS_Utilities::loadPixmap(QStringLiteral("fade_bak.png")).size(), QSize(675, 505));
+    QCOMPARE(NS_Utilities::loadPixmap(QStringLiteral("fade_nsw_48.png")).size(), QSize(37, 33));
+
+    QPointer<QWidget> window = addOn->createEditor(1, &result);
+    QVERIFY(window);
+    QCOMPARE(result, S_OK);
+    QCOMPARE(window->objectName(), QStringLiteral("SceneWindow"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Scene"));
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    IEditorExtensions_orbix *extensions = addOn->getEditorExtensions(window, &result);
+    QVERIFY(extensions);
+    QCOMPARE(extensions->setMemAPI(&model), S_OK);
+    QCOMPARE(addOn->showEditorPage(window, 4), S_OK);
+    QTRY_COMPARE(window->findChild<QWidget *>(QStringLiteral("widgetStack"))->property("currentIndex").toInt(), 3);
+
+    QVERIFY(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window);
+    QCOMPARE(addOn->Release(), 0u);
+    QVERIFY(NS_Utilities::loadPixmap(QStringLiteral("fade_bak.png")).isNull());
+    QVERIFY(library.unload());
+    QVERIFY(!TestLib::libraryIsLoaded(path));
+}
+
+QTEST_MAIN(tst_SceneAddOn)
+#include "tst_sceneaddon.moc"
