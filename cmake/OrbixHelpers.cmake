@@ -37,6 +37,16 @@ function(_orbix_library_properties target)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
 endfunction()
 
+# Code compiled into plug-ins (a static or object library): position independent, hidden,
+# without GNU unique symbols, as the plug-in itself.
+function(orbix_plugin_code_properties target)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+endfunction()
+
 # orbix_add_library(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
 #                   [EXPORT_DEFINE <macro>] [OUTPUT_NAME <name>])
 # A support or outside library in orbix.bundle/Contents/Linux. Its headers are found

@@ -8,12 +8,15 @@
 
 #include <fakeclientservices.h>
 
+#include <conoffbutton_orbix.h>
 #include <consolememapi.h>
 #include <csimulatedconsole.h>
+#include <nsutilities.h>
 #include <sceneaddon.h>
 #include <sceneieditorextensions.h>
 #include <teditorwindow_orbix.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QMap>
 #include <QPoint>
@@ -97,6 +100,17 @@ public:
         return S_OK;
     }
 };
+
+// What a button shows, and a picture of the plug-in, to compare.
+inline QImage pictureOf(const COnOffButton_orbix *button)
+{
+    return button->combinedImage().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+inline QImage picture(const QString &name)
+{
+    return NS_Utilities::loadPixmap(name).toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 // The scene plug-in object, released when the test is done.
 struct AddOnReleaser

@@ -26,7 +26,6 @@
 #include <QTest>
 
 #include <cstring>
-#include <thread>
 
 using namespace SceneTest;
 
@@ -61,16 +60,6 @@ QList<std::tuple<int, int, int>> changed(const Snapshot &before, const Snapshot 
             keys.append(it.key());
     }
     return keys;
-}
-
-QImage pictureOf(const COnOffButton_orbix *button)
-{
-    return button->combinedImage().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QImage picture(const QString &name)
-{
-    return NS_Utilities::loadPixmap(name).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // The elements of the fade switches a command changes, per block.
@@ -162,7 +151,6 @@ private slots:
 
     void pairModeRelabels_data();
     void pairModeRelabels();
-    void pairModeFromAnotherThread();
 
     void bulkCommandOneUndoStep_data();
     void bulkCommandOneUndoStep();
@@ -694,21 +682,6 @@ void tst_SceneWindow::pairModeRelabels()
     QCOMPARE(button->namedAddress(), QString::asprintf("%02XkInputFadeTime/kFadeLevelOn", id));
     QCOMPARE(pictureOf(qobject_cast<COnOffButton_orbix *>(m_window->stin_BGroup->button(1))),
              picture(QStringLiteral("fade_nsw_2.png")));
-}
-
-void tst_SceneWindow::pairModeFromAnotherThread()
-{
-    QVERIFY(openWindow());
-    auto *button = qobject_cast<COnOffButton_orbix *>(m_window->input_BGroup->button(1));
-    const QImage horizontal = picture(QStringLiteral("fade_nsw_2.png"));
-    QCOMPARE(pictureOf(button), horizontal);
-
-    // The console's report arrives on the MIDI thread; the pictures change on this one.
-    const int setup = moduleOf("kSetupPairMode");
-    std::thread pump([&] { m_model->setValue(setup, 0, 0, 1, IMemAPI::editToken(1), 0); });
-    pump.join();
-    QCOMPARE(pictureOf(button), horizontal);
-    QTRY_COMPARE(pictureOf(button), picture(QStringLiteral("fade_nsw_25.png")));
 }
 
 void tst_SceneWindow::bulkCommandOneUndoStep_data()
