@@ -1,5 +1,8 @@
 #include "compimpinitialise.h"
 
+#include "compimpeventfilter.h"
+#include "compimpnotificationsink.h"
+#include "compimpservices.h"
 #include "editoriprefsquery.h"
 #include "objectwrapper.h"
 #include "taddonlist.h"
@@ -19,13 +22,30 @@ CompIMPInitialise::CompIMPInitialise()
     m_appServer = CAppServer_orbix::Instance();
     m_preferences = std::make_unique<EditorIPrefsQuery>(this);
     m_plugIns = std::make_unique<TAddOnList>();
+    // Each aggregated object keeps its creation reference; the smart pointer's AddRef and
+    // the Release that follows both go to this component.
+    const auto adopt = [](auto &pointer, auto *object) {
+        pointer = object;
+        object->Release();
+    };
+    adopt(m_notificationSink, new CompIMPNotificationSink(this, asOuter()));
+    adopt(m_eventFilter, new CompIMPEventFilter(this, asOuter()));
+    adopt(m_services, new CompIMPServices(this, asOuter()));
 }
 
 CompIMPInitialise::~CompIMPInitialise()
 {
     // The aggregated objects go here, after the count has reached 0, so that each falls
-    // back to its own count and deletes itself.
+    // back to its own count and deletes itself. The event filter stops its pusher thread.
     m_host = nullptr;
+    m_services = nullptr;
+    m_eventFilter = nullptr;
+    m_notificationSink = nullptr;
+}
+
+CompIMPEventFilter *CompIMPInitialise::eventFilter() const
+{
+    return static_cast<CompIMPEventFilter *>(m_eventFilter.get());
 }
 
 void CompIMPInitialise::initialise()
@@ -51,6 +71,12 @@ HRESULT CompIMPInitialise::innerQuery(IUnknown *object, REFIID iid, void **out)
     }
     // The aggregated objects answer next, each for itself alone, in the order services,
     // event filter, persist stream, notification sink, page specifier.
+    if (queryAggregated(self->m_services, iid, out) == S_OK)
+        return S_OK;
+    if (queryAggregated(self->m_eventFilter, iid, out) == S_OK)
+        return S_OK;
+    if (queryAggregated(self->m_notificationSink, iid, out) == S_OK)
+        return S_OK;
     *out = nullptr;
     return E_NOINTERFACE;
 }

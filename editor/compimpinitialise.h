@@ -6,7 +6,10 @@
 #include "tcomobject_orbix.h"
 #include "tinterfaceptr.h"
 
+#include <impeventfilter.h>
 #include <impinitialise.h>
+#include <impnotificationsink.h>
+#include <impservices.h>
 
 #include <QPointer>
 
@@ -17,6 +20,7 @@
 #include <vector>
 
 class CAppServer_orbix;
+class CompIMPEventFilter;
 class CUserInterfaceServer;
 class EditorIPrefsQuery;
 class IMemAPI;
@@ -67,6 +71,10 @@ public:
     // The user interface server sets it to repaint its workspace.
     void setSystemColorHook(std::function<void()> hook);
 
+    // The aggregated event filter, through which the connection switches the MIDI input
+    // on and off and hands over the port proxies.
+    CompIMPEventFilter *eventFilter() const;
+
     // The port proxy of console port index; null past the last. Under the owner lock.
     TInputOutput_orbix *portProxy(int index);
     // Reads the host's port lists again in every port proxy, last first, under the owner
@@ -103,6 +111,10 @@ private:
     IUnknown *m_modelFactory = nullptr;
     std::atomic<IMemAPI *> m_consoleModel{nullptr};
     TInterfacePtr<IUnknown> m_host;
+    // Aggregated objects.
+    TInterfacePtr<IMPNotificationSink> m_notificationSink;
+    TInterfacePtr<IMPEventFilter> m_eventFilter;
+    TInterfacePtr<IMPServices> m_services;
     // One per console port of the model, index = port; changed under the owner lock.
     std::vector<TInputOutput_orbix *> m_portProxies;
     std::unique_ptr<TAddOnList> m_plugIns;

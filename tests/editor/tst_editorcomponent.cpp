@@ -147,7 +147,6 @@ void tst_EditorComponent::queryInterface_data()
     QTest::newRow("IMPInitialise") << IID_IMPInitialise_orbix << true;
     QTest::newRow("IPersist") << kIPersistIid << false;
     QTest::newRow("IPersistStream without its object") << kIPersistStreamIid << false;
-    QTest::newRow("IMPServices without its object") << kIMPServicesIid << false;
     QTest::newRow("component class id") << CLSID_OrbixEditorComponent << false;
 }
 
