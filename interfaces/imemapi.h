@@ -27,6 +27,17 @@ class TMemProxy_orbix;
 class TMIDIProxyInOut_orbix;
 struct TAddOnEntry;
 
+// One row of a window's table of parameter names: "kBlock/kParameter", or "kBlock" for
+// the block alone. resolveNames fills the numbers; both stay kUnresolved until then. A
+// row with a null name ends the table.
+struct TParamNameEntry
+{
+    static constexpr unsigned short kUnresolved = 0xFFFF;
+    const char *name;
+    unsigned short moduleId;
+    unsigned short parameterId;
+};
+
 // The console model's interface id, asked of the object that MemAPI_Factory returns.
 inline constexpr V_GUID_orbix IID_IMemAPI_orbix{0x276D36C7, 0xA738, 0x442A, 0xA2, 0xE4,
                                                0xA5, 0x4D, 0x6C, 0x41, 0xE3, 0x04};
@@ -34,6 +45,9 @@ inline constexpr V_GUID_orbix IID_IMemAPI_orbix{0x276D36C7, 0xA738, 0x442A, 0xA2
 class IMemAPI
 {
 public:
+    // A channel of the console: input channel, bus or unit index, 16 bits.
+    using TMemChannel = short;
+
     // The token a write carries: who makes the change. Origin 0 is the editor's own
     // edits (windows, commands, undo); only those go out to the console.
     static constexpr int editToken(int origin) { return origin; }
@@ -112,6 +126,38 @@ public:
     // running on another thread has finished. Windows call it while they are being
     // destroyed.
     virtual void stopDelivery(QObject *receiver) = 0;
+
+    // The value the parameter takes after a reset; 0 for one the model does not have.
+    virtual int getDefaultValue(int moduleId, int parameter, int index, int reserved1, int reserved2) = 0;
+    // The number of elements of a block; 0 for a block the model does not have.
+    virtual short elementCount(int moduleId, int reserved) = 0;
+    // Fills the numbers of every row of a table ended by a row with a null name. A name
+    // the model does not know leaves its row unresolved: S_FALSE, the others are filled.
+    virtual HRESULT resolveNames(TParamNameEntry *table) = 0;
+    // One undo step holding the proxy's parameter and its present value, taken before
+    // the caller changes it. An unbound proxy makes no step (S_FALSE).
+    virtual HRESULT recordProxyUndo(TMemProxy_orbix *proxy) = 0;
+    virtual HRESULT clearUndoHistory() = 0;
+    // Bit 0 of state: online (edits go to the console and its changes are applied) or
+    // offline editing. Bit 1 is the model's own: set while a console answers.
+    virtual HRESULT setOnlineState(int state) = 0;
+    // The text of a result or status code into *text.
+    virtual HRESULT statusText(int status, QString *text) = 0;
+    // Pairs two channels of the block that holds their pair flags (element, its module
+    // id): the destination takes the source's settings, or both go back to their
+    // defaults. One undo step; the console receives every change.
+    virtual HRESULT makePair(short element, int source, int destination, bool resetBoth) = 0;
+    // Ends the pair: the channels keep their settings and no longer follow each other.
+    virtual HRESULT breakPair(short element, int left, int right) = 0;
+    // The editor's services, registered with the console port; null before.
+    virtual IClientServices *clientServices() = 0;
+    // Connects (connect true, at most once per signal, receiver and slot) or
+    // disconnects one of the model's signals, SIGNAL() and SLOT() texts:
+    //   onlineChanged(bool)  the online state changed; true while bits 0 and 1 are set
+    //   editMenuChanged()    what the Edit menu offers (undo, redo, paste) changed
+    // The receiver's slot runs on the receiver's thread. False for an unknown signal or
+    // slot.
+    virtual bool connectSignal(const char *signal, QObject *receiver, const char *slot, bool connect) = 0;
 
 protected:
     ~IMemAPI() = default;

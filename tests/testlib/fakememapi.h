@@ -49,6 +49,17 @@ public:
     HRESULT undoRedo(bool) override { return S_FALSE; }
     HRESULT unbindProxy(TMemProxy_orbix *) override { return S_OK; }
     void stopDelivery(QObject *receiver) override { stoppedReceivers.append(receiver); }
+    int getDefaultValue(int, int, int, int, int) override { return 0; }
+    short elementCount(int, int) override { return 0; }
+    HRESULT resolveNames(TParamNameEntry *) override { return S_FALSE; }
+    HRESULT recordProxyUndo(TMemProxy_orbix *) override { return S_FALSE; }
+    HRESULT clearUndoHistory() override { return S_OK; }
+    HRESULT setOnlineState(int) override { return S_OK; }
+    HRESULT statusText(int, QString *) override { return S_FALSE; }
+    HRESULT makePair(short, int, int, bool) override { return S_OK; }
+    HRESULT breakPair(short, int, int) override { return S_OK; }
+    IClientServices *clientServices() override { return nullptr; }
+    bool connectSignal(const char *, QObject *, const char *, bool) override { return false; }
 
     QList<QObject *> stoppedReceivers;
 };

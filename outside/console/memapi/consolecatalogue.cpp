@@ -60,6 +60,23 @@ constexpr TCatalogueParameter recallSafeOn[] = {value(0, "kRecallSafeOn", 0, 1)}
 constexpr TCatalogueParameter muteAssign[] = {value(0, "kMuteAssign", 0, 255)};
 constexpr TCatalogueParameter muteSafe[] = {value(0, "kMuteSafeOn", 0, 1)};
 constexpr TCatalogueParameter sceneStatus[] = {value(0, "kSceneEdited", 0, 1)};
+constexpr TCatalogueParameter channelPair[] = {value(0, "kPair", 0, 1)};
+// Input patch sources are the numbers of value table 15: 0 (none) to 166.
+constexpr TCatalogueParameter inputPatch[] = {value(0, "kPatchIn", 0, 166)};
+// The slot-input group of eight that an external head-amp unit feeds; 0: none.
+constexpr TCatalogueParameter converterPort[] = {value(0, "kRX812Port", 0, 8)};
+constexpr TCatalogueParameter keySelect[] = {value(15, "kKeySelectIn", 0, 63)};
+// Per library (0 scenes, then the others): the last recalled or stored number (-1:
+// none) and whether the current contents differ from it.
+constexpr TCatalogueParameter backupLibrary[] = {value(1, "kLibLast", -1, 99, -1), value(13, "kLibEditFlagAll", 0, 1)};
+// Channel names per 48 channels: 0 short names, 1 long names.
+constexpr TCatalogueParameter namingMode[] = {value(0, "kNameMode", 0, 1)};
+// One scene of the console's scene library: stored or empty, its title, and whether the
+// console keeps it read-only (the first scenes of a console may be).
+constexpr TCatalogueParameter sceneMemory[]
+    = {value(0, "kSceneStored", 0, 1), name(1, "kSceneTitle", "Scene %1"), value(2, "kSceneReadOnly", 0, 1)};
+// Set while the console refuses to be written as a whole.
+constexpr TCatalogueParameter syncLock[] = {value(0, "kSyncLock", 0, 1)};
 
 // Ids written as numbers by the windows keep those numbers; the other blocks are ours,
 // from 0x400 on, clear of every number the windows use.
@@ -97,6 +114,16 @@ constexpr TCatalogueBlock catalogue[] = {
     {0x412, "kInputMute", 64, 0, muteAssign},
     {0x413, "kMuteSafeInput", 64, 0, muteSafe},
     {0x414, "kSceneStatus", 1, 0, sceneStatus},
+    {148, "kSetupNameMode", 2, 0, namingMode},
+    {167, "kSetupRX812", 8, 0, converterPort},
+    {287, "kBackupKeySelect", 1, 0, keySelect},
+    {302, "kBackupLibrary", 12, 0, backupLibrary},
+    {0x415, "kInputPair", 64, 0, channelPair},
+    {0x416, "kPatchInInput", 64, 0, inputPatch},
+    // Every head amp by slot x 8 + port: external units 0x00-0x3F, A/D 0x48-0x7F.
+    {0x417, "kSetupRecallSafeHA", 128, 0, recallSafeOn},
+    {0x418, "kSceneMemory", 100, 0, sceneMemory},
+    {0x419, "kSetupSyncLock", 1, 0, syncLock},
 };
 
 struct Index

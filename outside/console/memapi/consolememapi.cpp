@@ -1,4 +1,4 @@
-#include "consolememapi.h"
+#include "consolememapi_p.h"
 
 #include "consolecatalogue.h"
 #include "consolesysex.h"
@@ -33,176 +33,7 @@
 
 Q_LOGGING_CATEGORY(lcConsoleModel, "orbix.console")
 
-namespace {
-
-// The origin of changes that come from the console: applied, never sent back.
-constexpr int kConsoleToken = -1;
-// Steps kept for undo; the oldest are dropped beyond it.
-constexpr int kUndoDepth = 100;
-// The preference that holds the console's device id (0 to 7 in the system setup).
-constexpr int kDeviceIdPreference = 0;
-
-class Bracket
-{
-public:
-    void enter(bool on)
-    {
-        ++m_calls;
-        if (on) {
-            ++m_depth;
-            return;
-        }
-        int depth = m_depth.load();
-        while (depth > 0 && !m_depth.compare_exchange_weak(depth, depth - 1)) {
-        }
-        if (depth == 0)
-            ++m_imbalance;
-    }
-    CConsoleMemAPI_orbix::TBracket state() const { return {m_depth.load(), m_calls.load(), m_imbalance.load()}; }
-
-private:
-    std::atomic<int> m_depth{0};
-    std::atomic<int> m_calls{0};
-    std::atomic<int> m_imbalance{0};
-};
-
-} // namespace
-
-struct CConsoleMemAPI_orbix::Private
-{
-    explicit Private(int portCount) : ports(std::size_t(portCount < 0 ? 0 : portCount)) {}
-
-    struct Port
-    {
-        TMIDIProxyInOut_orbix *proxy = nullptr;
-        IPrefsQuery *preferences = nullptr;
-        IClientServices *services = nullptr;
-    };
-
-    // Values and names; a leaf lock, never held while calling out.
-    mutable std::mutex memoryLock;
-    CParameterMemory_orbix memory;
-
-    // Every change with its reports and its message to the console, binding, the ports
-    // and undo. Recursive: a report may write again, bind or unbind on its thread.
-    mutable std::recursive_mutex deliveryLock;
-    CProxyRegistry registry;
-    std::vector<Port> ports;
-    QList<QList<TParameterChange>> undoSteps;
-    QList<QList<TParameterChange>> redoSteps;
-
-    // Blocks whose dump was asked for and has not come yet, with the parameters the
-    // editor sent to the console since: the console answers in order, so the dump is
-    // older than those edits and must not undo them here.
-    std::map<int, std::set<std::tuple<int, int>>> pendingDumps;
-
-    std::atomic<int> online{0};
-    std::unique_ptr<CSessionDocument_orbix> document;
-    int sceneStatusModule = 0;
-
-    Bracket busy;
-    Bracket windowClosing;
-    Bracket uiRemoval;
-    std::atomic<int> editorState{-1};
-    std::atomic<int> hostNotifications{0};
-    std::atomic<int> syncCancels{0};
-
-    // Settings of the editor's side, all small.
-    mutable std::mutex settingsLock;
-    QPointer<QWidget> workspace;
-    std::map<int, HRESULT> workspaceAnswers;
-    std::optional<TSyncOptions> syncAnswer;
-    QList<TEditorEntry> entries;
-
-    TParameterChange current(const TParameterKey &key, bool isName) const
-    {
-        std::lock_guard lock(memoryLock);
-        return isName ? TParameterChange{key, true, 0, memory.name(key)}
-                      : TParameterChange{key, false, memory.value(key), {}};
-    }
-
-    static void report(TMemProxy_orbix *proxy, const TParameterChange &change)
-    {
-        if (change.isName)
-            proxy->parameterNameChanged(change.key, change.name);
-        else
-            proxy->parameterChanged(change.key, change.value);
-    }
-
-    // deliveryLock held. A watcher unbound by an earlier report is skipped.
-    void deliver(const QList<TParameterChange> &changes)
-    {
-        for (const TParameterChange &change : changes) {
-            for (const CProxyRegistry::Target &target : registry.watchers(change.key)) {
-                if (registry.isCurrent(target))
-                    report(target.proxy, change);
-            }
-        }
-    }
-
-    int deviceId()
-    {
-        IPrefsQuery *prefs = ports.empty() ? nullptr : ports[0].preferences;
-        const int id = prefs ? prefs->getValue(kDeviceIdPreference).toInt() : 0;
-        return id >= 0 && id <= 0x0F ? id : 0;
-    }
-
-    // deliveryLock held. Sends whatever the console is in no state to refuse.
-    bool send(TSysexMessage message)
-    {
-        TMIDIProxyInOut_orbix *proxy = ports.empty() ? nullptr : ports[0].proxy;
-        if (!proxy)
-            return false;
-        message.deviceId = deviceId();
-        const QByteArray bytes = CConsoleSysex_orbix::encode(message);
-        return proxy->write(int(bytes.size()), bytes.constData()) != 0;
-    }
-
-    // deliveryLock held. The editor's own changes go to the console while it is there.
-    void transmit(const QList<TParameterChange> &changes, int count)
-    {
-        if (!(online.load() & 1))
-            return;
-        for (int i = 0; i < count && i < changes.size(); ++i) {
-            const TParameterChange &change = changes[i];
-            TSysexMessage message;
-            message.command = change.isName ? TSysexMessage::NameChange : TSysexMessage::ValueChange;
-            message.key = change.key;
-            message.value = change.value;
-            message.name = change.name;
-            if (send(message)) {
-                const auto pending = pendingDumps.find(change.key.moduleId);
-                if (pending != pendingDumps.end())
-                    pending->second.insert({change.key.parameter, change.key.index});
-            }
-        }
-    }
-
-    void markEdited()
-    {
-        // The dirty flag is the user's work, read on the GUI thread: only edits made
-        // there set it.
-        if (document && NS_Utilities::mainThreadRunning())
-            document->m_dirty = true;
-    }
-
-    // deliveryLock held. After a write of the model's interface: reports, and the
-    // editor's own edits go to the console (which clears a patch partner by itself).
-    HRESULT written(HRESULT result, const QList<TParameterChange> &changes, bool editorEdit, bool toConsole)
-    {
-        if (FAILED(result) || changes.isEmpty())
-            return result;
-        if (editorEdit)
-            markEdited();
-        deliver(changes);
-        if (editorEdit && toConsole)
-            transmit(changes, 1);
-        return result;
-    }
-
-    // deliveryLock held.
-    HRESULT bind(CConsoleMemAPI_orbix *model, TMemProxy_orbix *proxy, int element, QObject *owner);
-};
+using namespace ConsoleModel;
 
 HRESULT CConsoleMemAPI_orbix::Private::bind(CConsoleMemAPI_orbix *model, TMemProxy_orbix *proxy, int element,
                                             QObject *owner)
@@ -320,7 +151,7 @@ HRESULT CConsoleMemAPI_orbix::pushUndoRecord(QIODevice *record)
             return E_FAIL;
         }
     }
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     d->undoSteps.append(entries);
     while (d->undoSteps.size() > kUndoDepth)
         d->undoSteps.removeFirst();
@@ -331,7 +162,8 @@ HRESULT CConsoleMemAPI_orbix::pushUndoRecord(QIODevice *record)
 HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
 {
     // Brings the console's memory over: its identity, then a dump of every block.
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
+    d->pendingDumps.clear(); // a fresh request: what an earlier one waited for is moot
     TSysexMessage message;
     message.command = TSysexMessage::IdentityRequest;
     if (!d->send(message))
@@ -401,7 +233,7 @@ int CConsoleMemAPI_orbix::getValue(int moduleId, int parameter, int index, int, 
 
 HRESULT CConsoleMemAPI_orbix::setValue(int moduleId, int parameter, int index, int value, int token, int transmit)
 {
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     QList<TParameterChange> changes;
     HRESULT result;
     {
@@ -415,7 +247,7 @@ HRESULT CConsoleMemAPI_orbix::bindProxy(TMemProxy_orbix *proxy, int element)
 {
     if (!proxy)
         return E_INVALIDARG;
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     return d->bind(this, proxy, element, dynamic_cast<QObject *>(proxy));
 }
 
@@ -423,7 +255,7 @@ HRESULT CConsoleMemAPI_orbix::bindWidgetTree(QObject *root, int element)
 {
     if (!root)
         return E_INVALIDARG;
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     root->setProperty(kBoundElementProperty, element);
     // Reports may create or delete objects of the tree: hold each by a guard.
     QList<QPointer<QObject>> objects{root};
@@ -455,14 +287,20 @@ HRESULT CConsoleMemAPI_orbix::notifyWindowClosing(bool closing)
 HRESULT CConsoleMemAPI_orbix::registerMidiPort(TMIDIProxyInOut_orbix *port, IPrefsQuery *preferences, int index,
                                                IClientServices *services)
 {
-    std::lock_guard lock(d->deliveryLock);
     if (index < 0 || std::size_t(index) >= d->ports.size())
         return E_INVALIDARG;
     // A write already under way finishes before this returns: the caller may then
-    // release the old proxy.
+    // release the old proxy. Messages still queued were meant for the old connection.
+    std::lock_guard writer(d->portWriteLock);
+    std::lock_guard lock(d->deliveryLock); // sends nothing: no flush, which would need the writer lock
+
+    if (index == 0 && d->ports[0].proxy != port) {
+        std::lock_guard guard(d->outboxLock);
+        d->outbox.clear();
+    }
     d->ports[std::size_t(index)] = {port, preferences, services};
     if (index == 0 && !port) {
-        d->online = 0;
+        d->setOnlineBits(0);
         d->pendingDumps.clear();
     }
     return S_OK;
@@ -477,7 +315,7 @@ HRESULT CConsoleMemAPI_orbix::setWorkspace(QWidget *workspace)
 
 TMIDIProxyInOut_orbix *CConsoleMemAPI_orbix::midiPort(int index)
 {
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     return index >= 0 && std::size_t(index) < d->ports.size() ? d->ports[std::size_t(index)].proxy : nullptr;
 }
 
@@ -488,7 +326,7 @@ int CConsoleMemAPI_orbix::midiPortCount()
 
 IPrefsQuery *CConsoleMemAPI_orbix::preferences()
 {
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     for (const Private::Port &port : d->ports) {
         if (port.preferences)
             return port.preferences;
@@ -544,7 +382,7 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
         else
             next.setValue(entry.key, entry.value, false, nullptr);
     }
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     QList<TParameterChange> changes;
     {
         std::lock_guard memory(d->memoryLock);
@@ -559,7 +397,7 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
 
 void CConsoleMemAPI_orbix::resetToDefaults()
 {
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     QList<TParameterChange> changes;
     {
         std::lock_guard memory(d->memoryLock);
@@ -593,8 +431,15 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
         qCWarning(lcConsoleModel).noquote() << "malformed message from the console ignored:" << error;
         return E_FAIL;
     }
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     if (message.deviceId != d->deviceId())
+        return S_FALSE;
+    // A console that speaks is there; the first time, the editor goes online with it.
+    const int state = d->online.load();
+    d->setOnlineBits(state & 2 ? state : 3);
+    // Offline editing: the console's changes wait for the next synchronisation, except
+    // the dumps a run asked for.
+    if (!(d->online.load() & 1) && !(message.command == TSysexMessage::BlockDump && d->synchronising.load()))
         return S_FALSE;
     QList<TParameterChange> changes;
     switch (message.command) {
@@ -639,13 +484,16 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     }
     case TSysexMessage::Identity:
         break;
+    case TSysexMessage::DumpAck:
+        d->noteSyncAnswer(message.key.moduleId, message.value);
+        break;
     default:
         // Requests are the console's to answer.
         return S_FALSE;
     }
-    // A console that speaks is there.
-    d->online |= 1;
     d->deliver(changes);
+    if (message.command == TSysexMessage::BlockDump)
+        d->noteSyncAnswer(message.key.moduleId, std::nullopt); // applied and reported
     return S_OK;
 }
 
@@ -669,7 +517,7 @@ QIODevice *CConsoleMemAPI_orbix::createUndoRecord()
 
 HRESULT CConsoleMemAPI_orbix::undoRedo(bool undo)
 {
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     QList<QList<TParameterChange>> &from = undo ? d->undoSteps : d->redoSteps;
     QList<QList<TParameterChange>> &to = undo ? d->redoSteps : d->undoSteps;
     if (from.isEmpty())
@@ -699,7 +547,7 @@ HRESULT CConsoleMemAPI_orbix::unbindProxy(TMemProxy_orbix *proxy)
 {
     if (!proxy)
         return E_INVALIDARG;
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     const bool known = d->registry.detach(proxy);
     proxy->detachModel();
     return known ? S_OK : S_FALSE;
@@ -709,14 +557,14 @@ void CConsoleMemAPI_orbix::stopDelivery(QObject *receiver)
 {
     if (!receiver)
         return;
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     for (TMemProxy_orbix *proxy : d->registry.detachBelow(receiver))
         proxy->detachModel();
 }
 
 int CConsoleMemAPI_orbix::isConnected()
 {
-    return d->online.load() & 1;
+    return (d->online.load() >> 1) & 1;
 }
 
 bool CConsoleMemAPI_orbix::isSceneEdited(int, int)
@@ -726,13 +574,13 @@ bool CConsoleMemAPI_orbix::isSceneEdited(int, int)
 
 bool CConsoleMemAPI_orbix::canUndo()
 {
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     return !d->undoSteps.isEmpty();
 }
 
 bool CConsoleMemAPI_orbix::canRedo()
 {
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     return !d->redoSteps.isEmpty();
 }
 
@@ -745,7 +593,7 @@ QString CConsoleMemAPI_orbix::name(int moduleId, int parameter, int index) const
 HRESULT CConsoleMemAPI_orbix::setName(int moduleId, int parameter, int index, const QString &name, int token,
                                       int transmit)
 {
-    std::lock_guard lock(d->deliveryLock);
+    DeliveryGuard lock(*d);
     QList<TParameterChange> changes;
     HRESULT result;
     {
@@ -794,16 +642,6 @@ QWidget *CConsoleMemAPI_orbix::workspace() const
 {
     std::lock_guard lock(d->settingsLock);
     return d->workspace.data();
-}
-
-IClientServices *CConsoleMemAPI_orbix::clientServices() const
-{
-    std::lock_guard lock(d->deliveryLock);
-    for (const Private::Port &port : d->ports) {
-        if (port.services)
-            return port.services;
-    }
-    return nullptr;
 }
 
 QList<CConsoleMemAPI_orbix::TEditorEntry> CConsoleMemAPI_orbix::editorEntries() const

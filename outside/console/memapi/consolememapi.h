@@ -66,12 +66,42 @@ public:
     HRESULT undoRedo(bool undo) override;
     HRESULT unbindProxy(TMemProxy_orbix *proxy) override;
     void stopDelivery(QObject *receiver) override;
+    int getDefaultValue(int moduleId, int parameter, int index, int reserved1, int reserved2) override;
+    short elementCount(int moduleId, int reserved) override;
+    HRESULT resolveNames(TParamNameEntry *table) override;
+    HRESULT recordProxyUndo(TMemProxy_orbix *proxy) override;
+    HRESULT clearUndoHistory() override;
+    HRESULT setOnlineState(int state) override;
+    HRESULT statusText(int status, QString *text) override;
+    HRESULT makePair(short element, int source, int destination, bool resetBoth) override;
+    HRESULT breakPair(short element, int left, int right) override;
+    IClientServices *clientServices() override;
+    bool connectSignal(const char *signal, QObject *receiver, const char *slot, bool connect) override;
 
     // IConsoleMemAPI
     int isConnected() override;
     bool isSceneEdited(int reserved1, int reserved2) override;
     bool canUndo() override;
     bool canRedo() override;
+    HRESULT headAmpSource(int moduleId, int parameter, int channel, bool *noHeadAmp, unsigned short source[3],
+                          int reserved) override;
+    HRESULT runSynchronization(int mode, bool toConsole, bool withoutAllLibs, IMPClientProgressHandler *handler,
+                               int *status, QProgressDialog *dialog) override;
+    int readOnlySceneCount() override;
+    bool hasReadOnlyScenes() override;
+    void setFetchReadOnlyScenes(bool fetch) override;
+    bool syncOptionLocked() override;
+    HRESULT copyChannel(int channel) override;
+    HRESULT pasteChannel(int channel) override;
+    int canPasteChannel(int channel) override;
+    int canMoveChannel(int channel) override;
+    int checkChannelMove(int source, int destination) override;
+    HRESULT moveChannel(int source, int destination) override;
+    HRESULT openLibrary(int library) override;
+    // The library openLibrary last recorded; -1 before.
+    int libraryShown() const;
+    // How long a synchronisation waits for the console's answer to one block.
+    void setSyncAnswerTimeout(int milliseconds);
 
     // Names, which the interface reaches only through bound proxies.
     QString name(int moduleId, int parameter, int index) const;
@@ -96,7 +126,6 @@ public:
     int hostNotificationCount() const;
     int syncCancelCount() const;
     QWidget *workspace() const;
-    IClientServices *clientServices() const;
 
     // A registered editor entry: its tag, value and the record's texts and numbers,
     // copied at registration.
@@ -128,7 +157,8 @@ public:
     };
     void setHostSyncOptionsAnswer(const std::optional<TSyncOptions> &answer);
 
-private:
     struct Private;
+
+private:
     std::unique_ptr<Private> d;
 };

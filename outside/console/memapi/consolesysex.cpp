@@ -130,6 +130,10 @@ QByteArray CConsoleSysex_orbix::encode(const TSysexMessage &message)
     case TSysexMessage::DumpRequest:
         w.u16(message.key.moduleId);
         break;
+    case TSysexMessage::DumpAck:
+        w.u16(message.key.moduleId);
+        w.i32(message.value);
+        break;
     case TSysexMessage::BlockDump:
         w.u16(message.key.moduleId);
         w.u16(int(message.entries.size()));
@@ -209,6 +213,10 @@ bool CConsoleSysex_orbix::decode(const QByteArray &bytes, TSysexMessage *message
         break;
     case TSysexMessage::DumpRequest:
         m.key.moduleId = r.u16();
+        break;
+    case TSysexMessage::DumpAck:
+        m.key.moduleId = r.u16();
+        m.value = r.i32();
         break;
     case TSysexMessage::BlockDump: {
         m.key.moduleId = r.u16();

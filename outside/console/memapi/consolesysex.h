@@ -17,7 +17,10 @@ struct TSysexMessage
         NameChange = 0x05,      // key, name
         IdentityRequest = 0x06, // answered with Identity
         Identity = 0x07,        // version, text
+        DumpAck = 0x08,         // key.moduleId, value: the console's answer to a block dump
     };
+    // The answers a DumpAck carries in value.
+    enum DumpAnswer : int { DumpTaken = 0, DumpBusy = 1, DumpLocked = 2, DumpRefused = 3 };
 
     Command command = ValueChange;
     int deviceId = 0;

@@ -1,5 +1,7 @@
 #include "parametermemory.h"
 
+#include "memoryrules.h"
+
 #include "consolecatalogue.h"
 
 #include <algorithm>
@@ -116,6 +118,8 @@ HRESULT CParameterMemory_orbix::setValue(const TParameterKey &key, int value, bo
         if (this->value(partner) != 0)
             setValue(partner, 0, false, changes);
     }
+    if (pairRule)
+        CMemoryRules_orbix::afterWrite(*this, *block, key, value, changes);
     return changed ? S_OK : S_FALSE;
 }
 

@@ -35,6 +35,10 @@ HRESULT TMemProxy_orbix::writeValue(int value)
 
 void TMemProxy_orbix::writeUndo(QDataStream &stream) const
 {
+    // An unbound proxy has nothing to restore; an entry of its empty key would make
+    // the whole record unreadable.
+    if (!memAPI())
+        return;
     CUndoRecord_orbix::writeValue(stream, parameterKey(), readValue());
 }
 

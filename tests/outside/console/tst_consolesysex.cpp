@@ -263,8 +263,8 @@ void tst_ConsoleSysex::synchronisationBringsTheConsoleOver()
     QCOMPARE(watcher.values, (QList<int>{0, -4}));
     QVERIFY(link.port.takeSent().isEmpty()); // nothing echoed
 
-    // Without a way out the request fails.
-    link.port.connected = false;
+    // Without a port the request fails.
+    link.model.registerMidiPort(nullptr, nullptr, 0, nullptr);
     QCOMPARE(link.model.hostSyncRequest(0, true, 0, 0, 0), E_FAIL);
 }
 

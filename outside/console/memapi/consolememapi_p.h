@@ -1,0 +1,284 @@
+#pragma once
+
+// The model's inside, shared by the files that implement it by concern.
+
+#include "consolememapi.h"
+#include "consolesignals.h"
+#include "consolesysex.h"
+#include "parametermemory.h"
+#include "proxyregistry.h"
+#include "sessiondocument.h"
+#include "tmemproxy.h"
+
+#include <iprefsquery.h>
+#include <nsutilities.h>
+#include <tmidiproxyinout.h>
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+Q_DECLARE_LOGGING_CATEGORY(lcConsoleModel)
+
+namespace ConsoleModel {
+
+// The origin of changes that come from the console: applied, never sent back.
+inline constexpr int kConsoleToken = -1;
+// Steps kept for undo; the oldest are dropped beyond it.
+inline constexpr int kUndoDepth = 100;
+// The preference that holds the console's device id (0 to 7 in the system setup).
+inline constexpr int kDeviceIdPreference = 0;
+
+class Bracket
+{
+public:
+    void enter(bool on)
+    {
+        ++m_calls;
+        if (on) {
+            ++m_depth;
+            return;
+        }
+        int depth = m_depth.load();
+        while (depth > 0 && !m_depth.compare_exchange_weak(depth, depth - 1)) { }
+        if (depth == 0)
+            ++m_imbalance;
+    }
+    CConsoleMemAPI_orbix::TBracket state() const { return {m_depth.load(), m_calls.load(), m_imbalance.load()}; }
+
+private:
+    std::atomic<int> m_depth{0};
+    std::atomic<int> m_calls{0};
+    std::atomic<int> m_imbalance{0};
+};
+
+} // namespace ConsoleModel
+
+struct CConsoleMemAPI_orbix::Private
+{
+    explicit Private(int portCount)
+        : ports(std::size_t(portCount < 0 ? 0 : portCount))
+        , signalObject(online)
+    { }
+
+    struct Port
+    {
+        TMIDIProxyInOut_orbix *proxy = nullptr;
+        IPrefsQuery *preferences = nullptr;
+        IClientServices *services = nullptr;
+    };
+
+    // Values and names; a leaf lock, never held while calling out.
+    mutable std::mutex memoryLock;
+    CParameterMemory_orbix memory;
+
+    // Every change with its reports and its message to the console, binding, the ports
+    // and undo. Recursive: a report may write again, bind or unbind on its thread.
+    mutable std::recursive_mutex deliveryLock;
+    CProxyRegistry registry;
+    std::vector<Port> ports;
+    QList<QList<TParameterChange>> undoSteps;
+    QList<QList<TParameterChange>> redoSteps;
+
+    // Blocks whose dump was asked for and has not come yet, with the parameters the
+    // editor sent to the console since: the console answers in order, so the dump is
+    // older than those edits and must not undo them here.
+    std::map<int, std::set<std::tuple<int, int>>> pendingDumps;
+
+    // Bit 0 online, bit 1 a console answers (IMemAPI::setOnlineState).
+    std::atomic<int> online{0};
+    // The model's Qt signals; lives on the thread that made the model.
+    CConsoleSignals_orbix signalObject;
+
+    // The channel clipboard: the copied channel's settings, keyed to channel 0.
+    QList<TParameterChange> clipboard;
+    std::atomic<int> libraryShown{-1};
+    std::atomic<bool> fetchReadOnlyScenes{false};
+    // The synchronisation run: only one at a time. What the console answered to the
+    // blocks of the run, for its worker; a leaf lock.
+    std::atomic<bool> synchronising{false};
+    struct SyncAnswers
+    {
+        std::mutex lock;
+        std::condition_variable arrived;
+        std::map<int, int> acknowledged; // module: TSysexMessage::DumpAnswer
+        std::set<int> dumped; // modules whose dump came
+    } syncAnswers;
+    std::atomic<int> syncAnswerTimeoutMs{3000};
+    // deliveryLock held. The console answered for a block of the run.
+    void noteSyncAnswer(int moduleId, std::optional<int> acknowledgement)
+    {
+        {
+            std::lock_guard guard(syncAnswers.lock);
+            if (acknowledgement)
+                syncAnswers.acknowledged[moduleId] = *acknowledgement;
+            else
+                syncAnswers.dumped.insert(moduleId);
+        }
+        syncAnswers.arrived.notify_all();
+    }
+    std::unique_ptr<CSessionDocument_orbix> document;
+    int sceneStatusModule = 0;
+
+    ConsoleModel::Bracket busy;
+    ConsoleModel::Bracket windowClosing;
+    ConsoleModel::Bracket uiRemoval;
+    std::atomic<int> editorState{-1};
+    std::atomic<int> hostNotifications{0};
+    std::atomic<int> syncCancels{0};
+
+    // Settings of the editor's side, all small.
+    mutable std::mutex settingsLock;
+    QPointer<QWidget> workspace;
+    std::map<int, HRESULT> workspaceAnswers;
+    std::optional<TSyncOptions> syncAnswer;
+    QList<TEditorEntry> entries;
+
+    TParameterChange current(const TParameterKey &key, bool isName) const
+    {
+        std::lock_guard lock(memoryLock);
+        return isName ? TParameterChange{key, true, 0, memory.name(key)}
+                      : TParameterChange{key, false, memory.value(key), {}};
+    }
+
+    static void report(TMemProxy_orbix *proxy, const TParameterChange &change)
+    {
+        if (change.isName)
+            proxy->parameterNameChanged(change.key, change.name);
+        else
+            proxy->parameterChanged(change.key, change.value);
+    }
+
+    // deliveryLock held. A watcher unbound by an earlier report is skipped.
+    void deliver(const QList<TParameterChange> &changes)
+    {
+        for (const TParameterChange &change : changes) {
+            for (const CProxyRegistry::Target &target : registry.watchers(change.key)) {
+                if (registry.isCurrent(target))
+                    report(target.proxy, change);
+            }
+        }
+    }
+
+    int deviceId()
+    {
+        IPrefsQuery *prefs = ports.empty() ? nullptr : ports[0].preferences;
+        const int id = prefs ? prefs->getValue(ConsoleModel::kDeviceIdPreference).toInt() : 0;
+        return id >= 0 && id <= 0x0F ? id : 0;
+    }
+
+    // Messages to the console wait here, in the order of their changes, and are written
+    // once the delivery lock is released (DeliveryGuard): a port that blocks in its write
+    // holds up no report. portWriteLock is held while writing and while the port changes.
+    std::mutex outboxLock;
+    std::deque<QByteArray> outbox;
+    std::mutex portWriteLock;
+    void flushOutbox();
+
+    // deliveryLock held. Queues a message for the registered console port; false
+    // without one.
+    bool send(TSysexMessage message)
+    {
+        if (ports.empty() || !ports[0].proxy)
+            return false;
+        message.deviceId = deviceId();
+        std::lock_guard guard(outboxLock);
+        outbox.push_back(CConsoleSysex_orbix::encode(message));
+        return true;
+    }
+
+    // deliveryLock held. The editor's own changes go to the console while it is there.
+    void transmit(const QList<TParameterChange> &changes, int count)
+    {
+        if (!(online.load() & 1))
+            return;
+        for (int i = 0; i < count && i < changes.size(); ++i) {
+            const TParameterChange &change = changes[i];
+            TSysexMessage message;
+            message.command = change.isName ? TSysexMessage::NameChange : TSysexMessage::ValueChange;
+            message.key = change.key;
+            message.value = change.value;
+            message.name = change.name;
+            if (send(message)) {
+                const auto pending = pendingDumps.find(change.key.moduleId);
+                if (pending != pendingDumps.end())
+                    pending->second.insert({change.key.parameter, change.key.index});
+            }
+        }
+    }
+
+    void markEdited()
+    {
+        // The dirty flag is the user's work, read on the GUI thread: only edits made
+        // there set it.
+        if (document && NS_Utilities::mainThreadRunning())
+            document->m_dirty = true;
+    }
+
+    // deliveryLock held. After a write of the model's interface: reports, and the
+    // editor's own edits go to the console (which clears a patch partner by itself).
+    HRESULT written(HRESULT result, const QList<TParameterChange> &changes, bool editorEdit, bool toConsole)
+    {
+        if (FAILED(result) || changes.isEmpty())
+            return result;
+        if (editorEdit)
+            markEdited();
+        deliver(changes);
+        if (editorEdit && toConsole)
+            transmit(changes, 1);
+        return result;
+    }
+
+    // deliveryLock held. The editor's own edits as one undo step (when undoable and
+    // something changed): written with the memory's rules, reported, sent while online.
+    HRESULT writeStep(const QList<TParameterChange> &edits, bool undoable);
+    // deliveryLock held. Keeps a step of "before" entries; drops the oldest beyond depth.
+    void keepUndoStep(const QList<TParameterChange> &before);
+    // Bits 0 and 1 of the online state; announces a change.
+    void setOnlineBits(int bits);
+
+    // deliveryLock held.
+    HRESULT bind(CConsoleMemAPI_orbix *model, TMemProxy_orbix *proxy, int element, QObject *owner);
+};
+
+namespace ConsoleModel {
+
+// The delivery lock for a change and its reports; the messages the change queued for
+// the console are written after the outermost guard of the thread lets go.
+class DeliveryGuard
+{
+public:
+    explicit DeliveryGuard(CConsoleMemAPI_orbix::Private &d)
+        : m_d(d)
+    {
+        m_d.deliveryLock.lock();
+        ++depth();
+    }
+    ~DeliveryGuard()
+    {
+        m_d.deliveryLock.unlock();
+        if (--depth() == 0)
+            m_d.flushOutbox();
+    }
+    DeliveryGuard(const DeliveryGuard &) = delete;
+    DeliveryGuard &operator=(const DeliveryGuard &) = delete;
+
+private:
+    static int &depth()
+    {
+        thread_local int held = 0;
+        return held;
+    }
+    CConsoleMemAPI_orbix::Private &m_d;
+};
+
+} // namespace ConsoleModel

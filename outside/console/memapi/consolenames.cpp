@@ -1,0 +1,75 @@
+// The model's answers from the catalogue: defaults, element counts, names to numbers,
+// and the texts of its status codes.
+#include "consolememapi_p.h"
+
+#include "consolecatalogue.h"
+
+#include <QHash>
+
+int CConsoleMemAPI_orbix::getDefaultValue(int moduleId, int parameter, int, int, int)
+{
+    const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(moduleId);
+    const TCatalogueParameter *found = block ? CConsoleCatalogue_orbix::parameter(*block, parameter) : nullptr;
+    return found && found->kind == TParameterKind::Value ? found->defaultValue : 0;
+}
+
+short CConsoleMemAPI_orbix::elementCount(int moduleId, int)
+{
+    const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(moduleId);
+    return block ? short(block->elementCount) : short(0);
+}
+
+HRESULT CConsoleMemAPI_orbix::resolveNames(TParamNameEntry *table)
+{
+    if (!table)
+        return E_INVALIDARG;
+    const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
+    HRESULT result = S_OK;
+    // Bounded: a table without its end row is refused at this length, not overrun further.
+    constexpr int kMaxRows = 4096;
+    for (int row = 0; table[row].name; ++row) {
+        if (row == kMaxRows)
+            return E_INVALIDARG;
+        TParamNameEntry &entry = table[row];
+        const QString name = QString::fromLatin1(entry.name);
+        const qsizetype slash = name.indexOf(u'/');
+        const TCatalogueBlock *block = catalogue.block(QStringView(name).left(slash < 0 ? name.size() : slash));
+        const TCatalogueParameter *parameter = nullptr;
+        if (block && slash >= 0)
+            parameter = CConsoleCatalogue_orbix::parameter(*block, QStringView(name).mid(slash + 1));
+        else if (block && !block->parameters.empty())
+            parameter = &block->parameters.front(); // the block alone: its first parameter
+        if (!parameter) {
+            entry.moduleId = entry.parameterId = TParamNameEntry::kUnresolved;
+            result = S_FALSE;
+            continue;
+        }
+        entry.moduleId = block->moduleId;
+        entry.parameterId = parameter->number;
+    }
+    return result;
+}
+
+HRESULT CConsoleMemAPI_orbix::statusText(int status, QString *text)
+{
+    if (!text)
+        return E_INVALIDARG;
+    static const QHash<int, const char *> texts{
+        {S_OK, "Done"},
+        {S_FALSE, "Nothing to do"},
+        {E_FAIL, "Failed"},
+        {E_ABORT, "Stopped"},
+        {E_INVALIDARG, "Invalid argument"},
+        {E_NOTIMPL, "Not available"},
+        {kSyncBusy, "A synchronization is already running"},
+        {kSyncConsoleBusy, "The console is busy"},
+        {kSyncLocked, "The console is locked against synchronization"},
+        {kSyncNoAnswer, "No answer from the console"},
+        {kSyncNotConnected, "No console connected"},
+        {kSyncModeRefused, "This kind of synchronization is not available"},
+        {kSyncStopped, "Stopped by the user"},
+    };
+    const auto found = texts.constFind(status);
+    *text = found != texts.constEnd() ? QString::fromLatin1(*found) : QStringLiteral("Error %1").arg(status);
+    return found != texts.constEnd() ? S_OK : S_FALSE;
+}

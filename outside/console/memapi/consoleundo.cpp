@@ -1,0 +1,89 @@
+// Undo steps the model makes itself: one control's value, and edits of several
+// parameters at once (channel commands, pairing) that undo as one.
+#include "consolememapi_p.h"
+
+#include "memoryrules.h"
+
+#include <QBuffer>
+#include <QDataStream>
+
+using namespace ConsoleModel;
+
+void CConsoleMemAPI_orbix::Private::keepUndoStep(const QList<TParameterChange> &before)
+{
+    undoSteps.append(before);
+    while (undoSteps.size() > kUndoDepth)
+        undoSteps.removeFirst();
+    redoSteps.clear();
+    signalObject.announceEditMenu();
+}
+
+HRESULT CConsoleMemAPI_orbix::Private::writeStep(const QList<TParameterChange> &edits, bool undoable)
+{
+    for (const TParameterChange &edit : edits) {
+        if (FAILED(CParameterMemory_orbix::check(edit)))
+            return E_INVALIDARG; // nothing written
+    }
+    QList<TParameterChange> changes;
+    QList<TParameterChange> before;
+    {
+        std::lock_guard memoryGuard(memoryLock);
+        for (const TParameterChange &edit : edits) {
+            // The values a write may replace, taken before it, so that one undo gives
+            // all of them back.
+            QList<TParameterChange> replaced;
+            for (const TParameterKey &key : CMemoryRules_orbix::reach(memory, edit.key)) {
+                replaced.append(edit.isName ? TParameterChange{key, true, 0, memory.name(key)}
+                                            : TParameterChange{key, false, memory.value(key), {}});
+            }
+            QList<TParameterChange> made;
+            if (edit.isName)
+                memory.setName(edit.key, edit.name, &made);
+            else
+                memory.setValue(edit.key, edit.value, true, &made);
+            for (const TParameterChange &old : replaced) {
+                const bool changed = std::any_of(made.cbegin(), made.cend(), [&](const TParameterChange &c) {
+                    return c.key == old.key && c.isName == old.isName;
+                });
+                if (changed)
+                    before.append(old);
+            }
+            changes.append(made);
+        }
+    }
+    if (changes.isEmpty())
+        return S_FALSE;
+    if (undoable) {
+        // Undo replays a step from its end: the first value a parameter had comes back last.
+        keepUndoStep(before);
+    }
+    markEdited();
+    deliver(changes);
+    transmit(changes, int(changes.size()));
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::recordProxyUndo(TMemProxy_orbix *proxy)
+{
+    if (!proxy)
+        return E_INVALIDARG;
+    if (proxy->memAPI() != this)
+        return S_FALSE; // unbound, or bound to another model: nothing of ours to restore
+    QIODevice *record = createUndoRecord();
+    {
+        QDataStream stream(record);
+        proxy->writeUndo(stream);
+    }
+    return pushUndoRecord(record);
+}
+
+HRESULT CConsoleMemAPI_orbix::clearUndoHistory()
+{
+    {
+        DeliveryGuard lock(*d);
+        d->undoSteps.clear();
+        d->redoSteps.clear();
+    }
+    d->signalObject.announceEditMenu();
+    return S_OK;
+}

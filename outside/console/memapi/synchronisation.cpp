@@ -1,0 +1,256 @@
+// The whole-console synchronisation: a worker moves the memory block by block while
+// the GUI thread waits in a nested event loop; and the console's read-only scenes.
+#include "consolememapi_p.h"
+
+#include "consolecatalogue.h"
+
+#include <impclientprogresshandler.h>
+
+#include <QEventLoop>
+
+#include <chrono>
+#include <thread>
+
+using namespace ConsoleModel;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How often the worker looks at the status word while it waits for the console.
+constexpr auto kStopPoll = 5ms;
+
+const TCatalogueBlock &blockNamed(QStringView name)
+{
+    const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(name);
+    Q_ASSERT(block);
+    return *block;
+}
+
+bool isLibrary(const TCatalogueBlock &block)
+{
+    return &block == &blockNamed(u"kBackupLibrary") || &block == &blockNamed(u"kSceneMemory");
+}
+
+// The scenes from 0 that the console keeps read-only, as the model last heard.
+int readOnlyScenes(CConsoleMemAPI_orbix &model)
+{
+    const TCatalogueBlock &scenes = blockNamed(u"kSceneMemory");
+    int count = 0;
+    for (int scene = 0; scene < scenes.elementCount; ++scene) {
+        if (model.getValue(scenes.moduleId, 2, scene, 0, 0))
+            count = scene + 1;
+    }
+    return count;
+}
+
+} // namespace
+
+// One run, on its worker thread.
+class CSynchronisationRun_orbix
+{
+public:
+    CSynchronisationRun_orbix(CConsoleMemAPI_orbix &model, CConsoleMemAPI_orbix::Private &d, bool toConsole,
+                              bool allLibraries, IMPClientProgressHandler *handler, int *status)
+        : m_model(model)
+        , d(d)
+        , m_toConsole(toConsole)
+        , m_allLibraries(allLibraries)
+        , m_handler(handler)
+        , m_status(status)
+    { }
+
+    HRESULT run();
+
+private:
+    enum class Step { Fetch, Send };
+    struct Transfer
+    {
+        const TCatalogueBlock *block;
+        Step step;
+    };
+
+    bool stopped() const { return m_status && std::atomic_ref<int>(*m_status).load() != 0; }
+    void progress(int done, int total, const TCatalogueBlock *block);
+    HRESULT start(const Transfer &transfer);
+    HRESULT awaitAnswer(const Transfer &transfer);
+
+    CConsoleMemAPI_orbix &m_model;
+    CConsoleMemAPI_orbix::Private &d;
+    const bool m_toConsole;
+    const bool m_allLibraries;
+    IMPClientProgressHandler *const m_handler;
+    int *const m_status;
+    int m_readOnlyScenes = 0;
+};
+
+void CSynchronisationRun_orbix::progress(int done, int total, const TCatalogueBlock *block)
+{
+    if (!m_handler)
+        return;
+    const QString text = block ? (m_toConsole ? QStringLiteral("Sending %1") : QStringLiteral("Receiving %1"))
+                                     .arg(QLatin1StringView(block->name).mid(1))
+                               : QString();
+    m_handler->reportProgress(0, done, total, block ? reinterpret_cast<const unsigned short *>(text.utf16()) : nullptr);
+}
+
+HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
+{
+    const int moduleId = transfer.block->moduleId;
+    DeliveryGuard lock(d);
+    {
+        std::lock_guard guard(d.syncAnswers.lock);
+        d.syncAnswers.acknowledged.erase(moduleId);
+        d.syncAnswers.dumped.erase(moduleId);
+    }
+    TSysexMessage message;
+    message.key.moduleId = moduleId;
+    if (transfer.step == Step::Fetch) {
+        message.command = TSysexMessage::DumpRequest;
+        // Edits the editor sends meanwhile are newer than the dump; when only the
+        // read-only scenes are fetched, the editor's other scenes are kept as well.
+        std::set<std::tuple<int, int>> keep;
+        if (m_toConsole) {
+            for (const TCatalogueParameter &parameter : transfer.block->parameters) {
+                for (int scene = m_readOnlyScenes; scene < transfer.block->elementCount; ++scene)
+                    keep.insert({parameter.number, scene});
+            }
+        }
+        d.pendingDumps[moduleId] = std::move(keep);
+    } else {
+        message.command = TSysexMessage::BlockDump;
+        {
+            std::lock_guard memory(d.memoryLock);
+            message.entries = d.memory.blockContents(moduleId);
+        }
+        if (transfer.block == &blockNamed(u"kSceneMemory")) {
+            // The console refuses its read-only scenes: they are never sent.
+            message.entries.removeIf(
+                [this](const TParameterChange &entry) { return entry.key.index < m_readOnlyScenes; });
+        }
+    }
+    return d.send(message) ? S_OK : HRESULT(IConsoleMemAPI::kSyncNotConnected);
+}
+
+HRESULT CSynchronisationRun_orbix::awaitAnswer(const Transfer &transfer)
+{
+    const int moduleId = transfer.block->moduleId;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(d.syncAnswerTimeoutMs.load());
+    std::unique_lock guard(d.syncAnswers.lock);
+    while (true) {
+        if (const auto ack = d.syncAnswers.acknowledged.find(moduleId); ack != d.syncAnswers.acknowledged.end()) {
+            switch (ack->second) {
+            case TSysexMessage::DumpTaken:
+                return S_OK;
+            case TSysexMessage::DumpBusy:
+                return IConsoleMemAPI::kSyncConsoleBusy;
+            case TSysexMessage::DumpLocked:
+                return IConsoleMemAPI::kSyncLocked;
+            default:
+                return E_FAIL;
+            }
+        }
+        if (transfer.step == Step::Fetch && d.syncAnswers.dumped.count(moduleId))
+            return S_OK;
+        if (stopped())
+            return IConsoleMemAPI::kSyncStopped;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return IConsoleMemAPI::kSyncNoAnswer;
+        d.syncAnswers.arrived.wait_for(guard, kStopPoll);
+    }
+}
+
+HRESULT CSynchronisationRun_orbix::run()
+{
+    m_readOnlyScenes = m_toConsole ? readOnlyScenes(m_model) : 0;
+    QList<Transfer> transfers;
+    for (const TCatalogueBlock &block : CConsoleCatalogue_orbix::instance().blocks()) {
+        if (isLibrary(block) && !m_allLibraries)
+            continue;
+        const bool scenes = &block == &blockNamed(u"kSceneMemory");
+        if (m_toConsole && scenes && m_readOnlyScenes > 0 && d.fetchReadOnlyScenes.load())
+            transfers.append({&block, Step::Fetch});
+        transfers.append({&block, m_toConsole ? Step::Send : Step::Fetch});
+    }
+    const int total = int(transfers.size());
+    for (int done = 0; done < total; ++done) {
+        const Transfer &transfer = transfers[done];
+        if (stopped())
+            return IConsoleMemAPI::kSyncStopped;
+        progress(done, total, transfer.block);
+        HRESULT result = start(transfer);
+        if (SUCCEEDED(result))
+            result = awaitAnswer(transfer);
+        if (result == IConsoleMemAPI::kSyncNoAnswer && m_handler)
+            m_handler->reportStatus(0, result); // a lost answer: the caller keeps this status
+        if (result != S_OK)
+            return result;
+    }
+    progress(total, total, nullptr);
+    return S_OK;
+}
+
+HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool withoutAllLibs,
+                                                 IMPClientProgressHandler *handler, int *status, QProgressDialog *)
+{
+    // The run blocks its caller in a nested event loop: only the GUI thread may wait so.
+    if (!NS_Utilities::mainThreadRunning())
+        return E_FAIL;
+    if (d->synchronising.exchange(true))
+        return kSyncBusy;
+    struct Finished
+    {
+        std::atomic<bool> &flag;
+        ~Finished() { flag = false; }
+    } finished{d->synchronising};
+    // Partial runs and the compressed transfer are not offered: refused, never half done.
+    if (mode != 0)
+        return kSyncModeRefused;
+    if (!midiPort(0) || !(d->online.load() & 2))
+        return kSyncNotConnected;
+    {
+        DeliveryGuard lock(*d);
+        d->pendingDumps.clear();
+    }
+
+    CSynchronisationRun_orbix run(*this, *d, toConsole, !withoutAllLibs, handler, status);
+    QEventLoop loop;
+    std::atomic<HRESULT> result{E_FAIL};
+    std::thread worker([&] {
+        result = run.run();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Posted events, Qt's timers and (through the application's nested-loop pump) the
+    // host's timers go on while the worker moves the blocks.
+    loop.exec();
+    // No call of the handler comes after the return.
+    worker.join();
+    if (result.load() == S_OK)
+        d->setOnlineBits(3); // editor and console agree again
+    return result.load();
+}
+
+int CConsoleMemAPI_orbix::readOnlySceneCount()
+{
+    return readOnlyScenes(*this);
+}
+
+bool CConsoleMemAPI_orbix::hasReadOnlyScenes()
+{
+    return readOnlyScenes(*this) > 0;
+}
+
+void CConsoleMemAPI_orbix::setFetchReadOnlyScenes(bool fetch)
+{
+    d->fetchReadOnlyScenes = fetch;
+}
+
+bool CConsoleMemAPI_orbix::syncOptionLocked()
+{
+    return getValue(blockNamed(u"kSetupSyncLock").moduleId, 0, 0, 0, 0) != 0;
+}
+
+void CConsoleMemAPI_orbix::setSyncAnswerTimeout(int milliseconds)
+{
+    d->syncAnswerTimeoutMs = milliseconds > 0 ? milliseconds : 1;
+}
