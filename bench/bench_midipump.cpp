@@ -10,7 +10,7 @@
 #include <chosteventenumerator.h>
 #include <chostobject.h>
 #include <compimpeventfilter.h>
-#include <imemapi.h>
+#include <fakememapi.h>
 #include <imidiowner_orbix.h>
 #include <tinputoutput_orbix.h>
 
@@ -87,50 +87,19 @@ private:
     std::atomic<bool> m_held{false};
 };
 
-class BenchModel final : public IMemAPI
+class BenchModel final : public TestLib::FakeMemAPI
 {
 public:
     explicit BenchModel(Model &model)
         : m_model(model)
     { }
+    // Nothing else is called on the way in.
     HRESULT midiInput(int, const void *data, int, bool, bool) override
     {
         m_model.input(data);
         return S_OK;
     }
-    HRESULT setBusy(bool) override { return S_OK; }
-    // Nothing else is called on the way in.
-    HRESULT registerEditorEntry(const char *, const TAddOnEntry *, int) override { return S_OK; }
-    HRESULT pushUndoRecord(QIODevice *) override { return S_OK; }
-    HRESULT hostSyncRequest(int, bool, int, int, int) override { return S_OK; }
-    HRESULT hostSyncOptions(int *, unsigned short **, int *, bool *, int *) override { return S_OK; }
-    HRESULT hostSyncCancel() override { return S_OK; }
-    HRESULT notifyUiRemoval(bool) override { return S_OK; }
-    HRESULT workspaceState(int) override { return S_OK; }
-    QObject *documentObject() override { return nullptr; }
-    int getValue(int, int, int, int, int) override { return 0; }
-    HRESULT setValue(int, int, int, int, int, int) override { return S_OK; }
-    HRESULT bindProxy(TMemProxy_orbix *, int) override { return S_OK; }
-    HRESULT bindWidgetTree(QObject *, int) override { return S_OK; }
-    HRESULT notifyWindowClosing(bool) override { return S_OK; }
-    HRESULT registerMidiPort(TMIDIProxyInOut_orbix *, IPrefsQuery *, int, IClientServices *) override { return S_OK; }
-    HRESULT setWorkspace(QWidget *) override { return S_OK; }
-    TMIDIProxyInOut_orbix *midiPort(int) override { return nullptr; }
-    int midiPortCount() override { return 0; }
-    IPrefsQuery *preferences() override { return nullptr; }
-    HRESULT valueText(short, int, QString *, int, int, int, int, int) override { return S_FALSE; }
-    IConsoleMemAPI *consoleMemAPI(int) override { return nullptr; }
-    HRESULT hostNotification(const void *) override { return S_FALSE; }
-    HRESULT writeDocument(QDataStream &) override { return S_OK; }
-    HRESULT readDocument(QDataStream &) override { return S_OK; }
-    HRESULT saveToStream(IStream *) override { return E_NOTIMPL; }
-    HRESULT loadFromStream(IStream *) override { return E_NOTIMPL; }
-    HRESULT setEditorShown(int) override { return S_OK; }
     int onlineState() override { return 1; }
-    QIODevice *createUndoRecord() override { return nullptr; }
-    HRESULT undoRedo(bool) override { return S_FALSE; }
-    HRESULT unbindProxy(TMemProxy_orbix *) override { return S_OK; }
-    void stopDelivery(QObject *) override { }
 
 private:
     Model &m_model;
