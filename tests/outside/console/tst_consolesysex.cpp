@@ -1,6 +1,7 @@
 // The console protocol: every message survives its round trip with 7-bit bodies,
 // malformed messages change nothing on either side, and the model and the simulated
 // console keep each other's memory in step through the port proxy.
+#include "consolelink.h"
 #include "consoletestdoubles.h"
 
 #include <consolecatalogue.h>
@@ -55,43 +56,7 @@ QByteArray behindF0(const QByteArray &whole)
     return whole.mid(1);
 }
 
-// The model and the console joined as in the host: what the model writes reaches the
-// console at once; what the console says waits until pump(), as the MIDI input pump
-// delivers it later on its own thread.
-struct Link
-{
-    explicit Link(int deviceId = 0) : console(deviceId)
-    {
-        port.onWrite = [this](const QByteArray &bytes) { console.receive(bytes); };
-        console.setOutput([this](const QByteArray &bytes) { toModel.append(bytes); });
-        model.registerMidiPort(&port, &preferences, 0, nullptr);
-    }
-    ~Link() { model.registerMidiPort(nullptr, nullptr, 0, nullptr); }
-
-    int pump()
-    {
-        int delivered = 0;
-        while (!toModel.isEmpty()) {
-            const QByteArray bytes = behindF0(toModel.takeFirst());
-            if (model.midiInput(0, bytes.constData(), int(bytes.size()), true, false) == S_OK)
-                ++delivered;
-        }
-        return delivered;
-    }
-
-    void connect()
-    {
-        model.hostSyncRequest(0, true, 0, 0, 0);
-        pump();
-        port.takeSent();
-    }
-
-    FakePreferences preferences;
-    FakePort port;
-    CSimulatedConsole_orbix console;
-    CConsoleMemAPI_orbix model;
-    QList<QByteArray> toModel;
-};
+using Link = ConsoleLink;
 
 } // namespace
 

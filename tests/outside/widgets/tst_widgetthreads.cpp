@@ -3,6 +3,7 @@
 #include "widgettestsupport.h"
 
 #include <appserver.h>
+#include <appserveruse.h>
 #include <conoffbutton_orbix.h>
 #include <consolememapi.h>
 #include <cpopup_orbix.h>
@@ -87,21 +88,10 @@ class tst_WidgetThreads : public QObject
 {
     Q_OBJECT
 
-    CAppServer_orbix *m_server = nullptr;
+    AppServerUse m_server;
 
 private slots:
-    void initTestCase()
-    {
-        // The host's application exists already; the server only marshals.
-        m_server = CAppServer_orbix::Instance();
-        QVERIFY(m_server);
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_server)
-            m_server->release();
-    }
+    void initTestCase() { QVERIFY(m_server.isRunning()); }
 
     void consoleChangeOnWorkerShows_data()
     {

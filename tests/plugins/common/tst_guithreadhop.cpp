@@ -4,6 +4,7 @@
 #include <cguithreadhop_orbix.h>
 
 #include <appserver.h>
+#include <appserveruse.h>
 #include <consolecatalogue.h>
 #include <consolememapi.h>
 #include <csimplenotifier.h>
@@ -82,20 +83,10 @@ class tst_GuiThreadHop : public QObject
 {
     Q_OBJECT
 
-    CAppServer_orbix *m_server = nullptr;
+    AppServerUse m_server;
 
 private slots:
-    void initTestCase()
-    {
-        m_server = CAppServer_orbix::Instance();
-        QVERIFY(m_server);
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_server)
-            m_server->release();
-    }
+    void initTestCase() { QVERIFY(m_server.isRunning()); }
 
     // The notifier calls the slot on the worker; the work runs once, on the GUI thread,
     // and shows the last value of the burst.

@@ -2,7 +2,9 @@
 // model: what they show, what they write, reports from the console's thread, and a
 // screenshot of both modes bound to the simulated console. Set ORBIX_OUTPUTPORT_PNG to a
 // file name to keep the pictures (<name>-output.png and <name>-slot.png).
+#include "consolelink.h"
 #include "consoletestdoubles.h"
+#include <appserveruse.h>
 
 #include <outputportattieditorextensions.h>
 #include <slotatt.h>
@@ -160,56 +162,16 @@ QColor textColour(const QLabel *label)
     return label->palette().color(QPalette::WindowText);
 }
 
-// The model on one side, the simulated console on the other, joined as in the host: what
-// the model sends reaches the console at once, what the console says waits for pump().
-struct ConsoleLink
-{
-    ConsoleLink()
-    {
-        port.onWrite = [this](const QByteArray &bytes) {
-            console.receive(bytes);
-        };
-        console.setOutput([this](const QByteArray &bytes) { toModel.append(bytes); });
-        model.registerMidiPort(&port, &preferences, 0, nullptr);
-    }
-    ~ConsoleLink() { model.registerMidiPort(nullptr, nullptr, 0, nullptr); }
-
-    void pump()
-    {
-        while (!toModel.isEmpty()) {
-            const QByteArray bytes = toModel.takeFirst().mid(1);
-            model.midiInput(0, bytes.constData(), int(bytes.size()), true, false);
-        }
-    }
-
-    FakePreferences preferences;
-    FakePort port;
-    CSimulatedConsole_orbix console;
-    CConsoleMemAPI_orbix model;
-    QList<QByteArray> toModel;
-};
-
 } // namespace
 
 class tst_OutputPortAtt : public QObject
 {
     Q_OBJECT
 
-    CAppServer_orbix *m_server = nullptr;
+    AppServerUse m_server;
 
 private slots:
-    void initTestCase()
-    {
-        // The host's application exists already; the server only marshals.
-        m_server = CAppServer_orbix::Instance();
-        QVERIFY(m_server);
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_server)
-            m_server->release();
-    }
+    void initTestCase() { QVERIFY(m_server.isRunning()); }
 
     void plugInOffersOneWindow()
     {

@@ -1,0 +1,53 @@
+#pragma once
+
+// The console model and the simulated console joined as in the host: what the model
+// writes reaches the console at once; what the console says waits until pump(), as the
+// MIDI input pump delivers it later on its own thread.
+
+#include "consoletestdoubles.h"
+
+#include <consolememapi.h>
+#include <csimulatedconsole.h>
+
+#include <QByteArray>
+#include <QList>
+
+struct ConsoleLink
+{
+    explicit ConsoleLink(int deviceId = 0)
+        : console(deviceId)
+    {
+        port.onWrite = [this](const QByteArray &bytes) {
+            console.receive(bytes);
+        };
+        console.setOutput([this](const QByteArray &bytes) { toModel.append(bytes); });
+        model.registerMidiPort(&port, &preferences, 0, nullptr);
+    }
+    ~ConsoleLink() { model.registerMidiPort(nullptr, nullptr, 0, nullptr); }
+
+    // Delivers what the console said, each message behind its F0; the count taken.
+    int pump()
+    {
+        int delivered = 0;
+        while (!toModel.isEmpty()) {
+            const QByteArray bytes = toModel.takeFirst().mid(1);
+            if (model.midiInput(0, bytes.constData(), int(bytes.size()), true, false) == S_OK)
+                ++delivered;
+        }
+        return delivered;
+    }
+
+    // Synchronised with the console, nothing left to send.
+    void connect()
+    {
+        model.hostSyncRequest(0, true, 0, 0, 0);
+        pump();
+        port.takeSent();
+    }
+
+    FakePreferences preferences;
+    FakePort port;
+    CSimulatedConsole_orbix console;
+    CConsoleMemAPI_orbix model;
+    QList<QByteArray> toModel;
+};
