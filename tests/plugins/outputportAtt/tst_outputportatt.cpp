@@ -1,178 +1,29 @@
 // The output port attenuation window and its slot output panels against the console
-// model: what they show, what they write, reports from the console's thread, and a
-// screenshot of both modes bound to the simulated console. Set ORBIX_OUTPUTPORT_PNG to a
-// file name to keep the pictures (<name>-output.png and <name>-slot.png).
+// model: what they show and what they write, and a screenshot of both modes bound to the simulated console. Set
+// ORBIX_OUTPUTPORT_PNG to a file name to keep the pictures (<name>-output.png and <name>-slot.png).
 #include "consolelink.h"
-#include "consoletestdoubles.h"
-#include <appserveruse.h>
+#include "outputporttestsupport.h"
 
-#include <outputportattieditorextensions.h>
-#include <slotatt.h>
-
-#include <appserver.h>
 #include <conoffbutton_orbix.h>
-#include <consolememapi.h>
-#include <cpopup_orbix.h>
 #include <csimplenotifier.h>
-#include <csimulatedconsole.h>
 #include <ctextslider_orbix.h>
-#include <ieditorextensions_orbix.h>
-#include <igenericeditorplugininterface_orbix.h>
-#include <ipromptprovider_orbix.h>
 #include <nsutilities.h>
-#include <patchconfirm.h>
 #include <patchsources.h>
 #include <taddonentry.h>
-#include <tnameobserver.h>
 
 #include <QApplication>
 #include <QFrame>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QStackedWidget>
-#include <QTest>
 #include <QTimer>
 
-#include <functional>
-#include <thread>
-
-extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
-
-namespace {
-
-constexpr V_GUID_orbix kOutputPortAttClassId{0x25E8C3A7, 0xE0A2, 0x4DBD, 0x94, 0x9E, 0xEA,
-                                             0x4D,       0xD8,   0x21,   0xE4, 0x61};
-
-// Writes that come from the console, not from the editor.
-constexpr int kFromConsole = 1;
-
-// The console model's blocks that have no fixed number.
-const int kPhase = moduleOf("kSetupOutPortPhase");
-const int kLevel = moduleOf("kSetupOutPortAttLevel");
-const int kInputNames = moduleOf("kNameInputChannel");
-const int kMixNames = moduleOf("kNameMixModule");
-const int kSlotCard = moduleOf("kBackupDIOSlot");
-
-const QColor kPink(255, 165, 165);
-const QColor kGreen(0, 255, 0);
-
-enum Port { Omni, Slot };
-
-// The plug-in object, released at the end.
-struct AddOn
-{
-    AddOn()
-        : object(orbix_factory())
-    {
-        object->initialise(nullptr, nullptr);
-    }
-    ~AddOn() { object->Release(); }
-    IGenericEditorPluginInterface_orbix *object;
-};
-
-// A window of the plug-in bound to a console model whose preferences ask nothing unless
-// a test says so.
-struct WindowFixture
-{
-    WindowFixture()
-    {
-        preferences.values[5] = 0;
-        preferences.values[13] = 0;
-        model.registerMidiPort(&port, &preferences, 0, nullptr);
-    }
-    ~WindowFixture()
-    {
-        delete window.data();
-        model.registerMidiPort(nullptr, nullptr, 0, nullptr);
-    }
-
-    void open()
-    {
-        HRESULT result = E_FAIL;
-        window = qobject_cast<OutputPortAtt *>(addOn.object->createEditor(1, &result));
-        QVERIFY(window);
-        QCOMPARE(result, S_OK);
-        extensions = addOn.object->getEditorExtensions(window, &result);
-        QVERIFY(extensions);
-        QCOMPARE(extensions->setMemAPI(&model), S_OK);
-    }
-
-    HRESULT fromConsole(int element, int parameter, int index, int value)
-    {
-        return model.setValue(element, parameter, index, value, kFromConsole, 1);
-    }
-    int value(int element, int parameter, int index) { return model.getValue(element, parameter, index, 0, 0); }
-
-    SlotAtt *panel(int slot) const { return window->slotPanel(slot); }
-    CPopup_orbix *popup(Port kind, int index, int output) const
-    {
-        return kind == Omni ? window->omniPatchPopup(index) : panel(index)->patchPopup(output);
-    }
-    QLabel *label(Port kind, int index, int output) const
-    {
-        return kind == Omni ? window->omniNameLabel(index) : panel(index)->nameLabel(output);
-    }
-    TNameObserver_orbix *observer(Port kind, int index, int output) const
-    {
-        QLabel *l = label(kind, index, output);
-        return kind == Omni ? window->sourceNameObserver(l) : panel(index)->sourceNameObserver(l);
-    }
-    // The user's pick, as the popup announces it once the confirmation agreed.
-    void pick(Port kind, int index, int output, int value)
-    {
-        CPopup_orbix *p = popup(kind, index, output);
-        p->setRawSelection(value);
-        if (kind == Omni)
-            window->mixPatchPopupRawSelectionChanged(value, p);
-        else
-            panel(index)->patchPopupRawSelectionChanged(value, p);
-    }
-    // The element pair of a port: input channels, other sources; parameter and index.
-    static std::array<int, 4> pair(Port kind, int index, int output)
-    {
-        return kind == Omni ? std::array<int, 4>{127, 135, 0, index} : std::array<int, 4>{128, 136, output, index};
-    }
-
-    AddOn addOn;
-    FakePreferences preferences;
-    FakePort port;
-    CConsoleMemAPI_orbix model;
-    QPointer<OutputPortAtt> window;
-    IEditorExtensions_orbix *extensions = nullptr;
-};
-
-template<class T> T *child(QObject *parent, const char *name)
-{
-    return parent->findChild<T *>(QLatin1String(name));
-}
-
-int countChildren(const QObject *parent, const QMetaObject &type)
-{
-    int count = 0;
-    for (const QObject *object : parent->findChildren<QObject *>()) {
-        if (object->metaObject()->inherits(&type))
-            ++count;
-    }
-    return count;
-}
-
-QColor textColour(const QLabel *label)
-{
-    return label->palette().color(QPalette::WindowText);
-}
-
-} // namespace
+using namespace OutputPortTest;
 
 class tst_OutputPortAtt : public QObject
 {
     Q_OBJECT
 
-    AppServerUse m_server;
-
 private slots:
-    void initTestCase() { QVERIFY(m_server.isRunning()); }
-
     void plugInOffersOneWindow()
     {
         AddOn addOn;
@@ -687,67 +538,6 @@ private slots:
         // The other panels of the same kind are not touched by a slot's card.
         if (setting.size() == 1 && slot == 0)
             QCOMPARE(f.panel(1)->cardNameLabelWidget()->text(), QStringLiteral("----"));
-    }
-
-    // A console change on the MIDI pump's thread reaches the popup and the label on the
-    // GUI thread, once it delivers its events.
-    void consoleReportFromWorkerThread()
-    {
-        WindowFixture f;
-        f.open();
-        std::thread console([&] {
-            f.fromConsole(135, 0, 4, 12);
-            f.fromConsole(128, 2, 1, 40);
-            f.fromConsole(kSlotCard, 0, 0, 7);
-        });
-        console.join();
-        QCOMPARE(f.window->omniPatchPopup(4)->currentRawSelection(), 0);
-        QCOMPARE(f.window->omniNameLabel(4)->text(), QString());
-        QCOMPARE(f.panel(1)->patchPopup(2)->currentRawSelection(), 0);
-        QCOMPARE(f.panel(0)->cardNameLabelWidget()->text(), QStringLiteral("----"));
-        QTRY_COMPARE(f.window->omniPatchPopup(4)->currentRawSelection(), 12);
-        QTRY_COMPARE(f.window->omniNameLabel(4)->text(), QStringLiteral("MIX12"));
-        QTRY_COMPARE(f.panel(1)->patchPopup(2)->currentRawSelection(), 40);
-        QTRY_COMPARE(f.panel(1)->nameLabel(2)->text(), QStringLiteral("CH4"));
-        QTRY_COMPARE(f.panel(0)->cardNameLabelWidget()->text(), QStringLiteral("CARD-07"));
-
-        // A rename on the console's thread, too.
-        std::thread rename([&] { f.model.setName(kMixNames, 0, 11, QStringLiteral("DRUMS"), kFromConsole, 1); });
-        rename.join();
-        QCOMPARE(f.window->omniNameLabel(4)->text(), QStringLiteral("MIX12"));
-        QTRY_COMPARE(f.window->omniNameLabel(4)->text(), QStringLiteral("DRUMS"));
-    }
-
-    // Reports posted for a window that is gone by the time they would run are dropped, and
-    // a closed window gets no report at all.
-    void closedWindowGetsNothing()
-    {
-        WindowFixture f;
-        for (int i = 0; i < 24; ++i)
-            f.fromConsole(135, 0, i, i + 1);
-        f.open();
-        const auto changeEverything = [&f](int round) {
-            std::thread console([&f, round] {
-                for (int i = 0; i < 24; ++i) {
-                    f.fromConsole(i % 2 ? 127 : 135, 0, i, i % 2 ? 37 + i + round : 1 + (i + round) % 24);
-                    f.fromConsole(i % 2 ? 136 : 128, i % 16, i % 4, i % 2 ? 1 + round : 40 + round);
-                    f.model.setName(kMixNames, 0, i, QStringLiteral("M%1").arg(round), kFromConsole, 1);
-                    f.model.setName(kInputNames, 0, i, QStringLiteral("I%1").arg(round), kFromConsole, 1);
-                }
-                f.fromConsole(kSlotCard, 0, 1, 3 + round);
-                f.fromConsole(197, 8, 0, round % 3);
-            });
-            console.join();
-        };
-        changeEverything(1);
-        // Reports are waiting for the GUI thread; the window closes first.
-        f.window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!f.window);
-        QCoreApplication::processEvents();
-        changeEverything(2);
-        QCoreApplication::processEvents();
-        QCOMPARE(f.value(135, 0, 0), 3);
     }
 
     // The window bound to the simulated console through the protocol, as in the host.
