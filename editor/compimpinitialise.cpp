@@ -3,18 +3,36 @@
 #include "compimpeventfilter.h"
 #include "compimpnotificationsink.h"
 #include "compimpservices.h"
+#include "cuserinterfaceserver.h"
 #include "editoriprefsquery.h"
 #include "objectwrapper.h"
+#include "taddondescriptor.h"
 #include "taddonlist.h"
 #include "tinputoutput_orbix.h"
 
 #include <appserver.h>
+#include <iconnectionpoint.h>
+#include <impnotificationsink.h>
+#include <igenericeditorplugininterface_orbix.h>
 #include <imemapi.h>
 #include <memapifactory.h>
 #include <nsutilities.h>
+#include <orbixsettings.h>
 #include <tdocusaveload_orbix.h>
+#include <tmidiproxyinout.h>
 
+#include <QSettings>
 #include <QTimer>
+#include <QUuid>
+
+#include <cstring>
+
+namespace {
+
+// The one bit of MPConnect's flags that the component keeps.
+constexpr unsigned int kKeptConnectFlags = 0x40;
+
+} // namespace
 
 CompIMPInitialise::CompIMPInitialise()
     : TComObject_orbix<IMPInitialise>("CompIMPInitialise", &CompIMPInitialise::innerQuery)
@@ -22,6 +40,9 @@ CompIMPInitialise::CompIMPInitialise()
     m_appServer = CAppServer_orbix::Instance();
     m_preferences = std::make_unique<EditorIPrefsQuery>(this);
     m_plugIns = std::make_unique<TAddOnList>();
+    auto *server = new CUserInterfaceServer(this);
+    m_userInterfaceServer = server;
+    setSystemColorHook([server] { server->updateSystemColor(); });
     // Each aggregated object keeps its creation reference; the smart pointer's AddRef and
     // the Release that follows both go to this component.
     const auto adopt = [](auto &pointer, auto *object) {
@@ -55,8 +76,14 @@ void CompIMPInitialise::initialise()
 
 void CompIMPInitialise::initialise(const QString &plugInFolder)
 {
+    initialise(plugInFolder, MemAPI_Factory());
+}
+
+void CompIMPInitialise::initialise(const QString &plugInFolder, IUnknown *modelFactory)
+{
     m_plugIns->loadFolder(plugInFolder);
-    m_modelFactory = MemAPI_Factory();
+    std::lock_guard lock(m_ownerLock);
+    m_modelFactory = modelFactory;
 }
 
 HRESULT CompIMPInitialise::innerQuery(IUnknown *object, REFIID iid, void **out)
@@ -81,13 +108,78 @@ HRESULT CompIMPInitialise::innerQuery(IUnknown *object, REFIID iid, void **out)
     return E_NOINTERFACE;
 }
 
-HRESULT CompIMPInitialise::MPConnect(IUnknown *, IMPAsyncOutput *, unsigned int, unsigned int, unsigned int *)
+CUserInterfaceServer *CompIMPInitialise::userInterfaceServer() const
 {
-    return E_NOTIMPL;
+    return m_userInterfaceServer.data();
+}
+
+
+HRESULT CompIMPInitialise::MPConnect(IUnknown *host, IMPAsyncOutput *, unsigned int, unsigned int, unsigned int *flags)
+{
+    if (!host || !flags)
+        return E_INVALIDARG;
+    // Connecting and disconnecting call the host, the model and the plug-ins without the
+    // owner lock; this lock keeps two of them from running into each other.
+    std::lock_guard connection(m_connectionMutex);
+    *flags &= kKeptConnectFlags;
+    bool connected = false;
+    {
+        std::lock_guard lock(m_ownerLock);
+        connected = bool(m_host);
+    }
+    if (connected)
+        disconnect();
+
+    IUnknown *factory = nullptr;
+    {
+        std::lock_guard lock(m_ownerLock);
+        m_host = host;
+        if ((factory = m_modelFactory))
+            factory->AddRef();
+    }
+    HRESULT result = S_OK;
+    bool firstConnection = false;
+    if (!consoleModel()) {
+        result = E_UNEXPECTED;
+        if (factory) {
+            void *model = nullptr;
+            result = factory->QueryInterface(IID_IMemAPI_orbix, &model);
+            if (SUCCEEDED(result) && model) {
+                m_consoleModel = static_cast<IMemAPI *>(model);
+                firstConnection = true;
+            } else if (SUCCEEDED(result)) {
+                result = E_UNEXPECTED;
+            }
+        }
+    }
+    if (factory)
+        factory->Release();
+
+    if (IMemAPI *model = consoleModel()) {
+        // Every connection registers the ports again, so MIDI works after a reconnection.
+        loadPortSelection(model);
+        if (firstConnection) {
+            if (NS_Utilities::TDocuSaveLoad_orbix *document = sessionDocument(model))
+                document->m_dirty = false;
+        }
+        initialisePlugIns(m_userInterfaceServer.data());
+        result = S_OK;
+    }
+
+    // Also when the connection failed: the host's notifications still reach the component.
+    std::uint32_t cookie = 0;
+    adviseSink(host, IID_IMPNotificationSink_orbix, static_cast<IMPInitialise *>(this), true, &cookie);
+    {
+        std::lock_guard lock(m_ownerLock);
+        m_adviseCookie = cookie;
+    }
+    return result;
 }
 
 HRESULT CompIMPInitialise::MPDisconnect()
 {
+    std::lock_guard connection(m_connectionMutex);
+    disconnect();
     return S_OK;
 }
 
@@ -111,22 +203,155 @@ void CompIMPInitialise::visitPortProxies(const std::function<void(const std::vec
     std::lock_guard lock(m_ownerLock);
     visit(m_portProxies);
 }
+void CompIMPInitialise::disconnect()
+{
+    IUnknown *host = nullptr;
+    std::uint32_t cookie = 0;
+    {
+        std::lock_guard lock(m_ownerLock);
+        host = m_host.take();
+        cookie = std::exchange(m_adviseCookie, 0);
+    }
+    if (host && cookie)
+        unadviseSink(host, IID_IMPNotificationSink_orbix, static_cast<IMPInitialise *>(this), true, cookie);
+    if (IMemAPI *model = consoleModel()) {
+        const int ports = model->midiPortCount();
+        for (int index = 0; index < ports; ++index)
+            model->registerMidiPort(nullptr, nullptr, index, nullptr);
+    }
+    if (host)
+        host->Release();
+}
+
+void CompIMPInitialise::loadPortSelection(IMemAPI *model)
+{
+    // No port: the settings are not read.
+    TMIDIProxyInOut_orbix *port = model->midiPort(0);
+    if (!port || !m_preferences)
+        return;
+    QSettings settings(QSettings::UserScope, QString::fromLatin1(kOrbixSettingsOrganisation),
+                       QString::fromLatin1(kOrbixSettingsProduct));
+    m_preferences->loadSettings(settings);
+    const QUuid ports[2] = {m_preferences->getPortId(false), m_preferences->getPortId(true)};
+    port->selectPorts(ports, 0);
+}
+
+bool CompIMPInitialise::adviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference,
+                                   std::uint32_t *cookie)
+{
+    void *found = nullptr;
+    if (!source || FAILED(source->QueryInterface(IID_IConnectionPointContainer_orbix, &found)) || !found)
+        return false;
+    auto *container = static_cast<IConnectionPointContainer *>(found);
+    bool advised = false;
+    IConnectionPoint *point = nullptr;
+    if (SUCCEEDED(container->FindConnectionPoint(iid, &point)) && point) {
+        advised = SUCCEEDED(point->Advise(sink, cookie));
+        // The point holds its own reference on the sink.
+        if (advised && !keepSinkReference)
+            sink->Release();
+        point->Release();
+    }
+    container->Release();
+    return advised;
+}
+
+bool CompIMPInitialise::unadviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference,
+                                     std::uint32_t cookie)
+{
+    // The point releases the sink when it lets it go.
+    if (!keepSinkReference)
+        sink->AddRef();
+    bool unadvised = false;
+    void *found = nullptr;
+    if (source && SUCCEEDED(source->QueryInterface(IID_IConnectionPointContainer_orbix, &found)) && found) {
+        auto *container = static_cast<IConnectionPointContainer *>(found);
+        IConnectionPoint *point = nullptr;
+        if (SUCCEEDED(container->FindConnectionPoint(iid, &point)) && point) {
+            unadvised = SUCCEEDED(point->Unadvise(cookie));
+            point->Release();
+        }
+        container->Release();
+    }
+    if (!keepSinkReference && !unadvised)
+        sink->Release();
+    return unadvised;
+}
+
+bool CompIMPInitialise::initialisePlugIns(IClientServices *services)
+{
+    std::lock_guard initialising(m_initialiseMutex);
+    // Once done, or already running further up on this thread.
+    if (!m_plugIns || m_plugIns->initialised() || m_initialising)
+        return m_plugIns && m_plugIns->initialised();
+    IMemAPI *model = consoleModel();
+    // Without a model nothing is done, and nothing is marked done.
+    if (!model)
+        return false;
+    m_initialising = true;
+    for (TAddOnDescriptor *descriptor : *m_plugIns) {
+        if (IGenericEditorPluginInterface_orbix *addOn = descriptor->addOn)
+            addOn->initialise(model, services);
+    }
+    m_initialising = false;
+    m_plugIns->setInitialised();
+    return true;
+}
+
+void CompIMPInitialise::broadcastEditorState(int state)
+{
+    QList<IGenericEditorPluginInterface_orbix *> addOns;
+    {
+        std::lock_guard lock(m_ownerLock);
+        if (m_plugIns) {
+            for (TAddOnDescriptor *descriptor : *m_plugIns) {
+                if (IGenericEditorPluginInterface_orbix *addOn = descriptor->addOn) {
+                    addOn->AddRef();
+                    addOns.append(addOn);
+                }
+            }
+        }
+    }
+    for (IGenericEditorPluginInterface_orbix *addOn : std::as_const(addOns)) {
+        addOn->editorStateChanged(state);
+        addOn->Release();
+    }
+    if (IMemAPI *model = consoleModel())
+        model->setEditorShown(state);
+}
+
+void CompIMPInitialise::openEditorByClassId(unsigned modifiers, bool show, const QUuid *classId, int entryIndex,
+                                            QWidget **out, CUserInterfaceServer *server, const QRect *geometry)
+{
+    if (!server || !m_plugIns)
+        return;
+    QPointer<CUserInterfaceServer> guarded(server);
+    const QUuid wanted = classId ? *classId : QUuid();
+    const bool all = wanted.isNull();
+    V_GUID_orbix native;
+    std::memcpy(native.bytes, &wanted, sizeof native.bytes);
+    for (TAddOnDescriptor *descriptor : *m_plugIns) {
+        if (!guarded)
+            return;
+        if (all || descriptor->classId == native)
+            guarded->openAddOnEntries(show, all ? 0 : entryIndex, descriptor, out, geometry, modifiers);
+    }
+}
 
 NS_Utilities::TDocuSaveLoad_orbix *CompIMPInitialise::sessionDocument(IMemAPI *model)
 {
     return model ? dynamic_cast<NS_Utilities::TDocuSaveLoad_orbix *>(model->documentObject()) : nullptr;
 }
 
+// The model is asked without the owner lock; its pointer is set once and stays.
 bool CompIMPInitialise::documentDirty()
 {
-    std::lock_guard lock(m_ownerLock);
     const NS_Utilities::TDocuSaveLoad_orbix *document = sessionDocument(consoleModel());
     return document && document->DSL_documentDirty();
 }
 
 void CompIMPInitialise::setDocumentDirty(bool dirty)
 {
-    std::lock_guard lock(m_ownerLock);
     if (NS_Utilities::TDocuSaveLoad_orbix *document = sessionDocument(consoleModel()))
         document->m_dirty = dirty;
 }
@@ -139,21 +364,24 @@ void CompIMPInitialise::setSystemColorHook(std::function<void()> hook)
 
 HRESULT CompIMPInitialise::prefsQueryHost(REFIID iid, void **out)
 {
-    std::lock_guard lock(m_ownerLock);
-    if (!m_host)
+    // The host is asked without the owner lock, through a reference of its own.
+    TInterfacePtr<IUnknown> host;
+    {
+        std::lock_guard lock(m_ownerLock);
+        host = m_host;
+    }
+    if (!host)
         return E_FAIL;
-    return m_host->QueryInterface(iid, out);
+    return host->QueryInterface(iid, out);
 }
 
 void CompIMPInitialise::prefsSystemColorChanged()
 {
-    std::function<void()> hook;
-    {
-        std::lock_guard lock(m_hookMutex);
-        hook = m_systemColorHook;
-    }
-    if (hook)
-        hook();
+    // Called under its lock: the disposal clears the hook before the server goes. The hook
+    // only posts, or repaints on the GUI thread, and never comes back here.
+    std::lock_guard lock(m_hookMutex);
+    if (m_systemColorHook)
+        m_systemColorHook();
 }
 
 void CompIMPInitialise::dispose()
@@ -166,6 +394,14 @@ void CompIMPInitialise::dispose()
     bool expected = false;
     if (!m_disposing.compare_exchange_strong(expected, true))
         return;
+    setSystemColorHook(nullptr);
+    // The server may be on the stack of this very call (a command that released the last
+    // reference): it is cut off from the component now and deleted by the outermost tick.
+    if (CUserInterfaceServer *server = m_userInterfaceServer.data()) {
+        m_userInterfaceServer = nullptr;
+        server->componentGone();
+        server->deleteLater();
+    }
     {
         std::lock_guard lock(m_ownerLock);
         // Each plug-in object is released before its library is unloaded, first loaded

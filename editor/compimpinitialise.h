@@ -21,6 +21,10 @@
 
 class CAppServer_orbix;
 class CompIMPEventFilter;
+class IClientServices;
+class QRect;
+class QUuid;
+class QWidget;
 class CUserInterfaceServer;
 class EditorIPrefsQuery;
 class IMemAPI;
@@ -49,10 +53,25 @@ public:
     void initialise();
     // The same with the plug-ins of another folder tree.
     void initialise(const QString &plugInFolder);
+    // The same with another model factory, whose reference the component takes (null: no
+    // model).
+    void initialise(const QString &plugInFolder, IUnknown *modelFactory);
 
     HRESULT MPConnect(IUnknown *host, IMPAsyncOutput *output, unsigned int reserved1, unsigned int reserved2,
                       unsigned int *flags) override;
     HRESULT MPDisconnect() override;
+
+    // The plug-ins learn the model and the services once, when a model exists; false
+    // until that has happened.
+    bool initialisePlugIns(IClientServices *services);
+    // 0 menus built, 1 user interface removed, 2 saved windows reopened: every plug-in in
+    // load order, then the model.
+    void broadcastEditorState(int state);
+    // Opens entryIndex of every plug-in whose entries carry classId (the null id: the
+    // open-with-all entries of every plug-in) through server. GUI thread.
+    void openEditorByClassId(unsigned modifiers, bool show, const QUuid *classId, int entryIndex, QWidget **out,
+                             CUserInterfaceServer *server, const QRect *geometry);
+    CUserInterfaceServer *userInterfaceServer() const;
 
     // The plug-ins in load order; read under the owner lock or on the GUI thread.
     TAddOnList *plugInList() const { return m_plugIns.get(); }
@@ -105,9 +124,18 @@ protected:
 private:
     static HRESULT innerQuery(IUnknown *object, REFIID iid, void **out);
     void postDisposal();
+    void disconnect();
+    bool adviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference, std::uint32_t *cookie);
+    bool unadviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference, std::uint32_t cookie);
+    void loadPortSelection(IMemAPI *model);
 
     CAppServer_orbix *m_appServer = nullptr;
     std::recursive_mutex m_ownerLock;
+    // Serialises connecting and disconnecting, which call out without the owner lock.
+    std::mutex m_connectionMutex;
+    // Held while the plug-ins are initialised; nothing else takes it.
+    std::recursive_mutex m_initialiseMutex;
+    bool m_initialising = false;
     IUnknown *m_modelFactory = nullptr;
     std::atomic<IMemAPI *> m_consoleModel{nullptr};
     TInterfacePtr<IUnknown> m_host;
@@ -117,6 +145,7 @@ private:
     TInterfacePtr<IMPServices> m_services;
     // One per console port of the model, index = port; changed under the owner lock.
     std::vector<TInputOutput_orbix *> m_portProxies;
+    std::uint32_t m_adviseCookie = 0;
     std::unique_ptr<TAddOnList> m_plugIns;
     std::unique_ptr<EditorIPrefsQuery> m_preferences;
     QPointer<CUserInterfaceServer> m_userInterfaceServer;

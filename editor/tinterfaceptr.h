@@ -29,6 +29,14 @@ public:
     }
     TInterfacePtr &operator=(const TInterfacePtr &other) { return *this = other.m_pointer; }
 
+    // Hands the held reference to the caller, who releases it (outside any lock).
+    I *take()
+    {
+        I *pointer = m_pointer;
+        m_pointer = nullptr;
+        return pointer;
+    }
+
     I *get() const { return m_pointer; }
     I *operator->() const { return m_pointer; }
     explicit operator bool() const { return m_pointer != nullptr; }

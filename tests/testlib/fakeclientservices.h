@@ -43,7 +43,7 @@ public:
     void *createObject(const QUuid *) override { return nullptr; }
 
 protected:
-    template<typename T>
+    template <typename T>
     static HRESULT clear(T **out)
     {
         if (!out)

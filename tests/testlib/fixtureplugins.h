@@ -15,5 +15,7 @@ inline const QString kFixtureSmall = QStringLiteral("liborbix_fixture_small.dyli
 inline const QString kFixtureNullFactory = QStringLiteral("broken/liborbix_fixture_nullfactory.dylib");
 inline const QString kFixtureNoFactory = QStringLiteral("broken/liborbix_fixture_nofactory.dylib");
 inline const QString kFixtureThrowingFactory = QStringLiteral("broken/liborbix_fixture_throwingfactory.dylib");
+// The folder that holds the entries fixture alone.
+inline const QString kFixtureEntriesFolder = QStringLiteral("entries");
 
 } // namespace TestLib

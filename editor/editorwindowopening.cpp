@@ -1,0 +1,312 @@
+// How an entry of a plug-in becomes an open window: the busy bracket, the window key,
+// single-instance, shared and exclusive entries, creation with the system's font,
+// binding to the console model, dialogs, placement in the workspace and activation.
+#include "cuserinterfaceserver.h"
+
+#include "compimpinitialise.h"
+#include "taddondescriptor.h"
+
+#include <appserver.h>
+#include <ieditorextensions_orbix.h>
+#include <igenericeditorplugininterface_orbix.h>
+#include <imemapi.h>
+#include <nsutilities.h>
+#include <taddonentry.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+// The model's busy bracket around one entry: opened at once when asked for, closed
+// exactly once, by close() or at the latest when the entry's work ends.
+class TBusyBracket
+{
+public:
+    TBusyBracket(IMemAPI *model, bool open)
+        : m_model(open ? model : nullptr)
+    {
+        if (m_model)
+            m_model->setBusy(true);
+    }
+    ~TBusyBracket() { close(); }
+    void close()
+    {
+        if (IMemAPI *model = std::exchange(m_model, nullptr))
+            model->setBusy(false);
+    }
+
+    TBusyBracket(const TBusyBracket &) = delete;
+    TBusyBracket &operator=(const TBusyBracket &) = delete;
+
+private:
+    IMemAPI *m_model;
+};
+
+// The entry as the plug-in that made it gives it back.
+struct TEntryHolder
+{
+    IGenericEditorPluginInterface_orbix *owner = nullptr;
+    TAddOnEntry *entry = nullptr;
+    ~TEntryHolder() { release(); }
+    void release()
+    {
+        if (TAddOnEntry *record = std::exchange(entry, nullptr))
+            owner->freeEntry(record);
+    }
+};
+
+TAddOnEntry *fetchFrom(IGenericEditorPluginInterface_orbix *addOn, int index, unsigned modifiers)
+{
+    if (!addOn)
+        return nullptr;
+    return modifiers & NS_Utilities::kControlButton ? addOn->getMenuEntry(index, nullptr)
+                                                    : addOn->getEntry(index, nullptr);
+}
+
+} // namespace
+
+TAddOnEntry *CUserInterfaceServer::fetchEntry(TAddOnDescriptor *descriptor, int index, unsigned modifiers) const
+{
+    return descriptor ? fetchFrom(descriptor->addOn, index, modifiers) : nullptr;
+}
+
+void CUserInterfaceServer::editor_helper(quint32 entryIndex, TAddOnDescriptor *descriptor, quint32 modifiers)
+{
+    openAddOnEntries(true, int(entryIndex), descriptor, nullptr, nullptr, modifiers);
+}
+
+void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDescriptor *descriptor, QWidget **out,
+                                            const QRect *geometry, unsigned modifiers)
+{
+    QPointer<CUserInterfaceServer> self(this);
+    normalizeMaximizedActiveWindow(entryIndex, descriptor, modifiers);
+    if (out)
+        *out = nullptr;
+    IMemAPI *model = consoleModel();
+    if (!self || !descriptor || !descriptor->addOn || !model)
+        return;
+    IGenericEditorPluginInterface_orbix *addOn = descriptor->addOn;
+    const int first = entryIndex == 0 ? 1 : entryIndex;
+    const int last = entryIndex == 0 ? addOn->getEntryCount(nullptr) : entryIndex;
+
+    for (int index = first; index <= last && self; ++index) {
+        TEntryHolder held{addOn, fetchEntry(descriptor, index, modifiers)};
+        if (!held.entry)
+            continue;
+        const TAddOnEntry &entry = *held.entry;
+        IGenericEditorPluginInterface_orbix *server = entry.server ? entry.server : addOn;
+        const unsigned flags = entry.flags;
+        if (entryIndex == 0 && !(flags & kEntryOpenWithAll))
+            continue;
+
+        TBusyBracket busy(model, !(flags & kEntryNoBusyBracket));
+        const QString key = makeWindowKey(entry.classId, effectiveWindowId(entry, index));
+        const int pageId = effectivePageId(entry, index);
+        if (flags & kEntryExclusive)
+            closeSiblingWindows(server, index, key, modifiers);
+        if (!self)
+            return;
+        // From here on only the values copied from the entry are used.
+        TAddOnEntry copy = entry;
+        copy.caption = copy.menuPath = nullptr;
+        copy.shortcut = nullptr;
+        held.release();
+
+        QPointer<QWidget> existing = registeredWindow(key);
+        if (!(flags & (kEntryModalDialog | kEntryNoBusyBracket)))
+            CAppServer_orbix::PrepareForBusyAction();
+
+        QPointer<QWidget> current;
+        bool created = false;
+        if ((flags & kEntrySingleInstance) && existing) {
+            current = existing;
+        } else if (workspace()) {
+            current = createWindow(server, copy, descriptor, index, key);
+            created = !current.isNull();
+        }
+
+        if (created) {
+            IEditorExtensions_orbix *extensions = server->getEditorExtensions(current, nullptr);
+            if (extensions)
+                extensions->setMemAPI(model);
+            if (flags & kEntryModalDialog) {
+                if (!(flags & kEntryReturnDialog) || !out) {
+                    busy.close();
+                    if (extensions && current)
+                        extensions->execute();
+                    if (current)
+                        current->deleteLater();
+                    continue;
+                }
+            } else {
+                if (current && !current->parentWidget() && workspace())
+                    placeInWorkspace(current, show);
+                if (geometry && current)
+                    applyGeometry(current, *geometry);
+            }
+        }
+
+        busy.close();
+        if (!self)
+            return;
+        if (!current)
+            continue;
+        if (out)
+            *out = current;
+        server->showEditorPage(current, pageId);
+        if (show && current)
+            showAndActivate(current, key);
+    }
+    if (self)
+        windowsMenuAboutToShow();
+}
+
+void CUserInterfaceServer::closeSiblingWindows(IGenericEditorPluginInterface_orbix *server, int entryIndex,
+                                               const QString &ownKey, unsigned modifiers)
+{
+    QPointer<CUserInterfaceServer> self(this);
+    // The count is asked again each round: closing may change what the plug-in offers.
+    for (int sibling = 1; self && sibling <= server->getEntryCount(nullptr); ++sibling) {
+        if (sibling == entryIndex)
+            continue;
+        TEntryHolder held{server, fetchFrom(server, sibling, modifiers)};
+        if (!held.entry)
+            continue;
+        // Each sibling is found under its own effective window id.
+        const QString key = makeWindowKey(held.entry->classId, effectiveWindowId(*held.entry, sibling));
+        held.release();
+        if (key == ownKey)
+            continue;
+        if (QWidget *window = registeredWindow(key))
+            closeEditorWindow(window);
+    }
+}
+
+QWidget *CUserInterfaceServer::createWindow(IGenericEditorPluginInterface_orbix *server, const TAddOnEntry &entry,
+                                            TAddOnDescriptor *descriptor, int entryIndex, const QString &key)
+{
+    const int windowId = effectiveWindowId(entry, entryIndex);
+    QWidget *window = server->createEditor(windowId, nullptr);
+    // No window: the entry was a command, and it has been carried out.
+    if (!window)
+        return nullptr;
+    const unsigned flags = entry.flags;
+    if (!(flags & kEntryModalDialog) && (flags & kEntryToolWindow))
+        window->setWindowFlags(window->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    QFont font = window->font();
+    font.setPointSize(8);
+    window->setFont(font);
+    adjustFontsForMac(window);
+
+    TEditorWindowRecord record;
+    record.object = window;
+    record.window = window;
+    record.key = key;
+    record.descriptor = descriptor;
+    record.entryIndex = entryIndex;
+    record.windowId = windowId;
+    // The first window of a key keeps it; a second window of an entry that is not single
+    // instance stays unregistered.
+    if (!registeredWindow(key)) {
+        if (flags & kEntryKeepOnClose)
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_registry.insert(key, window);
+        record.registered = true;
+    }
+    m_windows.insert(window, record);
+    connect(window, &QObject::destroyed, this, &CUserInterfaceServer::createdEditorsDestroyedHandler);
+    window->installEventFilter(this);
+    return window;
+}
+
+void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)
+{
+    Qt::WindowFlags frameFlags = Qt::SubWindow;
+    // A window of one fixed size gets no maximise control.
+    if (window->maximumSize() == window->minimumSize())
+        frameFlags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint;
+    if (window->windowFlags() & Qt::WindowStaysOnTopHint)
+        frameFlags |= Qt::WindowStaysOnTopHint;
+    QMdiSubWindow *frame = workspace()->addSubWindow(window, frameFlags);
+    // The window decides whether it dies when it closes; its frame only follows it.
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    frame->move(0, 0);
+    const auto found = m_windows.find(window);
+    if (found != m_windows.end())
+        found->frame = frame;
+    if (show)
+        frame->show();
+}
+
+void CUserInterfaceServer::applyGeometry(QWidget *window, const QRect &geometry)
+{
+    QMdiSubWindow *frame = frameOf(window);
+    if (!frame) {
+        window->resize(geometry.size());
+        return;
+    }
+    frame->move(geometry.topLeft());
+    const QWidget *area = frame->parentWidget();
+    const bool fillsWorkspace = area && geometry.topLeft() == QPoint(0, 0)
+        && area->width() == frame->width() - window->width() + geometry.width()
+        && area->height() == frame->height() - window->height() + geometry.height();
+    if (fillsWorkspace)
+        frame->showMaximized();
+    else
+        window->resize(geometry.size());
+}
+
+void CUserInterfaceServer::showAndActivate(QWidget *window, const QString &key)
+{
+    QMdiSubWindow *frame = frameOf(window);
+    const bool wasHidden = window->isHidden();
+    window->show();
+    if (frame)
+        frame->show();
+    // A kept window comes back where it was closed; its frame follows the size once shown.
+    const QRect closed = wasHidden ? m_closingGeometries.value(key) : QRect();
+    if (!closed.isNull()) {
+        window->resize(closed.size());
+        if (QWidget *holder = window->parentWidget())
+            holder->move(closed.topLeft());
+    }
+    if (frame && workspace())
+        workspace()->setActiveSubWindow(frame);
+}
+
+void CUserInterfaceServer::normalizeMaximizedActiveWindow(int entryIndex, TAddOnDescriptor *descriptor,
+                                                          unsigned modifiers)
+{
+    if (!descriptor || !consoleModel() || !workspace())
+        return;
+    QMdiSubWindow *active = workspace()->currentSubWindow();
+    if (!active || !active->isMaximized())
+        return;
+    if (entryIndex != 0) {
+        TEntryHolder held{descriptor->addOn, fetchEntry(descriptor, entryIndex, modifiers)};
+        if (!held.entry)
+            return;
+        if (held.entry->flags & (kEntryModalDialog | kEntryNoBusyBracket | kEntryToolWindow))
+            return;
+    }
+    active->showNormal();
+}
+
+void CUserInterfaceServer::adjustFontsForMac(QWidget *widget)
+{
+    if (!widget)
+        return;
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType())
+            adjustFontsForMac(static_cast<QWidget *>(child));
+    }
+    if (widget->testAttribute(Qt::WA_SetFont)) {
+        QFont font = widget->font();
+        if (font.pointSize() > 0) {
+            font.setPointSize(NS_Utilities::adjustFontSizeForMac(font.pointSize()));
+            widget->setFont(font);
+        }
+    }
+}

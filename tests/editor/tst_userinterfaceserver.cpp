@@ -1,0 +1,614 @@
+// The user interface server with the entries fixture plug-in and the console model: how
+// entries become windows in the workspace, the registry of open windows, closing, and the
+// services the plug-ins reach. After every test the model's busy bracket is closed.
+#include <chostobject.h>
+#include <fixtureids.h>
+#include <fixtureplugins.h>
+
+#include <compimpinitialise.h>
+#include <consolememapi.h>
+#include <cuserinterfaceserver.h>
+#include <editoriprefsquery.h>
+#include <taddondescriptor.h>
+#include <taddonlist.h>
+
+#include <appserver.h>
+#include <ieditorextensions_orbix.h>
+#include <igenericeditorplugininterface_orbix.h>
+#include <nsutilities.h>
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+QUuid entriesClassId()
+{
+    const V_GUID_orbix native = swapGuidByteOrder(kFixtureEntriesClassId);
+    QUuid id;
+    std::memcpy(static_cast<void *>(&id), native.bytes, sizeof native.bytes);
+    return id;
+}
+
+int appCount(const char *name)
+{
+    return qApp->property(name).toInt();
+}
+
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The page a fixture window shows (0-based), through its window interface.
+int pageOf(QWidget *window)
+{
+    auto *extensions = dynamic_cast<IEditorExtensions_orbix *>(window);
+    QVariant page;
+    if (!extensions || extensions->savePrivateData(&page) != S_OK)
+        return -1;
+    return page.toInt();
+}
+
+QMdiSubWindow *frameOf(QWidget *window)
+{
+    return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
+}
+
+// A component that loaded the entries fixture, connected to a host and the console model,
+// with its workspace shown. The plug-in's class id is known, as after the first menu build.
+class EditorSession
+{
+public:
+    EditorSession()
+        : host(new CHostObject_orbix)
+    {
+        component = new CompIMPInitialise;
+        component->initialise(TestLib::fixturePluginPath(TestLib::kFixtureEntriesFolder));
+        unsigned int flags = 0;
+        connected = component->MPConnect(static_cast<IConnectionPointContainer *>(host), nullptr, 0, 0, &flags);
+        server = component->userInterfaceServer();
+        model = dynamic_cast<CConsoleMemAPI_orbix *>(component->consoleModel());
+        descriptor = component->plugInList()->isEmpty() ? nullptr : component->plugInList()->at(0);
+        if (descriptor)
+            descriptor->classId = swapGuidByteOrder(kFixtureEntriesClassId);
+        workspace = new QMdiArea;
+        workspace->resize(900, 700);
+        workspace->show();
+        server->setUserInterface(nullptr, workspace);
+    }
+    ~EditorSession()
+    {
+        // The windows go before the plug-in whose code they run.
+        delete workspace;
+        runDeferredDeletes();
+        component->MPDisconnect();
+        component->Release();
+        host->Release();
+    }
+
+    QWidget *open(int index, unsigned modifiers = 0, const QRect *geometry = nullptr)
+    {
+        QWidget *out = nullptr;
+        server->openAddOnEntries(true, index, descriptor, &out, geometry, modifiers);
+        return out;
+    }
+    QString key(int windowId) const { return CUserInterfaceServer::makeWindowKey(entriesClassId(), windowId); }
+
+    CHostObject_orbix *host;
+    CompIMPInitialise *component = nullptr;
+    CUserInterfaceServer *server = nullptr;
+    CConsoleMemAPI_orbix *model = nullptr;
+    TAddOnDescriptor *descriptor = nullptr;
+    QPointer<QMdiArea> workspace;
+    HRESULT connected = E_FAIL;
+};
+
+int appServerUses()
+{
+    CAppServer_orbix *server = CAppServer_orbix::Instance();
+    const long uses = server->usageCount() - 1;
+    server->release();
+    return int(uses);
+}
+
+} // namespace
+
+class tst_UserInterfaceServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void secondOpening_data();
+    void secondOpening();
+    void controlFetchesTheMenuEntry();
+    void modalDialogRunsWithoutBusyAndIsDeleted();
+    void returnedDialogIsNotRun();
+    void indexZeroOpensTheOpenWithAllEntries();
+    void commandEntryCreatesNoWindow();
+    void geometry_data();
+    void geometry();
+    void openingRestoresTheMaximizedActiveWindow_data();
+    void openingRestoresTheMaximizedActiveWindow();
+    void toolWindowStaysOnTop();
+    void fixedSizeWindowHasNoMaximizeControl();
+    void exclusiveEntryClosesItsSiblings();
+    void keptWindowSurvivesItsFrameAndComesBack();
+    void closeAllClosesThenDeletesHidden();
+    void windowClosingItselfTakesItsFrame();
+    void registryForgetsDestroyedWindows();
+    void deletionBracketIsPerWindow_data();
+    void deletionBracketIsPerWindow();
+    void reparentingTurnsTheIdAndMakesNoBusyCalls();
+    void openEditorWindowNeedsVisibleWorkspace();
+    void servicesWithoutTheirObject();
+    void findAddOnAndFolder();
+    void systemColorFromAnotherThread();
+
+private:
+    std::unique_ptr<EditorSession> m_session;
+};
+
+void tst_UserInterfaceServer::init()
+{
+    m_session = std::make_unique<EditorSession>();
+    QVERIFY(m_session->descriptor);
+    QVERIFY(m_session->model);
+    QCOMPARE(m_session->connected, S_OK);
+    qApp->setProperty("fixtureEntriesEditors", 0);
+    qApp->setProperty("fixtureEntriesCommands", 0);
+}
+
+void tst_UserInterfaceServer::cleanup()
+{
+    if (m_session) {
+        runDeferredDeletes();
+        const CConsoleMemAPI_orbix::TBracket busy = m_session->model->busyBracket();
+        QCOMPARE(busy.depth, 0);
+        QCOMPARE(busy.imbalance, 0);
+        QCOMPARE(m_session->model->windowClosingBracket().imbalance, 0);
+    }
+    m_session.reset();
+    QTRY_COMPARE(appServerUses(), 0);
+}
+
+void tst_UserInterfaceServer::secondOpening_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("sameWindow");
+    QTest::addColumn<int>("windowId"); // of the second opening
+    QTest::addColumn<int>("page"); // shown after it, 0-based
+    QTest::newRow("single instance, again") << 1 << 1 << true << 1 << 0;
+    QTest::newRow("shared window id, other page") << 1 << 2 << true << 1 << 3;
+    QTest::newRow("no window id: the index") << 3 << 3 << true << 3 << 2;
+    QTest::newRow("index above 0x3FFF: its low bits") << 3 << 0x4003 << true << 3 << 2;
+    QTest::newRow("not single instance") << 11 << 11 << false << 11 << 10;
+}
+
+void tst_UserInterfaceServer::secondOpening()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(bool, sameWindow);
+    QFETCH(int, windowId);
+    QFETCH(int, page);
+    EditorSession &s = *m_session;
+    QPointer<QWidget> one = s.open(first);
+    QVERIFY(one);
+    QMdiSubWindow *frame = frameOf(one);
+    QVERIFY(frame);
+    frame->move(40, 30);
+    const QRect frameGeometry = frame->geometry();
+    QCOMPARE(appCount("fixtureEntriesEditors"), 1);
+
+    QWidget *two = s.open(second);
+    QVERIFY(two);
+    QCOMPARE(two == one, sameWindow);
+    QCOMPARE(appCount("fixtureEntriesEditors"), sameWindow ? 1 : 2);
+    QCOMPARE(s.server->windowId(two), windowId);
+    QCOMPARE(pageOf(two), page);
+    // The first window of a key keeps it; a reused one keeps its place.
+    QCOMPARE(s.server->registeredWindow(s.key(windowId)), one.data());
+    if (sameWindow)
+        QCOMPARE(frame->geometry(), frameGeometry);
+    QCOMPARE(s.workspace->currentSubWindow(), frameOf(two));
+}
+
+void tst_UserInterfaceServer::controlFetchesTheMenuEntry()
+{
+    EditorSession &s = *m_session;
+    QWidget *window = s.open(1, NS_Utilities::kControlButton);
+    QVERIFY(window);
+    QCOMPARE(pageOf(window), 8); // the menu entry's page 9
+}
+
+void tst_UserInterfaceServer::modalDialogRunsWithoutBusyAndIsDeleted()
+{
+    EditorSession &s = *m_session;
+    QPointer<QWidget> ran;
+    int busyWhileRunning = -1;
+    QTimer::singleShot(0, this, [&] {
+        ran = QApplication::activeModalWidget();
+        busyWhileRunning = s.model->busyBracket().depth;
+        if (auto *dialog = qobject_cast<QDialog *>(ran.data()))
+            dialog->accept();
+    });
+    QWidget *out = s.workspace;
+    s.server->openAddOnEntries(true, 4, s.descriptor, &out, nullptr, 0);
+    QVERIFY(ran);
+    QCOMPARE(busyWhileRunning, 0);
+    QCOMPARE(out, nullptr);
+    QVERIFY(!s.server->registeredWindow(s.key(20)) || s.server->registeredWindow(s.key(20)) == ran);
+    runDeferredDeletes();
+    QVERIFY(!ran);
+    QCOMPARE(s.server->registeredWindow(s.key(20)), nullptr);
+}
+
+void tst_UserInterfaceServer::returnedDialogIsNotRun()
+{
+    EditorSession &s = *m_session;
+    bool modalSeen = false;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] { modalSeen = modalSeen || QApplication::activeModalWidget(); });
+    probe.start(0);
+    const QUuid id = entriesClassId();
+    QWidget *out = nullptr;
+    QCOMPARE(s.server->openEditorWindow(&id, 5, &out, nullptr, false), S_OK);
+    QPointer<QDialog> dialog = qobject_cast<QDialog *>(out);
+    QVERIFY(dialog);
+    QVERIFY(!modalSeen);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!frameOf(dialog)); // never placed in the workspace
+    // Through the menus (no out pointer) the same entry is run.
+    QTimer::singleShot(0, this, [] {
+        if (auto *running = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            running->reject();
+    });
+    s.server->editor_helper(5, s.descriptor, 0);
+    QVERIFY(dialog); // the returned one is the caller's
+    delete dialog.data();
+}
+
+void tst_UserInterfaceServer::indexZeroOpensTheOpenWithAllEntries()
+{
+    EditorSession &s = *m_session;
+    QWidget *last = s.open(0);
+    QCOMPARE(appCount("fixtureEntriesEditors"), 2);
+    QVERIFY(s.server->registeredWindow(s.key(6)));
+    QVERIFY(s.server->registeredWindow(s.key(7)));
+    QCOMPARE(last, s.server->registeredWindow(s.key(7)));
+    QCOMPARE(s.workspace->subWindowList().size(), 2);
+
+    // The null class id opens them through every plug-in; the open ones are reused.
+    const QUuid none;
+    QWidget *out = nullptr;
+    QCOMPARE(s.server->openEditorWindow(&none, 1, &out, nullptr, true), S_OK);
+    QCOMPARE(out, last);
+    QCOMPARE(appCount("fixtureEntriesEditors"), 2);
+}
+
+void tst_UserInterfaceServer::commandEntryCreatesNoWindow()
+{
+    EditorSession &s = *m_session;
+    const int callsBefore = s.model->busyBracket().calls;
+    QCOMPARE(s.open(10), nullptr);
+    QCOMPARE(appCount("fixtureEntriesCommands"), 1);
+    QCOMPARE(s.workspace->subWindowList().size(), 0);
+    QCOMPARE(s.model->busyBracket().calls, callsBefore); // no bracket around a command
+}
+
+void tst_UserInterfaceServer::geometry_data()
+{
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<int>("shrink"); // taken from the size that fills the workspace
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("fills the workspace at 0,0") << QPoint(0, 0) << 0 << true;
+    QTest::newRow("same size at 1,0") << QPoint(1, 0) << 0 << false;
+    QTest::newRow("smaller at 0,0") << QPoint(0, 0) << 10 << false;
+}
+
+void tst_UserInterfaceServer::geometry()
+{
+    QFETCH(QPoint, topLeft);
+    QFETCH(int, shrink);
+    QFETCH(bool, maximized);
+    EditorSession &s = *m_session;
+    // The frame's decoration, from a window opened without geometry.
+    QWidget *probe = s.open(11);
+    const QSize decoration = frameOf(probe)->size() - probe->size();
+    delete frameOf(probe);
+    const QSize fill = s.workspace->viewport()->size() - decoration;
+
+    const QRect geometry(topLeft, fill - QSize(shrink, shrink));
+    QWidget *window = s.open(6, 0, &geometry);
+    QVERIFY(window);
+    QMdiSubWindow *frame = frameOf(window);
+    QCOMPARE(frame->isMaximized(), maximized);
+    if (!maximized) {
+        QCOMPARE(frame->pos(), topLeft);
+        QCOMPARE(window->size(), geometry.size());
+    }
+}
+
+void tst_UserInterfaceServer::openingRestoresTheMaximizedActiveWindow_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("stillMaximized");
+    QTest::newRow("window") << 6 << false;
+    QTest::newRow("dialog") << 4 << true;
+    QTest::newRow("command") << 10 << true;
+}
+
+void tst_UserInterfaceServer::openingRestoresTheMaximizedActiveWindow()
+{
+    QFETCH(int, index);
+    QFETCH(bool, stillMaximized);
+    EditorSession &s = *m_session;
+    QMdiSubWindow *frame = frameOf(s.open(1));
+    frame->showMaximized();
+    QVERIFY(frame->isMaximized());
+    QTimer::singleShot(0, this, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    s.open(index);
+    QCOMPARE(frame->isMaximized(), stillMaximized);
+}
+
+void tst_UserInterfaceServer::toolWindowStaysOnTop()
+{
+    EditorSession &s = *m_session;
+    QMdiSubWindow *tool = frameOf(s.open(8));
+    QMdiSubWindow *plain = frameOf(s.open(1));
+    s.workspace->setActiveSubWindow(plain);
+    QCOMPARE(s.workspace->subWindowList(QMdiArea::StackingOrder).constLast(), tool);
+    QVERIFY(tool->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void tst_UserInterfaceServer::fixedSizeWindowHasNoMaximizeControl()
+{
+    EditorSession &s = *m_session;
+    QMdiSubWindow *fixed = frameOf(s.open(12));
+    QMdiSubWindow *plain = frameOf(s.open(1));
+    QVERIFY(!(fixed->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(fixed->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(plain->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+void tst_UserInterfaceServer::exclusiveEntryClosesItsSiblings()
+{
+    EditorSession &s = *m_session;
+    QPointer<QWidget> pages = s.open(1);
+    QPointer<QWidget> own = s.open(3);
+    QPointer<QWidget> tool = s.open(8);
+    QPointer<QWidget> apart = s.open(13);
+    QWidget *exclusive = s.open(9);
+    QVERIFY(exclusive);
+    runDeferredDeletes();
+    // Each sibling is found under its own window id: 1, 3, 8 and 14 (entry 13).
+    QVERIFY(!pages);
+    QVERIFY(!own);
+    QVERIFY(!tool);
+    QVERIFY(!apart);
+    QCOMPARE(s.workspace->subWindowList().size(), 1);
+}
+
+void tst_UserInterfaceServer::keptWindowSurvivesItsFrameAndComesBack()
+{
+    EditorSession &s = *m_session;
+    QPointer<QWidget> kept = s.open(7);
+    QPointer<QMdiSubWindow> frame = frameOf(kept);
+    frame->move(25, 35);
+    kept->resize(300, 170);
+    frame->close(); // the user's close box
+    runDeferredDeletes();
+    QVERIFY(kept);
+    QVERIFY(kept->isHidden());
+    QVERIFY(frame && frame->isHidden());
+    QCOMPARE(s.server->registeredWindow(s.key(7)), kept.data());
+    QCOMPARE(s.server->closingGeometry(s.key(7)), QRect(25, 35, 300, 170));
+    // Moved meanwhile: the next opening puts it back where it was closed.
+    frame->move(200, 200);
+    QCOMPARE(s.open(7), kept.data());
+    QCOMPARE(appCount("fixtureEntriesEditors"), 1);
+    QVERIFY(kept->isVisible());
+    QCOMPARE(frame->pos(), QPoint(25, 35));
+    QCOMPARE(kept->size(), QSize(300, 170));
+
+    s.server->closeWindow(kept);
+    s.server->destroyHiddenWindows();
+    QVERIFY(!kept);
+    QCOMPARE(s.server->registeredWindow(s.key(7)), nullptr);
+    runDeferredDeletes();
+    QVERIFY(!frame);
+}
+
+void tst_UserInterfaceServer::closeAllClosesThenDeletesHidden()
+{
+    EditorSession &s = *m_session;
+    QPointer<QWidget> kept = s.open(7);
+    QPointer<QWidget> plain = s.open(1);
+    QPointer<QWidget> many = s.open(11);
+    QCOMPARE(s.server->closeEditorWindow(nullptr), S_OK);
+    QVERIFY(!kept); // hidden, so deleted at once
+    runDeferredDeletes();
+    QVERIFY(!plain);
+    QVERIFY(!many);
+    QCOMPARE(s.server->editorWindows().size(), 0);
+    QTRY_COMPARE(s.workspace->subWindowList().size(), 0);
+
+    std::thread other([&] { QCOMPARE(s.server->closeEditorWindow(nullptr), E_FAIL); });
+    other.join();
+}
+
+void tst_UserInterfaceServer::windowClosingItselfTakesItsFrame()
+{
+    EditorSession &s = *m_session;
+    QPointer<QWidget> window = s.open(1);
+    QPointer<QMdiSubWindow> frame = frameOf(window);
+    window->close();
+    QVERIFY(frame->isHidden());
+    runDeferredDeletes();
+    QVERIFY(!window);
+    runDeferredDeletes();
+    QVERIFY(!frame);
+}
+
+void tst_UserInterfaceServer::registryForgetsDestroyedWindows()
+{
+    EditorSession &s = *m_session;
+    QWidget *window = s.open(1);
+    delete frameOf(window);
+    QCOMPARE(s.server->registeredWindow(s.key(1)), nullptr);
+    QCOMPARE(s.server->editorWindows().size(), 0);
+    // Whatever takes the address next is no editor window.
+    auto *other = new QWidget;
+    QCOMPARE(s.server->windowId(other), 0);
+    delete other;
+    QWidget *again = s.open(1);
+    QVERIFY(again);
+    QCOMPARE(appCount("fixtureEntriesEditors"), 2);
+}
+
+void tst_UserInterfaceServer::deletionBracketIsPerWindow_data()
+{
+    QTest::addColumn<bool>("closeFirst"); // a deferred delete is pending when the frame goes
+    QTest::newRow("deleted directly") << false;
+    QTest::newRow("deleted directly while its deferred delete waits") << true;
+}
+
+void tst_UserInterfaceServer::deletionBracketIsPerWindow()
+{
+    QFETCH(bool, closeFirst);
+    EditorSession &s = *m_session;
+    QPointer<QWidget> window = s.open(1);
+    QPointer<QWidget> other = s.open(11);
+    if (closeFirst)
+        window->close();
+    delete frameOf(window);
+    QVERIFY(!window);
+    QCOMPARE(s.model->busyBracket().depth, 0);
+    other->close();
+    runDeferredDeletes();
+    QVERIFY(!other);
+    QCOMPARE(s.model->busyBracket().depth, 0);
+    QCOMPARE(s.model->busyBracket().imbalance, 0);
+}
+
+void tst_UserInterfaceServer::reparentingTurnsTheIdAndMakesNoBusyCalls()
+{
+    EditorSession &s = *m_session;
+    QWidget page;
+    QPointer<QWidget> window = s.open(6);
+    QPointer<QMdiSubWindow> frame = frameOf(window);
+    QCOMPARE(s.server->reparentEditorWindow(window, &page, QPoint(0, 0), true), S_OK);
+    QCOMPARE(s.server->windowId(window), -6);
+    QCOMPARE(window->parentWidget(), &page);
+    runDeferredDeletes();
+    QVERIFY(!frame); // no empty frame is left in the workspace
+    QCOMPARE(s.server->reparentEditorWindow(window, nullptr, QPoint(0, 0), false), S_OK);
+    QCOMPARE(s.server->windowId(window), 6);
+    QCOMPARE(s.server->reparentEditorWindow(window, &page, QPoint(0, 0), true), S_OK);
+    QCOMPARE(s.server->reparentEditorWindow(nullptr, &page, QPoint(0, 0), true), E_FAIL);
+
+    const int calls = s.model->busyBracket().calls;
+    window->deleteLater();
+    runDeferredDeletes();
+    QVERIFY(!window);
+    QCOMPARE(s.model->busyBracket().calls, calls);
+    QCOMPARE(s.server->registeredWindow(s.key(6)), nullptr);
+}
+
+void tst_UserInterfaceServer::openEditorWindowNeedsVisibleWorkspace()
+{
+    EditorSession &s = *m_session;
+    const QUuid id = entriesClassId();
+    QWidget *out = s.workspace;
+    s.workspace->hide();
+    QCOMPARE(s.server->openEditorWindow(&id, 1, &out, nullptr, true), E_FAIL);
+    QCOMPARE(out, nullptr);
+    QCOMPARE(s.server->openEditorWindow(&id, 1, nullptr, nullptr, true), E_FAIL);
+    s.workspace->show();
+    QCOMPARE(s.server->openEditorWindow(&id, 2, &out, nullptr, true), S_OK);
+    QCOMPARE(pageOf(out), 3);
+    const QUuid unknown = QUuid::createUuid();
+    QCOMPARE(s.server->openEditorWindow(&unknown, 1, &out, nullptr, true), E_FAIL);
+    QCOMPARE(out, nullptr);
+}
+
+void tst_UserInterfaceServer::servicesWithoutTheirObject()
+{
+    EditorSession &s = *m_session;
+    QWidget *out = s.workspace;
+    QCOMPARE(s.server->getWorkspace(nullptr), E_FAIL);
+    QCOMPARE(s.server->findEditorWindow(nullptr, 1, &out), E_FAIL);
+    const QUuid id = entriesClassId();
+    QCOMPARE(s.server->findEditorWindow(&id, 0, &out), E_FAIL);
+    QCOMPARE(out, nullptr);
+    QCOMPARE(s.server->findEditorWindow(&id, 1, &out), S_OK);
+    QCOMPARE(out, nullptr);
+    QWidget *window = s.open(1);
+    QCOMPARE(s.server->findEditorWindow(&id, 1, &out), S_OK);
+    QCOMPARE(out, window);
+    QCOMPARE(s.server->getActiveEditorWindow(&out), S_OK);
+    QCOMPARE(out, window);
+    const QUuid unknown = QUuid::createUuid();
+    QCOMPARE(s.server->createObject(&unknown), nullptr);
+    QCOMPARE(s.server->createObject(nullptr), nullptr);
+
+    s.server->setUserInterface(nullptr, nullptr);
+    QCOMPARE(s.server->getWorkspace(&out), S_OK);
+    QCOMPARE(out, nullptr);
+    QCOMPARE(s.server->closeEditorFrame(), E_FAIL);
+    QCOMPARE(s.server->getActiveEditorWindow(&out), S_OK);
+    QCOMPARE(out, nullptr);
+    // Without workspace no window is made.
+    QCOMPARE(s.open(3), nullptr);
+    QCOMPARE(appCount("fixtureEntriesEditors"), 1);
+}
+
+void tst_UserInterfaceServer::findAddOnAndFolder()
+{
+    EditorSession &s = *m_session;
+    const QUuid id = entriesClassId();
+    IGenericEditorPluginInterface_orbix *found = nullptr;
+    s.descriptor->classId = V_GUID_orbix{}; // as before the first menu build
+    QCOMPARE(s.server->findAddOn(&id, &found), E_FAIL);
+    QCOMPARE(found, nullptr);
+    s.descriptor->classId = swapGuidByteOrder(kFixtureEntriesClassId);
+    QCOMPARE(s.server->findAddOn(&id, &found), S_OK);
+    QCOMPARE(found, s.descriptor->addOn);
+    QCOMPARE(s.server->findAddOn(&id, nullptr), E_FAIL);
+
+    QString folder;
+    QCOMPARE(s.server->getAddOnFolder(found, &folder), S_OK);
+    QCOMPARE(folder, QDir(TestLib::fixturePluginPath(TestLib::kFixtureEntriesFolder)).absolutePath());
+    QCOMPARE(s.server->getAddOnFolder(nullptr, &folder), E_FAIL);
+    QCOMPARE(s.server->getComponent(), s.component);
+}
+
+void tst_UserInterfaceServer::systemColorFromAnotherThread()
+{
+    EditorSession &s = *m_session;
+    s.server->updateSystemColor();
+    QCOMPARE(s.workspace->background().color(), QColor(172, 168, 153));
+    std::thread other([&] { s.component->preferences()->setValue(23, 20); });
+    other.join();
+    QCOMPARE(s.workspace->background().color(), QColor(172, 168, 153)); // not from that thread
+    QTRY_COMPARE(s.workspace->background().color(), QColor(20, 168, 153));
+}
+
+QTEST_MAIN(tst_UserInterfaceServer)
+#include "tst_userinterfaceserver.moc"
