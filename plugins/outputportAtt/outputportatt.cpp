@@ -8,6 +8,7 @@
 #include <csimplenotifier.h>
 #include <ctextslider_orbix.h>
 #include <imemapi.h>
+#include <nsformcommon.h>
 #include <nsutilities.h>
 #include <patchconfirm.h>
 #include <patchsources.h>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 
+using namespace NSFormCommon;
 using namespace OutputPortAttHelpers;
 
 namespace {
@@ -58,22 +60,6 @@ QFrame *createFrame(QWidget *parent, const char *name, const QRect &geometry, bo
     if (lineWidthZero)
         frame->setLineWidth(0);
     return frame;
-}
-
-void setBackgroundColour(QWidget *widget, const QColor &colour)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, colour);
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
-}
-
-void setBackgroundPicture(QWidget *widget, const char *picture)
-{
-    QPalette pal = widget->palette();
-    pal.setBrush(QPalette::Window, QBrush(NS_Utilities::loadPixmap(QLatin1String(picture))));
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
 }
 
 COnOffButton_orbix *createModeButton(QWidget *parent, const char *name, int x, const char *picture)

@@ -4,6 +4,7 @@
 #include <cpopup_orbix.h>
 #include <ctextslider_orbix.h>
 #include <imemapi.h>
+#include <nsformcommon.h>
 #include <nsutilities.h>
 #include <patchsources.h>
 #include <tnameobserver.h>
@@ -11,6 +12,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QVariant>
+
+using NSFormCommon::setColours;
+using NSFormCommon::setForegroundColour;
 
 namespace OutputPortAttHelpers {
 
@@ -33,16 +37,6 @@ QString portAddress(int port, bool upperCase, const char *parameter)
 }
 
 } // namespace
-
-void setColours(QWidget *widget, const QColor &text, const QColor &background)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::Text, text);
-    pal.setColor(QPalette::Window, background);
-    pal.setColor(QPalette::Base, background);
-    widget->setPalette(pal);
-}
 
 void setFittedText(QLabel *label, const QString &text)
 {
@@ -140,7 +134,7 @@ void SourceNameLabels::show(IMemAPI *model, int source, QLabel *label)
         label->setText(QString());
         return;
     }
-    setColours(label, sourceNameColour(source), label->palette().color(QPalette::Window));
+    setForegroundColour(label, sourceNameColour(source));
     TNameObserver_orbix *observer = TNameObserver_orbix::CreateAndConnect(label, address, false);
     if (model)
         model->bindProxy(observer, sourceIndexInGroup(source));

@@ -25,7 +25,6 @@ CPopup_orbix *createPatchPopup(QWidget *parent, const QString &name, int y);
 QLabel *createSourceNameLabel(QWidget *parent, const QString &name, int y);
 COnOffButton_orbix *createPhaseButton(QWidget *parent, const QString &name, int y);
 CTextSlider_orbix *createLevelSlider(QWidget *parent, const QString &name, int y);
-void setColours(QWidget *widget, const QColor &text, const QColor &background);
 // Sets the text in the label's font, made smaller where the text would not fit: the
 // platform's substitute fonts are wider than the console's own.
 void setFittedText(QLabel *label, const QString &text);

@@ -6,6 +6,7 @@
 #include <csimplenotifier.h>
 #include <ctextslider_orbix.h>
 #include <imemapi.h>
+#include <nsformcommon.h>
 #include <nsslotcardinfo.h>
 #include <nsutilities.h>
 #include <patchconfirm.h>
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 
+using namespace NSFormCommon;
 using namespace OutputPortAttHelpers;
 
 namespace {
@@ -70,10 +72,7 @@ SlotAtt::SlotAtt(QWidget *parent, const char *name, Qt::WindowFlags flags)
     setObjectName(name ? QLatin1String(name) : QLatin1String("SlotAtt"));
     setMinimumSize(kWidth, kHeight);
     setMaximumSize(kWidth, kHeight);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Window, QBrush(NS_Utilities::loadPixmap(QStringLiteral("lumo_opa_bak_att_slot.png"))));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundPicture(this, "lumo_opa_bak_att_slot.png");
     QFont formFont(QStringLiteral("Tarnhold Dot Font 1"));
     formFont.setPointSize(8);
     setFont(formFont);

@@ -8,6 +8,7 @@
 #include <iconsolememapi.h>
 #include <imemapi.h>
 #include <ipromptprovider_orbix.h>
+#include <nsformcommon.h>
 #include <nsutilities.h>
 
 #include <QBuffer>
@@ -21,35 +22,14 @@
 
 #include <memory>
 
+using namespace NSFormCommon;
+
 namespace {
 
 const QColor kFormBackground(102, 102, 102);
 const QColor kPageBackground(67, 68, 78);
 const QColor kSliderText(165, 207, 211);
 const QColor kSliderBackground(49, 50, 119);
-
-void setBackgroundColour(QWidget *widget, const QColor &colour)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, colour);
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
-}
-
-void setBackgroundPicture(QWidget *widget, const char *picture)
-{
-    QPalette pal = widget->palette();
-    pal.setBrush(QPalette::Window, QBrush(NS_Utilities::loadPixmap(QString::fromLatin1(picture))));
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
-}
-
-void setForegroundColour(QWidget *widget, const QColor &colour)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    widget->setPalette(pal);
-}
 
 COnOffButton_orbix *pictureButton(QWidget *parent, const char *name, const QRect &geometry, const QString &picture)
 {
