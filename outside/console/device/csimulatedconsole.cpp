@@ -7,24 +7,112 @@
 #include <QList>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 struct CSimulatedConsole_orbix::Private
 {
     explicit Private(int id) : deviceId(id)
     {
-        if (const TCatalogueBlock *status = CConsoleCatalogue_orbix::instance().block(u"kSceneStatus"))
+        const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
+        if (const TCatalogueBlock *status = catalogue.block(u"kSceneStatus"))
             sceneStatus = {status->moduleId, 0, 0};
+        if (const TCatalogueBlock *scenes = catalogue.block(u"kSceneMemory"))
+            sceneMemory = scenes->moduleId;
+        if (const TCatalogueBlock *library = catalogue.block(u"kBackupLibrary"))
+            backupLibrary = library->moduleId;
+        if (const TCatalogueBlock *lock = catalogue.block(u"kSetupSyncLock"))
+            syncLock = lock->moduleId;
+    }
+
+    ~Private()
+    {
+        {
+            std::lock_guard guard(delayLock);
+            stopping = true;
+        }
+        delayWake.notify_all();
+        if (delayThread.joinable())
+            delayThread.join();
     }
 
     const int deviceId;
     TParameterKey sceneStatus;
+    int sceneMemory = -1;
+    int backupLibrary = -1;
+    int syncLock = -1;
+    static constexpr int kSceneReadOnly = 2;
 
     mutable std::mutex lock;
     CParameterMemory_orbix memory;
     Output output;
     std::atomic<int> received{0};
     std::atomic<int> refused{0};
+    // lock held for these three.
+    Answering answering = Answering::Normal;
+    bool holding = false;
+    QList<QByteArray> held;
+
+    // Delayed answers, sent by the console's own thread in order.
+    std::mutex delayLock;
+    std::condition_variable delayWake;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, QByteArray>> delayed;
+    int delayMs = 0;
+    bool stopping = false;
+    std::thread delayThread;
+
+    bool readOnlyScene(const TParameterKey &key) const
+    {
+        return key.moduleId == sceneMemory && memory.value({sceneMemory, kSceneReadOnly, key.index}) != 0;
+    }
+
+    // Answers to block requests and dumps: held, delayed or sent on this thread.
+    void answer(const QByteArray &message, QList<QByteArray> *now)
+    {
+        {
+            std::lock_guard guard(lock);
+            if (holding) {
+                held.append(message);
+                return;
+            }
+        }
+        std::unique_lock delay(delayLock);
+        if (delayMs <= 0 && delayed.empty()) {
+            delay.unlock();
+            now->append(message);
+            return;
+        }
+        // Each answer waits its own delay after the one before: one block at a time.
+        const auto after = delayed.empty() ? std::chrono::steady_clock::now() : delayed.back().first;
+        delayed.emplace_back(std::max(after, std::chrono::steady_clock::now()) + std::chrono::milliseconds(delayMs),
+                             message);
+        if (!delayThread.joinable())
+            delayThread = std::thread([this] { sendDelayed(); });
+        delay.unlock();
+        delayWake.notify_all();
+    }
+
+    void sendDelayed()
+    {
+        std::unique_lock delay(delayLock);
+        while (!stopping) {
+            if (delayed.empty()) {
+                delayWake.wait(delay);
+                continue;
+            }
+            const auto due = delayed.front().first;
+            if (delayWake.wait_until(delay, due) != std::cv_status::timeout && std::chrono::steady_clock::now() < due)
+                continue;
+            const QByteArray message = delayed.front().second;
+            delayed.pop_front();
+            delay.unlock();
+            send({message});
+            delay.lock();
+        }
+    }
 
     // lock held. The changes as messages to the editor.
     void report(const QList<TParameterChange> &changes, QList<QByteArray> *out) const
@@ -93,6 +181,7 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
     if (message.deviceId != d->deviceId)
         return S_FALSE;
     QList<QByteArray> replies;
+    QList<QByteArray> blockAnswers;
     HRESULT result = S_OK;
     {
         std::lock_guard guard(d->lock);
@@ -103,6 +192,10 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
         case TSysexMessage::NameChange: {
             const bool isName = message.command == TSysexMessage::NameChange;
             QList<TParameterChange> changes;
+            if (d->readOnlyScene(message.key)) {
+                result = E_FAIL; // a read-only scene keeps its contents
+                break;
+            }
             result = isName ? d->memory.setName(message.key, message.name, &changes)
                             : d->memory.setValue(message.key, message.value, true, &changes);
             if (FAILED(result))
@@ -131,11 +224,52 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
                 result = E_FAIL;
                 break;
             }
-            reply.command = TSysexMessage::BlockDump;
+            if (d->answering == Answering::Silent)
+                break;
             reply.key.moduleId = message.key.moduleId;
-            reply.entries = d->memory.blockContents(message.key.moduleId);
-            replies.append(CConsoleSysex_orbix::encode(reply));
+            if (d->answering == Answering::Busy) {
+                reply.command = TSysexMessage::DumpAck;
+                reply.value = TSysexMessage::DumpBusy;
+            } else {
+                reply.command = TSysexMessage::BlockDump;
+                reply.entries = d->memory.blockContents(message.key.moduleId);
+            }
+            blockAnswers.append(CConsoleSysex_orbix::encode(reply));
             break;
+        case TSysexMessage::BlockDump: {
+            if (d->answering == Answering::Silent)
+                break;
+            reply.command = TSysexMessage::DumpAck;
+            reply.key.moduleId = message.key.moduleId;
+            reply.value = TSysexMessage::DumpTaken;
+            if (d->answering == Answering::Busy) {
+                reply.value = TSysexMessage::DumpBusy;
+            } else if (d->memory.value({d->syncLock, 0, 0})) {
+                reply.value = TSysexMessage::DumpLocked;
+            } else {
+                // A whole block or nothing; read-only scenes stay as they are.
+                for (const TParameterChange &entry : message.entries) {
+                    if (FAILED(CParameterMemory_orbix::check(entry)))
+                        reply.value = TSysexMessage::DumpRefused;
+                }
+                if (reply.value == TSysexMessage::DumpTaken) {
+                    QList<TParameterChange> changes;
+                    for (const TParameterChange &entry : message.entries) {
+                        if (d->readOnlyScene(entry.key))
+                            continue;
+                        if (entry.isName)
+                            d->memory.setName(entry.key, entry.name, &changes);
+                        else
+                            d->memory.setValue(entry.key, entry.value, false, &changes);
+                    }
+                    d->markSceneEdited(changes, &replies);
+                } else {
+                    result = E_FAIL;
+                }
+            }
+            blockAnswers.append(CConsoleSysex_orbix::encode(reply));
+            break;
+        }
         case TSysexMessage::IdentityRequest:
             reply.command = TSysexMessage::Identity;
             reply.version = CConsoleSysex_orbix::kProtocolVersion;
@@ -149,6 +283,8 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
     }
     if (FAILED(result))
         ++d->refused;
+    for (const QByteArray &answer : blockAnswers)
+        d->answer(answer, &replies);
     d->send(replies);
     return result;
 }
@@ -206,4 +342,97 @@ int CSimulatedConsole_orbix::receivedCount() const
 int CSimulatedConsole_orbix::refusedCount() const
 {
     return d->refused.load();
+}
+
+void CSimulatedConsole_orbix::setReadOnlyScenes(int count)
+{
+    QList<QByteArray> messages;
+    {
+        std::lock_guard guard(d->lock);
+        const TCatalogueBlock *scenes = CConsoleCatalogue_orbix::instance().block(d->sceneMemory);
+        QList<TParameterChange> changes;
+        for (int scene = 0; scenes && scene < scenes->elementCount; ++scene)
+            d->memory.setValue({d->sceneMemory, Private::kSceneReadOnly, scene}, scene < count ? 1 : 0, false, &changes);
+        d->report(changes, &messages);
+    }
+    d->send(messages);
+}
+
+HRESULT CSimulatedConsole_orbix::storeScene(int scene)
+{
+    QList<QByteArray> messages;
+    {
+        std::lock_guard guard(d->lock);
+        const TParameterKey stored{d->sceneMemory, 0, scene};
+        if (!d->memory.hasValue(stored))
+            return E_INVALIDARG;
+        if (d->readOnlyScene(stored))
+            return E_FAIL;
+        QList<TParameterChange> changes;
+        d->memory.setValue(stored, 1, false, &changes);
+        d->memory.setValue({d->backupLibrary, 1, 0}, scene, false, &changes);
+        d->memory.setValue({d->backupLibrary, 13, 0}, 0, false, &changes);
+        d->memory.setValue(d->sceneStatus, 0, false, &changes);
+        d->report(changes, &messages);
+    }
+    d->send(messages);
+    return S_OK;
+}
+
+HRESULT CSimulatedConsole_orbix::recallScene(int scene)
+{
+    QList<QByteArray> messages;
+    {
+        std::lock_guard guard(d->lock);
+        const TParameterKey stored{d->sceneMemory, 0, scene};
+        if (!d->memory.hasValue(stored))
+            return E_INVALIDARG;
+        if (!d->memory.value(stored) && !d->readOnlyScene(stored))
+            return E_FAIL; // nothing stored there
+        QList<TParameterChange> changes;
+        d->memory.setValue({d->backupLibrary, 1, 0}, scene, false, &changes);
+        d->memory.setValue({d->backupLibrary, 13, 0}, 0, false, &changes);
+        d->memory.setValue(d->sceneStatus, 0, false, &changes);
+        d->report(changes, &messages);
+    }
+    d->send(messages);
+    return S_OK;
+}
+
+void CSimulatedConsole_orbix::setSyncLock(bool locked)
+{
+    setValue(d->syncLock, 0, 0, locked ? 1 : 0);
+}
+
+void CSimulatedConsole_orbix::setAnswering(Answering answering)
+{
+    std::lock_guard guard(d->lock);
+    d->answering = answering;
+}
+
+void CSimulatedConsole_orbix::holdAnswers(bool hold)
+{
+    QList<QByteArray> released;
+    {
+        std::lock_guard guard(d->lock);
+        d->holding = hold;
+        if (!hold)
+            released = std::exchange(d->held, {});
+    }
+    QList<QByteArray> now;
+    for (const QByteArray &answer : released)
+        d->answer(answer, &now);
+    d->send(now);
+}
+
+int CSimulatedConsole_orbix::heldAnswerCount() const
+{
+    std::lock_guard guard(d->lock);
+    return int(d->held.size());
+}
+
+void CSimulatedConsole_orbix::setAnswerDelay(int milliseconds)
+{
+    std::lock_guard guard(d->delayLock);
+    d->delayMs = std::max(0, milliseconds);
 }

@@ -50,6 +50,26 @@ public:
     int receivedCount() const;
     int refusedCount() const;
 
+    // The scene library. The first count scenes are read-only: the console keeps them
+    // whatever the editor sends. Storing and recalling make the scene the last one of
+    // the scene library and leave it unedited; a recall of an empty scene is refused.
+    void setReadOnlyScenes(int count);
+    HRESULT storeScene(int scene);
+    HRESULT recallScene(int scene);
+    // While locked, the console refuses block dumps from the editor.
+    void setSyncLock(bool locked);
+
+    // How the console answers the editor's block requests and dumps, for the tests of a
+    // synchronisation: as it should, busy, or not at all.
+    enum class Answering { Normal, Busy, Silent };
+    void setAnswering(Answering answering);
+    // Held answers wait until released (or until holding stops), then go in order.
+    void holdAnswers(bool hold);
+    int heldAnswerCount() const;
+    // Each answer to a block request or dump goes out this many milliseconds later,
+    // from the console's own thread, in order. 0: at once, on the receiving thread.
+    void setAnswerDelay(int milliseconds);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

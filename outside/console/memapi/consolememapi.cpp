@@ -438,8 +438,10 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     const int state = d->online.load();
     d->setOnlineBits(state & 2 ? state : 3);
     // Offline editing: the console's changes wait for the next synchronisation, except
-    // the dumps a run asked for.
-    if (!(d->online.load() & 1) && !(message.command == TSysexMessage::BlockDump && d->synchronising.load()))
+    // the answers to a run.
+    const bool answersRun = (message.command == TSysexMessage::BlockDump || message.command == TSysexMessage::DumpAck)
+        && d->synchronising.load();
+    if (!(d->online.load() & 1) && !answersRun && message.command != TSysexMessage::Identity)
         return S_FALSE;
     QList<TParameterChange> changes;
     switch (message.command) {

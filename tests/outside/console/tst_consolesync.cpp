@@ -1,0 +1,389 @@
+// Synchronisation runs against the simulated console, with the console's answers coming
+// back on a pump thread as in the host: both directions, progress to the total, Stop
+// within a block, a busy, silent or locked console, read-only scenes; and a port that
+// blocks in its write stalls no report.
+#include "consoletestdoubles.h"
+
+#include <consolememapi.h>
+#include <consolesysex.h>
+#include <csimulatedconsole.h>
+#include <impclientprogresshandler.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const int kInputFade = moduleOf("kInputFadeTime");
+const int kScenes = moduleOf("kSceneMemory");
+constexpr int kFadeTime = 1;
+constexpr int kSceneTitle = 1;
+constexpr int kEdit = IMemAPI::editToken(0);
+using Answering = CSimulatedConsole_orbix::Answering;
+
+// The editor's port writes to the console on the writing thread; the console's
+// messages reach the model on a pump thread of their own.
+class PumpedLink
+{
+public:
+    PumpedLink()
+    {
+        port.onWrite = [this](const QByteArray &bytes) {
+            console.receive(bytes);
+        };
+        console.setOutput([this](const QByteArray &bytes) {
+            std::lock_guard guard(m_lock);
+            m_queue.append(bytes);
+            m_queued.notify_one();
+        });
+        model.registerMidiPort(&port, &preferences, 0, nullptr);
+        m_pump = std::thread([this] { pump(); });
+        model.setSyncAnswerTimeout(2000);
+    }
+    ~PumpedLink()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_stop = true;
+            m_queued.notify_one();
+        }
+        m_pump.join();
+        model.registerMidiPort(nullptr, nullptr, 0, nullptr);
+    }
+
+    // The console has answered and the editor holds all of its memory.
+    bool connect()
+    {
+        model.hostSyncRequest(0, true, 0, 0, 0);
+        if (!QTest::qWaitFor([this] { return model.onlineState() == 3; }))
+            return false;
+        // A run's last answer comes after every answer to the request before it.
+        int status = 0;
+        return model.runSynchronization(0, false, false, nullptr, &status, nullptr) == S_OK;
+    }
+
+    FakePreferences preferences;
+    FakePort port;
+    CSimulatedConsole_orbix console;
+    CConsoleMemAPI_orbix model;
+
+private:
+    void pump()
+    {
+        std::unique_lock guard(m_lock);
+        for (;;) {
+            m_queued.wait(guard, [this] { return m_stop || !m_queue.isEmpty(); });
+            if (m_queue.isEmpty())
+                return;
+            const QByteArray bytes = m_queue.takeFirst().mid(1);
+            guard.unlock();
+            model.midiInput(0, bytes.constData(), int(bytes.size()), true, false);
+            guard.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_queued;
+    QList<QByteArray> m_queue;
+    bool m_stop = false;
+    std::thread m_pump;
+};
+
+// The window's side of a run: keeps every report, stores a reported status.
+class ProgressRecorder : public IMPClientProgressHandler
+{
+public:
+    int reportProgress(int, int progress, int total, const unsigned short *text) override
+    {
+        std::lock_guard guard(lock);
+        reports.append({progress, total});
+        texts.append(text ? QString::fromUtf16(reinterpret_cast<const char16_t *>(text)) : QString());
+        return 0;
+    }
+    int reportStatus(int, int value) override
+    {
+        std::lock_guard guard(lock);
+        statuses.append(value);
+        return 0;
+    }
+
+    std::mutex lock;
+    QList<QPair<int, int>> reports;
+    QStringList texts;
+    QList<int> statuses;
+};
+
+// Runs fn on the GUI thread while a run waits in its nested loop, every millisecond
+// until it answers true.
+void whileRunning(QObject *context, std::function<bool()> fn)
+{
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
+        if (fn())
+            timer->deleteLater();
+    });
+    timer->start(1);
+}
+
+} // namespace
+
+class tst_ConsoleSync : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runBothWays_data();
+    void runBothWays();
+    void stopWithinABlock();
+    void consoleRefuses_data();
+    void consoleRefuses();
+    void secondRunAndOtherModes();
+    void readOnlyScenes_data();
+    void readOnlyScenes();
+    void blockingPortWriteStallsNoReport();
+};
+
+void tst_ConsoleSync::runBothWays_data()
+{
+    QTest::addColumn<bool>("toConsole");
+    QTest::addColumn<bool>("allLibraries");
+    QTest::addColumn<int>("answerDelay");
+    QTest::newRow("from the console") << false << true << 0;
+    QTest::newRow("to the console") << true << true << 0;
+    QTest::newRow("from the console, answers delayed") << false << true << 1;
+    QTest::newRow("to the console, answers delayed") << true << true << 1;
+    QTest::newRow("without libraries") << false << false << 0;
+}
+
+void tst_ConsoleSync::runBothWays()
+{
+    QFETCH(bool, toConsole);
+    QFETCH(bool, allLibraries);
+    QFETCH(int, answerDelay);
+    PumpedLink link;
+    QVERIFY(link.connect());
+    link.console.setAnswerDelay(answerDelay);
+    // The two sides differ: the editor worked offline, the console was changed meanwhile.
+    link.model.setOnlineState(2);
+    link.model.setValue(kInputFade, kFadeTime, 3, 111, kEdit, 1);
+    link.model.setName(kScenes, kSceneTitle, 5, QStringLiteral("Editor"), kEdit, 1);
+    link.console.setValue(kInputFade, kFadeTime, 4, 222);
+    link.console.setName(kScenes, kSceneTitle, 5, QStringLiteral("Console"));
+
+    ProgressRecorder progress;
+    int status = 0;
+    QCOMPARE(link.model.runSynchronization(0, toConsole, !allLibraries, &progress, &status, nullptr), S_OK);
+    QCOMPARE(link.model.onlineState(), 3);
+    const int expectedFade3 = toConsole ? 111 : 0;
+    const int expectedFade4 = toConsole ? 0 : 222;
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 3, 0, 0), expectedFade3);
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 4, 0, 0), expectedFade4);
+    QTRY_COMPARE(link.console.value(kInputFade, kFadeTime, 3), expectedFade3);
+    QCOMPARE(link.console.value(kInputFade, kFadeTime, 4), expectedFade4);
+    // The libraries take part only with All Libs.
+    const QString editorTitle = !allLibraries || toConsole ? QStringLiteral("Editor") : QStringLiteral("Console");
+    QCOMPARE(link.model.name(kScenes, kSceneTitle, 5), editorTitle);
+    QCOMPARE(link.console.name(kScenes, kSceneTitle, 5),
+             allLibraries && toConsole ? QStringLiteral("Editor") : QStringLiteral("Console"));
+
+    // One report per block, counting up to the total, the last one the total itself.
+    std::lock_guard guard(progress.lock);
+    QVERIFY(progress.reports.size() > 2);
+    const int total = progress.reports.front().second;
+    QCOMPARE(progress.reports.size(), total + 1);
+    for (int i = 0; i < progress.reports.size(); ++i)
+        QCOMPARE(progress.reports[i], qMakePair(i, total));
+    QVERIFY(progress.texts.front().startsWith(toConsole ? QStringLiteral("Sending") : QStringLiteral("Receiving")));
+    QVERIFY(progress.statuses.isEmpty());
+}
+
+void tst_ConsoleSync::stopWithinABlock()
+{
+    PumpedLink link;
+    QVERIFY(link.connect());
+    // The console holds its answer: the run waits inside a block until Stop.
+    link.console.holdAnswers(true);
+    ProgressRecorder progress;
+    int status = 0;
+    whileRunning(this, [&] {
+        if (link.console.heldAnswerCount() == 0)
+            return false;
+        std::atomic_ref<int>(status).store(IConsoleMemAPI::kSyncStopped); // the Stop button
+        return true;
+    });
+    QCOMPARE(link.model.runSynchronization(0, false, false, &progress, &status, nullptr),
+             HRESULT(IConsoleMemAPI::kSyncStopped));
+    std::lock_guard guard(progress.lock);
+    QCOMPARE(progress.reports.size(), 1); // the first block, never finished
+    link.console.holdAnswers(false);
+}
+
+void tst_ConsoleSync::consoleRefuses_data()
+{
+    QTest::addColumn<int>("answering");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("toConsole");
+    QTest::addColumn<int>("result");
+    QTest::newRow("busy, reading") << int(Answering::Busy) << false << false << int(IConsoleMemAPI::kSyncConsoleBusy);
+    QTest::newRow("busy, sending") << int(Answering::Busy) << false << true << int(IConsoleMemAPI::kSyncConsoleBusy);
+    QTest::newRow("silent") << int(Answering::Silent) << false << false << int(IConsoleMemAPI::kSyncNoAnswer);
+    QTest::newRow("locked, sending") << int(Answering::Normal) << true << true << int(IConsoleMemAPI::kSyncLocked);
+    QTest::newRow("locked, reading") << int(Answering::Normal) << true << false << int(S_OK);
+}
+
+void tst_ConsoleSync::consoleRefuses()
+{
+    QFETCH(int, answering);
+    QFETCH(bool, locked);
+    QFETCH(bool, toConsole);
+    QFETCH(int, result);
+    PumpedLink link;
+    QVERIFY(link.connect());
+    link.model.setSyncAnswerTimeout(50);
+    link.console.setSyncLock(locked);
+    QTRY_COMPARE(link.model.syncOptionLocked(), locked);
+    link.console.setAnswering(Answering(answering));
+    ProgressRecorder progress;
+    int status = 0;
+    QCOMPARE(link.model.runSynchronization(0, toConsole, false, &progress, &status, nullptr), HRESULT(result));
+    std::lock_guard guard(progress.lock);
+    // A lost answer is also reported to the window, which keeps it as the run's status.
+    QCOMPARE(progress.statuses,
+             result == IConsoleMemAPI::kSyncNoAnswer ? QList<int>{IConsoleMemAPI::kSyncNoAnswer} : QList<int>{});
+    if (result != S_OK) {
+        QCOMPARE(progress.reports.size(), 1); // stopped at the first block
+        QCOMPARE(link.model.onlineState(), 3);
+    }
+}
+
+void tst_ConsoleSync::secondRunAndOtherModes()
+{
+    PumpedLink link;
+    ProgressRecorder progress;
+    int status = 0;
+    QCOMPARE(link.model.runSynchronization(0, false, false, &progress, &status, nullptr),
+             HRESULT(IConsoleMemAPI::kSyncNotConnected));
+    QVERIFY(link.connect());
+    QCOMPARE(link.model.runSynchronization(3, false, false, &progress, &status, nullptr),
+             HRESULT(IConsoleMemAPI::kSyncModeRefused));
+    QString text;
+    QCOMPARE(link.model.statusText(IConsoleMemAPI::kSyncModeRefused, &text), S_OK);
+
+    // A second run while one waits for the console is busy, and changes nothing.
+    link.console.holdAnswers(true);
+    HRESULT second = S_OK;
+    whileRunning(this, [&] {
+        if (link.console.heldAnswerCount() == 0)
+            return false;
+        int otherStatus = 0;
+        second = link.model.runSynchronization(0, true, false, &progress, &otherStatus, nullptr);
+        link.console.holdAnswers(false);
+        return true;
+    });
+    QCOMPARE(link.model.runSynchronization(0, false, false, &progress, &status, nullptr), S_OK);
+    QCOMPARE(second, HRESULT(IConsoleMemAPI::kSyncBusy));
+
+    // Off the GUI thread: refused at once.
+    HRESULT offThread = S_OK;
+    std::thread([&] {
+        offThread = link.model.runSynchronization(0, false, false, &progress, &status, nullptr);
+    }).join();
+    QCOMPARE(offThread, E_FAIL);
+}
+
+void tst_ConsoleSync::readOnlyScenes_data()
+{
+    QTest::addColumn<bool>("fetch");
+    QTest::newRow("kept") << false;
+    QTest::newRow("fetched first") << true;
+}
+
+void tst_ConsoleSync::readOnlyScenes()
+{
+    QFETCH(bool, fetch);
+    PumpedLink link;
+    link.console.setReadOnlyScenes(3);
+    for (int scene = 0; scene < 5; ++scene)
+        link.console.setName(kScenes, kSceneTitle, scene, QStringLiteral("Console %1").arg(scene));
+    QVERIFY(link.connect());
+    QTRY_COMPARE(link.model.readOnlySceneCount(), 3);
+    QVERIFY(link.model.hasReadOnlyScenes());
+    for (int scene = 0; scene < 5; ++scene)
+        link.model.setName(kScenes, kSceneTitle, scene, QStringLiteral("Editor %1").arg(scene), kEdit, 0);
+    QCOMPARE(link.console.storeScene(1), E_FAIL); // the console keeps them too
+
+    link.model.setFetchReadOnlyScenes(fetch);
+    ProgressRecorder progress;
+    int status = 0;
+    QCOMPARE(link.model.runSynchronization(0, true, false, &progress, &status, nullptr), S_OK);
+    for (int scene = 0; scene < 5; ++scene) {
+        const bool readOnly = scene < 3;
+        QCOMPARE(link.console.name(kScenes, kSceneTitle, scene),
+                 (readOnly ? QStringLiteral("Console %1") : QStringLiteral("Editor %1")).arg(scene));
+        QCOMPARE(link.model.name(kScenes, kSceneTitle, scene),
+                 (readOnly && fetch ? QStringLiteral("Console %1") : QStringLiteral("Editor %1")).arg(scene));
+    }
+}
+
+void tst_ConsoleSync::blockingPortWriteStallsNoReport()
+{
+    // A port whose write blocks until released, as a full MIDI output would.
+    struct BlockingPort : FakePort
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+        int write(int length, const void *data) override
+        {
+            std::unique_lock guard(lock);
+            entered = true;
+            changed.notify_all();
+            changed.wait(guard, [this] { return released; });
+            return FakePort::write(length, data);
+        }
+    } port;
+    CConsoleMemAPI_orbix model;
+    model.registerMidiPort(&port, nullptr, 0, nullptr);
+    TSysexMessage identity;
+    identity.command = TSysexMessage::Identity;
+    const QByteArray hello = CConsoleSysex_orbix::encode(identity).mid(1);
+    model.midiInput(0, hello.constData(), int(hello.size()), true, false);
+
+    TestProxy watcher(nullptr, QStringLiteral("05kInputFadeTime/kFadeTime"));
+    model.bindProxy(&watcher, 0);
+    std::thread editor([&] { model.setValue(kInputFade, kFadeTime, 1, 10, kEdit, 1); });
+    {
+        std::unique_lock guard(port.lock);
+        QVERIFY(port.changed.wait_for(guard, std::chrono::seconds(10), [&] { return port.entered; }));
+    }
+    // The console's change arrives on another thread while the write is stuck.
+    TSysexMessage change;
+    change.command = TSysexMessage::ValueChange;
+    change.key = {kInputFade, kFadeTime, 5};
+    change.value = 77;
+    const QByteArray bytes = CConsoleSysex_orbix::encode(change).mid(1);
+    std::atomic<bool> delivered{false};
+    std::thread console(
+        [&] { delivered = model.midiInput(0, bytes.constData(), int(bytes.size()), true, false) == S_OK; });
+    const bool reportedWhileBlocked = QTest::qWaitFor([&] { return delivered.load(); }, 5000);
+    {
+        std::lock_guard guard(port.lock);
+        port.released = true;
+        port.changed.notify_all();
+    }
+    console.join();
+    editor.join();
+    QVERIFY(reportedWhileBlocked);
+    QCOMPARE(watcher.values.last(), 77);
+    QCOMPARE(port.takeSent().size(), 1);
+    model.registerMidiPort(nullptr, nullptr, 0, nullptr);
+}
+
+QTEST_MAIN(tst_ConsoleSync)
+#include "tst_consolesync.moc"
