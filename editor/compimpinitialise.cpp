@@ -22,6 +22,7 @@
 #include <tmidiproxyinout.h>
 
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -58,6 +59,10 @@ CompIMPInitialise::~CompIMPInitialise()
 {
     // The aggregated objects go here, after the count has reached 0, so that each falls
     // back to its own count and deletes itself. The event filter stops its pusher thread.
+    // A host that never disconnected leaves its port proxies here.
+    for (TInputOutput_orbix *proxy : std::exchange(m_portProxies, {}))
+        releasePortProxy(proxy);
+    m_output = nullptr;
     m_host = nullptr;
     m_services = nullptr;
     m_eventFilter = nullptr;
@@ -114,7 +119,8 @@ CUserInterfaceServer *CompIMPInitialise::userInterfaceServer() const
 }
 
 
-HRESULT CompIMPInitialise::MPConnect(IUnknown *host, IMPAsyncOutput *, unsigned int, unsigned int, unsigned int *flags)
+HRESULT CompIMPInitialise::MPConnect(IUnknown *host, IMPAsyncOutput *output, unsigned int, unsigned int,
+                                     unsigned int *flags)
 {
     if (!host || !flags)
         return E_INVALIDARG;
@@ -134,6 +140,7 @@ HRESULT CompIMPInitialise::MPConnect(IUnknown *host, IMPAsyncOutput *, unsigned 
     {
         std::lock_guard lock(m_ownerLock);
         m_host = host;
+        m_output = output;
         if ((factory = m_modelFactory))
             factory->AddRef();
     }
@@ -156,13 +163,15 @@ HRESULT CompIMPInitialise::MPConnect(IUnknown *host, IMPAsyncOutput *, unsigned 
         factory->Release();
 
     if (IMemAPI *model = consoleModel()) {
-        // Every connection registers the ports again, so MIDI works after a reconnection.
-        loadPortSelection(model);
+        // Every connection makes and registers the port proxies and selects the ports
+        // again, so MIDI works after a reconnection too.
+        createPortProxies(model, output);
+        selectSavedPorts(model, firstConnection);
         if (firstConnection) {
             if (NS_Utilities::TDocuSaveLoad_orbix *document = sessionDocument(model))
                 document->m_dirty = false;
         }
-        initialisePlugIns(m_userInterfaceServer.data());
+        initialisePlugIns(userInterfaceServer());
         result = S_OK;
     }
 
@@ -173,6 +182,8 @@ HRESULT CompIMPInitialise::MPConnect(IUnknown *host, IMPAsyncOutput *, unsigned 
         std::lock_guard lock(m_ownerLock);
         m_adviseCookie = cookie;
     }
+    if (CompIMPEventFilter *filter = eventFilter())
+        filter->setEnabled(result == S_OK);
     return result;
 }
 
@@ -181,6 +192,96 @@ HRESULT CompIMPInitialise::MPDisconnect()
     std::lock_guard connection(m_connectionMutex);
     disconnect();
     return S_OK;
+}
+
+void CompIMPInitialise::disconnect()
+{
+    IUnknown *host = nullptr;
+    IMPAsyncOutput *output = nullptr;
+    std::uint32_t cookie = 0;
+    {
+        std::lock_guard lock(m_ownerLock);
+        host = m_host.take();
+        output = m_output.take();
+        cookie = std::exchange(m_adviseCookie, 0);
+    }
+    if (host && cookie)
+        unadviseSink(host, IID_IMPNotificationSink_orbix, static_cast<IMPInitialise *>(this), true, cookie);
+    CompIMPEventFilter *filter = eventFilter();
+    if (filter)
+        filter->setEnabled(false);
+    if (IMemAPI *model = consoleModel()) {
+        const int ports = model->midiPortCount();
+        for (int index = 0; index < ports; ++index)
+            model->registerMidiPort(nullptr, nullptr, index, nullptr);
+    }
+    // Once the filter has let go of them, no delivery uses a proxy any more.
+    if (filter)
+        filter->clearPortProxies();
+    std::vector<TInputOutput_orbix *> proxies;
+    {
+        std::lock_guard lock(m_ownerLock);
+        proxies.swap(m_portProxies);
+    }
+    for (TInputOutput_orbix *proxy : proxies)
+        releasePortProxy(proxy);
+    if (output)
+        output->Release();
+    if (host)
+        host->Release();
+}
+
+void CompIMPInitialise::releasePortProxy(TInputOutput_orbix *proxy)
+{
+    if (!proxy)
+        return;
+    // On the GUI thread the caller may still be inside code that uses the proxy (a
+    // disconnection from a dialog): the outermost tick deletes it.
+    if (NS_Utilities::mainThreadRunning() && proxy->thread() == QThread::currentThread())
+        proxy->deleteLater();
+    else
+        proxy->Release();
+}
+
+void CompIMPInitialise::createPortProxies(IMemAPI *model, IMPAsyncOutput *output)
+{
+    const int count = std::max(0, model->midiPortCount());
+    std::vector<TInputOutput_orbix *> proxies;
+    proxies.reserve(std::size_t(count));
+    // Each proxy reads the host's port lists as it is made: without the owner lock.
+    for (int index = 0; index < count; ++index) {
+        auto *proxy = new TInputOutput_orbix(this, output, index);
+        proxy->connect(*model);
+        proxies.push_back(proxy);
+    }
+    {
+        std::lock_guard lock(m_ownerLock);
+        m_portProxies = proxies;
+    }
+    CompIMPEventFilter *filter = eventFilter();
+    if (filter)
+        filter->resizePortProxies(count);
+    for (int index = 0; index < count; ++index) {
+        TInputOutput_orbix *proxy = proxies[std::size_t(index)];
+        model->registerMidiPort(proxy, m_preferences.get(), index, userInterfaceServer());
+        if (filter)
+            filter->setPortProxy(index, proxy);
+    }
+}
+
+void CompIMPInitialise::selectSavedPorts(IMemAPI *model, bool loadSettings)
+{
+    // No port: the settings are not read.
+    TMIDIProxyInOut_orbix *port = model->midiPort(0);
+    if (!port || !m_preferences)
+        return;
+    if (loadSettings) {
+        QSettings settings(QSettings::UserScope, QString::fromLatin1(kOrbixSettingsOrganisation),
+                           QString::fromLatin1(kOrbixSettingsProduct));
+        m_preferences->loadSettings(settings);
+    }
+    const QUuid ports[2] = {m_preferences->getPortId(false), m_preferences->getPortId(true)};
+    port->selectPorts(ports, 0);
 }
 
 TInputOutput_orbix *CompIMPInitialise::portProxy(int index)
@@ -202,38 +303,6 @@ void CompIMPInitialise::visitPortProxies(const std::function<void(const std::vec
 {
     std::lock_guard lock(m_ownerLock);
     visit(m_portProxies);
-}
-void CompIMPInitialise::disconnect()
-{
-    IUnknown *host = nullptr;
-    std::uint32_t cookie = 0;
-    {
-        std::lock_guard lock(m_ownerLock);
-        host = m_host.take();
-        cookie = std::exchange(m_adviseCookie, 0);
-    }
-    if (host && cookie)
-        unadviseSink(host, IID_IMPNotificationSink_orbix, static_cast<IMPInitialise *>(this), true, cookie);
-    if (IMemAPI *model = consoleModel()) {
-        const int ports = model->midiPortCount();
-        for (int index = 0; index < ports; ++index)
-            model->registerMidiPort(nullptr, nullptr, index, nullptr);
-    }
-    if (host)
-        host->Release();
-}
-
-void CompIMPInitialise::loadPortSelection(IMemAPI *model)
-{
-    // No port: the settings are not read.
-    TMIDIProxyInOut_orbix *port = model->midiPort(0);
-    if (!port || !m_preferences)
-        return;
-    QSettings settings(QSettings::UserScope, QString::fromLatin1(kOrbixSettingsOrganisation),
-                       QString::fromLatin1(kOrbixSettingsProduct));
-    m_preferences->loadSettings(settings);
-    const QUuid ports[2] = {m_preferences->getPortId(false), m_preferences->getPortId(true)};
-    port->selectPorts(ports, 0);
 }
 
 bool CompIMPInitialise::adviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference,

@@ -6,6 +6,7 @@
 #include "tcomobject_orbix.h"
 #include "tinterfaceptr.h"
 
+#include <impasyncoutput.h>
 #include <impeventfilter.h>
 #include <impinitialise.h>
 #include <impnotificationsink.h>
@@ -127,7 +128,9 @@ private:
     void disconnect();
     bool adviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference, std::uint32_t *cookie);
     bool unadviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference, std::uint32_t cookie);
-    void loadPortSelection(IMemAPI *model);
+    void createPortProxies(IMemAPI *model, IMPAsyncOutput *output);
+    void selectSavedPorts(IMemAPI *model, bool loadSettings);
+    static void releasePortProxy(TInputOutput_orbix *proxy);
 
     CAppServer_orbix *m_appServer = nullptr;
     std::recursive_mutex m_ownerLock;
@@ -139,6 +142,7 @@ private:
     IUnknown *m_modelFactory = nullptr;
     std::atomic<IMemAPI *> m_consoleModel{nullptr};
     TInterfacePtr<IUnknown> m_host;
+    TInterfacePtr<IMPAsyncOutput> m_output;
     // Aggregated objects.
     TInterfacePtr<IMPNotificationSink> m_notificationSink;
     TInterfacePtr<IMPEventFilter> m_eventFilter;

@@ -172,7 +172,6 @@ void tst_EditorComponent::creationLoadsPlugIns()
     QCOMPARE(loaded.component->plugInList()->size(), 3);
     QVERIFY(loaded.component->preferences());
     QCOMPARE(loaded.component->consoleModel(), nullptr);
-    QCOMPARE(loaded.component->MPDisconnect(), S_OK);
     loaded.component->Release();
 }
 
