@@ -1,6 +1,7 @@
 #include "cgrid_orbix.h"
 
 #include "controlpainting.h"
+#include "keywatchers.h"
 
 #include <consolecatalogue.h>
 #include <imemapi.h>
@@ -28,9 +29,6 @@ constexpr int kDefaultGap = 2;
 constexpr int kMaxCount = 4096;
 constexpr int kMaxPixels = 1024;
 constexpr int kHighestBit = 30;
-// Elements the two-digit addresses of the row watchers can name (F9 to FF are
-// placeholders).
-constexpr int kLastNamedElement = 0xF8;
 
 quint64 keyCode(const TParameterKey &key)
 {
@@ -54,31 +52,12 @@ bool readNumbers(const QString &text, int limit, QList<int> *numbers)
 
 } // namespace
 
-// Watches one row's parameter for its grid: the grid's own binding covers only what its
-// address names, the rows may run past it.
-class CGridRowWatcher : public QObject, public TMemProxy_orbix
-{
-public:
-    CGridRowWatcher(CGrid_orbix *grid, const QString &address)
-        : QObject(grid)
-        , m_grid(grid)
-    {
-        setNamedAddress(address);
-    }
-    ~CGridRowWatcher() override { unbind(); }
-
-    bool bindsWithTree() const override { return false; }
-    void parameterChanged(const TParameterKey &key, int value) override { m_grid->rowReport(key, value); }
-
-private:
-    CGrid_orbix *const m_grid;
-};
-
 CGrid_orbix::PreprocessSetBitParam::~PreprocessSetBitParam() = default;
 
 CGrid_orbix::CGrid_orbix(QWidget *parent, const char *name)
     : QWidget(parent)
     , TBoundWidget_orbix(this)
+    , m_watchers(std::make_unique<CKeyWatchers>())
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -316,20 +295,12 @@ bool CGrid_orbix::isCellEnabled(int row, int column) const
 
 bool CGrid_orbix::rowsCurrent() const
 {
-    if (m_rowsModel != memAPI() || !(m_rowsPrimary == parameterKey()))
-        return false;
-    for (const CGridRowWatcher *watcher : m_watchers) {
-        if (!watcher->memAPI())
-            return false;
-    }
-    return true;
+    return m_rowsModel == memAPI() && m_rowsPrimary == parameterKey() && m_watchers->boundTo(m_rowsModel);
 }
 
 void CGrid_orbix::dropRows()
 {
-    for (CGridRowWatcher *watcher : m_watchers)
-        delete watcher;
-    m_watchers.clear();
+    m_watchers->clear();
     m_rowKeys.clear();
     m_rowValid.clear();
     m_rowOfKey.clear();
@@ -388,29 +359,16 @@ void CGrid_orbix::rebuildRows()
     m_rowKeys = std::move(list);
     m_rowValid = std::move(valid);
 
+    std::vector<TParameterKey> watched;
     for (std::size_t row = 0; row < m_rowKeys.size(); ++row) {
         if (!m_rowValid[row])
             continue;
-        const TParameterKey &key = m_rowKeys[row];
-        m_rowOfKey.insert(keyCode(key), int(row));
-        const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(key.moduleId);
-        const TCatalogueParameter *parameter
-            = block ? CConsoleCatalogue_orbix::parameter(*block, key.parameter) : nullptr;
-        if (!parameter || key.index > kLastNamedElement)
-            continue;
-        auto *watcher
-            = new CGridRowWatcher(this, QString::asprintf("%02X%s/%s", key.index, block->name, parameter->name));
-        m_watchers.push_back(watcher);
-        model->bindProxy(watcher, 0);
+        m_rowOfKey.insert(keyCode(m_rowKeys[row]), int(row));
+        watched.push_back(m_rowKeys[row]);
     }
+    m_watchers->watch(this, this, model, watched);
     m_building = false;
     clearBG();
-}
-
-void CGrid_orbix::rowReport(const TParameterKey &key, int value)
-{
-    // As any report of the grid's own binding: shown on the GUI thread.
-    TBoundWidget_orbix::parameterChanged(key, value);
 }
 
 void CGrid_orbix::showValue(const TParameterKey &, int)

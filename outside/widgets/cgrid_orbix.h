@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class CGridRowWatcher;
+class CKeyWatchers;
 
 // Rows of console elements against columns of bits: cell (row, column) is one bit of the
 // row's parameter word. The address names the rows: one block parameter, whose elements
@@ -130,7 +130,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    friend class CGridRowWatcher;
+    friend class CKeyWatchers;
 
     struct Span
     {
@@ -147,7 +147,6 @@ private:
     void rebuildRows();
     void dropRows();
     bool rowsCurrent() const;
-    void rowReport(const TParameterKey &key, int value);
 
     int m_rowCount = 0;
     int m_columnCount = 0;
@@ -176,7 +175,7 @@ private:
     std::vector<TParameterKey> m_rowKeys;
     std::vector<bool> m_rowValid;
     QHash<quint64, int> m_rowOfKey;
-    std::vector<CGridRowWatcher *> m_watchers;
+    std::unique_ptr<CKeyWatchers> m_watchers;
     IMemAPI *m_rowsModel = nullptr;
     TParameterKey m_rowsPrimary;
     bool m_building = false;

@@ -77,6 +77,8 @@ constexpr TCatalogueParameter sceneMemory[]
     = {value(0, "kSceneStored", 0, 1), name(1, "kSceneTitle", "Scene %1"), value(2, "kSceneReadOnly", 0, 1)};
 // Set while the console refuses to be written as a whole.
 constexpr TCatalogueParameter syncLock[] = {value(0, "kSyncLock", 0, 1)};
+// The panner's position: X left to right, Y front to rear.
+constexpr TCatalogueParameter surroundPosition[] = {value(0, "kSurroundX", -63, 63), value(1, "kSurroundY", -63, 63)};
 
 // Ids written as numbers by the windows keep those numbers; the other blocks are ours,
 // from 0x400 on, clear of every number the windows use.
@@ -124,6 +126,7 @@ constexpr TCatalogueBlock catalogue[] = {
     {0x417, "kSetupRecallSafeHA", 128, 0, recallSafeOn},
     {0x418, "kSceneMemory", 100, 0, sceneMemory},
     {0x419, "kSetupSyncLock", 1, 0, syncLock},
+    {0x4F0, "kInputSurround", 64, 0, surroundPosition},
 };
 
 struct Index

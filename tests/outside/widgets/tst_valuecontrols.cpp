@@ -1,0 +1,308 @@
+// Dials, faders and the surround panner against the real console model: what keys,
+// drags and typed numbers write (and undo), the alternative on/off mode, which picture
+// shows, and the panner's drag as one step holding X and Y.
+#include "widgettestsupport.h"
+
+#include <consolememapi.h>
+#include <csurround_orbix.h>
+#include <cvaluecontrol_orbix.h>
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+using namespace WidgetTest;
+
+namespace {
+
+const int kInputFade = moduleId(u"kInputFadeTime");
+const int kSurround = moduleId(u"kInputSurround");
+constexpr int kFadeLevelOn = 0;
+constexpr int kFadeTime = 1;
+
+// n frames of 4 x 4, frame k red k.
+QPixmap frames(int n)
+{
+    QPixmap strip(4, 4 * n);
+    QPainter painter(&strip);
+    for (int k = 0; k < n; ++k)
+        painter.fillRect(0, 4 * k, 4, 4, QColor(k, 100, 100));
+    return strip;
+}
+
+// The frame a control shows, by its red, or -1 for none.
+int shownFrame(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor c = image.pixelColor(widget->width() / 2, widget->height() / 2);
+    return c.alpha() == 0 ? -1 : c.red();
+}
+
+void drag(QWidget *widget, const QPoint &from, const QPoint &to, const std::function<void()> &during = {})
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+    if (during)
+        during();
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+} // namespace
+
+class tst_ValueControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dialKeys_data();
+    void dialKeys();
+    void dialDragIsOneUndoStep();
+    void acceptNumClamps_data();
+    void acceptNumClamps();
+    void dialAlternativeMode();
+    void dialFrames();
+    void faderFlip();
+    void panner();
+    void pannerHeldDrag();
+};
+
+void tst_ValueControls::dialKeys_data()
+{
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+
+    // The dial starts at 3000 of 0 to 6000.
+    QTest::newRow("up") << false << int(Qt::Key_Up) << 3001;
+    QTest::newRow("left") << false << int(Qt::Key_Left) << 2999;
+    QTest::newRow("page up") << false << int(Qt::Key_PageUp) << 3600;
+    QTest::newRow("page down") << false << int(Qt::Key_PageDown) << 2400;
+    QTest::newRow("home") << false << int(Qt::Key_Home) << 0;
+    QTest::newRow("end") << false << int(Qt::Key_End) << 6000;
+    QTest::newRow("inverted up turns down") << true << int(Qt::Key_Up) << 2999;
+}
+
+void tst_ValueControls::dialKeys()
+{
+    QFETCH(bool, inverted);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+
+    CConsoleMemAPI_orbix model;
+    CDial_orbix dial;
+    dial.resize(33, 31);
+    dial.setInverted(inverted);
+    dial.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
+    const TParameterKey watched{kInputFade, kFadeTime, 3};
+    fromConsole(model, watched, 3000);
+    model.bindProxy(&dial, 0);
+    QCOMPARE(dial.maximum(), 6000);
+    QSignalSpy text(&dial, &CDial_orbix::textualValueChange);
+
+    QTest::keyClick(&dial, Qt::Key(key));
+    QCOMPARE(valueOf(model, watched), expected);
+    QCOMPARE(text.size(), 1);
+    QCOMPARE(text.at(0).at(0).toString(), QString::number(expected));
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(model, watched), 3000);
+    QCOMPARE(dial.value(), 3000);
+}
+
+void tst_ValueControls::dialDragIsOneUndoStep()
+{
+    CConsoleMemAPI_orbix model;
+    CDial_orbix dial;
+    dial.resize(33, 31);
+    dial.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
+    const TParameterKey watched{kInputFade, kFadeTime, 3};
+    model.bindProxy(&dial, 0);
+
+    drag(&dial, QPoint(16, 30), QPoint(16, 0));
+    // 30 pixels of the 150 that sweep the range.
+    QCOMPARE(valueOf(model, watched), 1200);
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(model, watched), 0);
+    QCOMPARE(model.undoRedo(true), S_FALSE);
+}
+
+void tst_ValueControls::acceptNumClamps_data()
+{
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("inside") << 12.4 << 12;
+    QTest::newRow("above") << 1e12 << 6000;
+    QTest::newRow("below") << -5.0 << 0;
+    QTest::newRow("not a number") << std::nan("") << 77;
+    QTest::newRow("infinite") << HUGE_VAL << 77;
+}
+
+void tst_ValueControls::acceptNumClamps()
+{
+    QFETCH(double, typed);
+    QFETCH(int, expected);
+
+    CConsoleMemAPI_orbix model;
+    CFader_orbix fader;
+    fader.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
+    const TParameterKey watched{kInputFade, kFadeTime, 3};
+    fromConsole(model, watched, 77);
+    model.bindProxy(&fader, 0);
+
+    fader.acceptNum(typed);
+    QCOMPARE(valueOf(model, watched), expected);
+    QCOMPARE(model.undoRedo(true), expected != 77 ? S_OK : S_FALSE);
+}
+
+// A band in filter mode: its gain dial switches the filter on and off instead.
+void tst_ValueControls::dialAlternativeMode()
+{
+    CConsoleMemAPI_orbix model;
+    CDial_orbix dial;
+    dial.resize(33, 31);
+    QSignalSpy text(&dial, &CDial_orbix::textualValueChange);
+    dial.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeLevelOn"));
+    dial.changeAltAddressMode(true);
+    model.bindProxy(&dial, 0);
+    const TParameterKey watched{kInputFade, kFadeLevelOn, 3};
+    QCOMPARE(text.last().at(0).toString(), QStringLiteral("OFF"));
+
+    QTest::mouseClick(&dial, Qt::LeftButton);
+    QCOMPARE(valueOf(model, watched), 1);
+    QCOMPARE(text.last().at(0).toString(), QStringLiteral("ON"));
+    QTest::keyClick(&dial, Qt::Key_Down);
+    QCOMPARE(valueOf(model, watched), 0);
+    dial.acceptNum(3.5);
+    QCOMPARE(valueOf(model, watched), 1);
+    fromConsole(model, watched, 0);
+    QCOMPARE(text.last().at(0).toString(), QStringLiteral("OFF"));
+
+    // Back to a value: the address changes and the number is shown again.
+    dial.changeAltAddressMode(false);
+    dial.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
+    fromConsole(model, {kInputFade, kFadeTime, 3}, 250);
+    model.bindProxy(&dial, 0);
+    QCOMPARE(text.last().at(0).toString(), QStringLiteral("250"));
+}
+
+void tst_ValueControls::dialFrames()
+{
+    CDial_orbix dial;
+    dial.resize(4, 4);
+    dial.setCombinedImage(frames(62));
+    dial.setProperty("nSubImages", 62);
+    dial.setProperty("disabledImageIndex", 61);
+    dial.setRange(0, 120);
+    QCOMPARE(shownFrame(&dial), -1);
+    dial.acceptNum(0);
+    QCOMPARE(shownFrame(&dial), 0);
+    dial.acceptNum(120);
+    QCOMPARE(shownFrame(&dial), 60);
+    dial.acceptNum(60);
+    QCOMPARE(shownFrame(&dial), 30);
+    dial.setInverted(true);
+    QCOMPARE(shownFrame(&dial), 30);
+    dial.acceptNum(120);
+    QCOMPARE(shownFrame(&dial), 0);
+    dial.useDisabledImage(true);
+    QCOMPARE(shownFrame(&dial), 61);
+    dial.useDisabledImage(false);
+    dial.setEnabled(false);
+    QCOMPARE(shownFrame(&dial), 61);
+    dial.setEnabled(true);
+    // A value the picture has no frame for shows none.
+    dial.setRange(0, 100);
+    QCOMPARE(shownFrame(&dial), -1);
+}
+
+void tst_ValueControls::faderFlip()
+{
+    CConsoleMemAPI_orbix model;
+    CFader_orbix fader;
+    fader.resize(16, 79);
+    fader.setThumbImage(frames(1).scaled(16, 9));
+    fader.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
+    const TParameterKey watched{kInputFade, kFadeTime, 3};
+    fromConsole(model, watched, 6000);
+    model.bindProxy(&fader, 0);
+    QCOMPARE(fader.thumbRect().top(), 0);
+    fader.setFlipValues(true);
+    QCOMPARE(fader.thumbRect().top(), 70);
+    // Up moves the thumb up: on a flipped fader towards the lower values.
+    QTest::keyClick(&fader, Qt::Key_Up);
+    QCOMPARE(valueOf(model, watched), 5999);
+    fader.setFlipValues(false);
+    QTest::keyClick(&fader, Qt::Key_Down);
+    QCOMPARE(valueOf(model, watched), 5998);
+}
+
+void tst_ValueControls::panner()
+{
+    CConsoleMemAPI_orbix model;
+    CSurround_orbix panner;
+    panner.resize(127, 127);
+    panner.setNamedAddress(QStringLiteral("FEkInputSurround"));
+    model.bindProxy(&panner, 4);
+    const TParameterKey x{kSurround, 0, 4};
+    const TParameterKey y{kSurround, 1, 4};
+    QSignalSpy text(&panner, &CSurround_orbix::textualPositionChange);
+
+    fromConsole(model, y, -40);
+    QCOMPARE(panner.y(), -40);
+    QCOMPARE(text.last().at(0).toString(), QStringLiteral("C F40"));
+
+    QTest::keyClick(&panner, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&panner, Qt::Key_Down);
+    QCOMPARE(valueOf(model, x), 8);
+    QCOMPARE(valueOf(model, y), -39);
+    QCOMPARE(text.last().at(0).toString(), QStringLiteral("R8 F39"));
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(model, y), -40);
+
+    // setXY clamps and records nothing: the window records undo itself first.
+    panner.setXY(100, -100);
+    QCOMPARE(valueOf(model, x), 63);
+    QCOMPARE(valueOf(model, y), -63);
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(model, x), 0);
+    QCOMPARE(model.undoRedo(true), S_FALSE);
+}
+
+void tst_ValueControls::pannerHeldDrag()
+{
+    CConsoleMemAPI_orbix model;
+    CSurround_orbix panner;
+    panner.resize(127, 127);
+    panner.setNamedAddress(QStringLiteral("FEkInputSurround"));
+    model.bindProxy(&panner, 2);
+    const TParameterKey x{kSurround, 0, 2};
+    const TParameterKey y{kSurround, 1, 2};
+    fromConsole(model, x, -10);
+    fromConsole(model, y, 20);
+    QVERIFY(!panner.userInteractionActive());
+
+    bool heldDuring = false;
+    drag(&panner, QPoint(63, 63), QPoint(126, 0), [&] { heldDuring = panner.userInteractionActive(); });
+    QVERIFY(heldDuring);
+    QVERIFY(!panner.userInteractionActive());
+    QCOMPARE(valueOf(model, x), 63);
+    QCOMPARE(valueOf(model, y), -63);
+
+    // One undo restores both.
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(model, x), -10);
+    QCOMPARE(valueOf(model, y), 20);
+    QCOMPARE(panner.x(), -10);
+    QCOMPARE(model.undoRedo(true), S_FALSE);
+}
+
+QTEST_MAIN(tst_ValueControls)
+#include "tst_valuecontrols.moc"
