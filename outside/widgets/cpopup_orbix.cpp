@@ -5,8 +5,11 @@
 #include <iconfirmuseraction.h>
 #include <imemapi.h>
 
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,6 +77,75 @@ void CPopup_orbix::setButtonTextColor(const QColor &colour)
     update();
 }
 
+void CPopup_orbix::setFocusColor(const QColor &colour)
+{
+    m_focusColour = colour;
+    update();
+}
+
+void CPopup_orbix::setColumnsCount(int columns)
+{
+    m_columns = std::clamp(columns, 1, 64);
+}
+
+void CPopup_orbix::setLabels(const QStringList &labels)
+{
+    m_labels = labels.mid(0, kMaxEntries);
+    update();
+}
+
+void CPopup_orbix::setGroupMatchCount(int count)
+{
+    m_groupMatch = std::max(0, count);
+}
+
+void CPopup_orbix::forceDynamicListRecreation(int flags)
+{
+    m_listFlags = flags;
+    m_removed.clear();
+    if (m_menu)
+        m_menu->close();
+    update();
+    emit dynamicListCreated(this);
+}
+
+void CPopup_orbix::setSelectText(int value, bool notify)
+{
+    setRawSelection(value);
+    if (notify)
+        announce(value);
+}
+
+int CPopup_orbix::positionOf(int value) const
+{
+    const QList<QPair<int, QString>> list = entries();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].first == value)
+            return int(i);
+    }
+    return -1;
+}
+
+int CPopup_orbix::valueAt(int position) const
+{
+    const QList<QPair<int, QString>> list = entries();
+    return position >= 0 && position < list.size() ? list[position].first : -1;
+}
+
+void CPopup_orbix::setSelection(int position)
+{
+    const int value = valueAt(position);
+    if (value >= 0)
+        setRawSelection(value);
+}
+
+void CPopup_orbix::announce(int value)
+{
+    emit rawSelectionChanged(value, this);
+    emit rawSelectionChanged(value);
+    emit selectionChanged(positionOf(value));
+}
+
 void CPopup_orbix::setUserConfirmAction(NS_Utilities::IConfirmUserAction *confirm)
 {
     m_confirm = confirm;
@@ -94,15 +166,32 @@ bool CPopup_orbix::isRemoved(int value) const
     return false;
 }
 
+QString CPopup_orbix::tableText(int value, bool *found) const
+{
+    *found = false;
+    if (value < 0 || value >= kMaxEntries)
+        return QString();
+    if (IMemAPI *model = memAPI(); model && m_tableId >= 0) {
+        QString text;
+        *found = model->valueText(short(value), m_tableId, &text, 0, value, m_listFlags, elementId(),
+                                  parameterNumber())
+                 == S_OK;
+        return text;
+    }
+    if (m_tableId < 0 && value < m_labels.size()) {
+        *found = true;
+        return m_labels[value];
+    }
+    return QString();
+}
+
 QList<QPair<int, QString>> CPopup_orbix::entries() const
 {
     QList<QPair<int, QString>> list;
-    IMemAPI *model = memAPI();
-    if (!model || m_tableId < 0)
-        return list;
     for (int value = 0; value < kMaxEntries; ++value) {
-        QString text;
-        if (model->valueText(short(value), m_tableId, &text, 0, value, 0, elementId(), parameterNumber()) != S_OK)
+        bool found = false;
+        const QString text = tableText(value, &found);
+        if (!found)
             break;
         if (!isRemoved(value))
             list.append({value, text});
@@ -112,12 +201,9 @@ QList<QPair<int, QString>> CPopup_orbix::entries() const
 
 QString CPopup_orbix::entryText(int value) const
 {
-    if (IMemAPI *model = memAPI(); model && m_tableId >= 0 && value >= 0 && value < kMaxEntries) {
-        QString text;
-        if (model->valueText(short(value), m_tableId, &text, 0, value, 0, elementId(), parameterNumber()) == S_OK)
-            return text;
-    }
-    return QString::number(value);
+    bool found = false;
+    const QString text = tableText(value, &found);
+    return found ? text : QString::number(value);
 }
 
 QMenu *CPopup_orbix::openMenu() const
@@ -144,35 +230,103 @@ void CPopup_orbix::showMenu()
             current = action;
         }
     };
-    qsizetype at = 0;
-    for (int size : std::as_const(m_groups)) {
-        if (at >= list.size())
-            break;
-        const qsizetype count = std::min<qsizetype>(size, list.size() - at);
-        if (count == 1) {
-            addEntry(menu, list[at]);
-        } else {
-            QMenu *group = menu->addMenu(
-                QStringLiteral("%1 - %2").arg(list[at].second, list[at + count - 1].second));
-            for (qsizetype i = at; i < at + count; ++i) {
-                addEntry(group, list[i]);
-                if (list[i].first == m_raw) {
-                    QFont bold = group->menuAction()->font();
-                    bold.setBold(true);
-                    group->menuAction()->setFont(bold);
+    if (m_columns > 1) {
+        addColumns(menu, list, &current);
+    } else {
+        qsizetype at = 0;
+        for (const auto &[first, count] : groups(list)) {
+            for (; at < first; ++at)
+                addEntry(menu, list[at]);
+            if (count == 1) {
+                addEntry(menu, list[at]);
+            } else {
+                QMenu *group = menu->addMenu(
+                    QStringLiteral("%1 - %2").arg(list[at].second, list[at + count - 1].second));
+                for (qsizetype i = at; i < at + count; ++i) {
+                    addEntry(group, list[i]);
+                    if (list[i].first == m_raw) {
+                        QFont bold = group->menuAction()->font();
+                        bold.setBold(true);
+                        group->menuAction()->setFont(bold);
+                    }
                 }
             }
+            at += count;
         }
-        at += count;
+        for (; at < list.size(); ++at)
+            addEntry(menu, list[at]);
     }
-    for (; at < list.size(); ++at)
-        addEntry(menu, list[at]);
     connect(menu, &QMenu::triggered, this, [this](QAction *action) { userPick(action->data().toInt()); });
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     m_menu = menu;
     if (current && current->parent() == menu)
         menu->setActiveAction(current);
     menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+QList<QPair<qsizetype, qsizetype>> CPopup_orbix::groups(const QList<QPair<int, QString>> &list) const
+{
+    QList<QPair<qsizetype, qsizetype>> found;
+    if (!m_groups.isEmpty()) {
+        qsizetype at = 0;
+        for (int size : m_groups) {
+            if (at >= list.size())
+                break;
+            const qsizetype count = std::min<qsizetype>(size, list.size() - at);
+            found.append({at, count});
+            at += count;
+        }
+        return found;
+    }
+    if (m_groupMatch <= 0)
+        return found;
+    // The letters a text starts with, up to the first digit, at most groupMatchCnt.
+    const auto stem = [this](const QString &text) {
+        qsizetype n = 0;
+        while (n < text.size() && n < m_groupMatch && !text[n].isDigit())
+            ++n;
+        return n < text.size() && text[n].isDigit() ? text.left(n) : QString();
+    };
+    for (qsizetype at = 0; at < list.size();) {
+        const QString key = stem(list[at].second);
+        qsizetype end = at + 1;
+        while (!key.isEmpty() && end < list.size() && stem(list[end].second) == key)
+            ++end;
+        found.append({at, end - at});
+        at = end;
+    }
+    return found;
+}
+
+void CPopup_orbix::addColumns(QMenu *menu, const QList<QPair<int, QString>> &list, QAction **current)
+{
+    auto *grid = new QWidget(menu);
+    grid->setObjectName(QStringLiteral("CPopup_orbix_columns"));
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    const qsizetype rows = (list.size() + m_columns - 1) / m_columns;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        auto *entry = new QToolButton(grid);
+        entry->setText(list[i].second);
+        entry->setCheckable(true);
+        entry->setChecked(list[i].first == m_raw);
+        entry->setAutoRaise(true);
+        entry->setProperty("rawValue", list[i].first);
+        entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Down the columns, as a list reads.
+        layout->addWidget(entry, int(i % rows), int(i / rows));
+        connect(entry, &QToolButton::clicked, menu, [this, menu, value = list[i].first] {
+            menu->close();
+            userPick(value);
+        });
+        if (list[i].first == m_raw)
+            entry->setFocus();
+    }
+    auto *action = new QWidgetAction(menu);
+    action->setDefaultWidget(grid);
+    menu->addAction(action);
+    *current = nullptr;
 }
 
 void CPopup_orbix::userPick(int value)
@@ -189,7 +343,7 @@ void CPopup_orbix::userPick(int value)
         return;
     m_raw = value;
     update();
-    emit rawSelectionChanged(value, this);
+    announce(value);
 }
 
 void CPopup_orbix::showValue(const TParameterKey &, int value)
@@ -263,6 +417,13 @@ void CPopup_orbix::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(mark, painter.pen().color());
     painter.setRenderHint(QPainter::Antialiasing, false);
-    if (hasFocus())
-        NS_ControlPainting::drawFocusFrame(painter, this);
+    if (hasFocus()) {
+        if (m_focusColour.isValid()) {
+            painter.setPen(m_focusColour);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        } else {
+            NS_ControlPainting::drawFocusFrame(painter, this);
+        }
+    }
 }

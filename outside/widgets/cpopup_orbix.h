@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 
 class QMenu;
@@ -26,12 +27,19 @@ using CPopup = CPopup_orbix;
 //
 // A pick runs: the confirmation object (a refusal leaves display and model as they
 // were), then, for a popup with an address, the undo record and the write, then
-// rawSelectionChanged(value, popup). A popup without address writes nothing: its window
-// writes the value from that signal. setRawSelection shows a value without any of that.
+// rawSelectionChanged(value, popup), rawSelectionChanged(value) and selectionChanged(position),
+// the position being the entry's place on the list. A popup without address writes
+// nothing: its window writes the value from those signals. setRawSelection and
+// setSelection show a value without any of that.
+//
+// The list is made anew by forceDynamicListRecreation(flags): the flags go to the value
+// table (the pair-mode form of channel names), the left-out ranges are forgotten, and
+// dynamicListCreated(popup) lets the window leave its ranges out again.
 class ORBIX_WIDGETS_EXPORT CPopup_orbix : public QWidget, public TBoundWidget_orbix
 {
     Q_OBJECT
     Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
+    Q_PROPERTY(int groupMatchCnt READ groupMatchCount WRITE setGroupMatchCount)
 
 public:
     explicit CPopup_orbix(QWidget *parent = nullptr, const char *name = nullptr);
@@ -51,6 +59,17 @@ public:
     void setGroupOverride(const QString &sizes);
     void setButtonTextColor(const QColor &colour);
     QColor buttonTextColor() const { return m_textColour; }
+    // The colour of the keyboard focus frame.
+    void setFocusColor(const QColor &colour);
+    // The list in this many columns (1: a plain list with its groups).
+    void setColumnsCount(int columns);
+    int columnsCount() const { return m_columns; }
+    // Entry texts for a popup without value table: entry k is raw value k.
+    void setLabels(const QStringList &labels);
+    // Without group override: consecutive entries whose texts start with the same
+    // letters (up to this many, before the first digit) form one submenu. 0: none.
+    void setGroupMatchCount(int count);
+    int groupMatchCount() const { return m_groupMatch; }
     // Asked before a pick applies; not owned. Null: no question.
     void setUserConfirmAction(NS_Utilities::IConfirmUserAction *confirm);
     NS_Utilities::IConfirmUserAction *userConfirmAction() const { return m_confirm; }
@@ -58,6 +77,13 @@ public:
     // Shows the value; writes nothing and emits nothing.
     void setRawSelection(int value);
     int currentRawSelection() const { return m_raw; }
+    // The value's text on the button; with notify, announced as a pick would be (without
+    // question or write).
+    void setSelectText(int value, bool notify);
+    // The place of a raw value on the list, or -1; the raw value at a place, or -1.
+    int positionOf(int value) const;
+    int valueAt(int position) const;
+    int currentSelection() const { return positionOf(m_raw); }
 
     // The entries offered, in order, as (raw value, text); empty without a table.
     QList<QPair<int, QString>> entries() const;
@@ -70,8 +96,17 @@ public:
 
     QSize sizeHint() const override;
 
+public slots:
+    // Shows the entry at position on the list; writes nothing and emits nothing. A
+    // position off the list is ignored.
+    void setSelection(int position);
+    void forceDynamicListRecreation(int flags);
+
 signals:
     void rawSelectionChanged(int value, CPopup *popup);
+    void rawSelectionChanged(int value);
+    void selectionChanged(int position);
+    void dynamicListCreated(CPopup *popup);
 
 protected:
     void showValue(const TParameterKey &key, int value) override;
@@ -81,6 +116,12 @@ protected:
 
 private:
     bool isRemoved(int value) const;
+    QString tableText(int value, bool *found) const;
+    void announce(int value);
+    // The list as a grid of columns inside the menu.
+    void addColumns(QMenu *menu, const QList<QPair<int, QString>> &list, QAction **current);
+    // Groups by setGroupOverride, else by the group match count: (first, count) on list.
+    QList<QPair<qsizetype, qsizetype>> groups(const QList<QPair<int, QString>> &list) const;
     // The user picked value from the list or by key.
     void userPick(int value);
 
@@ -89,6 +130,11 @@ private:
     QList<QPair<int, int>> m_removed;
     QList<int> m_groups;
     QColor m_textColour;
+    QColor m_focusColour;
+    int m_columns = 1;
+    QStringList m_labels;
+    int m_groupMatch = 0;
+    int m_listFlags = 0;
     NS_Utilities::IConfirmUserAction *m_confirm = nullptr;
     int m_raw = 0;
     QPointer<QMenu> m_menu;

@@ -39,25 +39,35 @@ CTextSlider_orbix::~CTextSlider_orbix()
 void CTextSlider_orbix::setNamedAddress(const QString &address)
 {
     TBoundWidget_orbix::setNamedAddress(address);
+    changed();
+}
+
+void CTextSlider_orbix::changed()
+{
     update();
+    const QString text = displayText();
+    if (text == m_announced)
+        return;
+    m_announced = text;
+    emit textualValueChange(text);
 }
 
 void CTextSlider_orbix::setMinValue(int value)
 {
     m_min = value;
-    update();
+    changed();
 }
 
 void CTextSlider_orbix::setMaxValue(int value)
 {
     m_max = value;
-    update();
+    changed();
 }
 
 void CTextSlider_orbix::setRangeDiv(int divisor)
 {
     m_divisor = divisor > 0 ? divisor : 1;
-    update();
+    changed();
 }
 
 void CTextSlider_orbix::setValue(int value)
@@ -78,13 +88,13 @@ void CTextSlider_orbix::setValue(int value)
 void CTextSlider_orbix::setTableId(int table)
 {
     m_tableId = table;
-    update();
+    changed();
 }
 
 void CTextSlider_orbix::setUseTableId(bool use)
 {
     m_useTable = use;
-    update();
+    changed();
 }
 
 void CTextSlider_orbix::setEditable(bool editable)
@@ -98,7 +108,7 @@ void CTextSlider_orbix::setFormatLabel(const QString &format)
 {
     if (format.isEmpty() || NS_Utilities::isFloatFormat(format))
         m_format = format;
-    update();
+    changed();
 }
 
 void CTextSlider_orbix::setEditFormat(const QString &format)
@@ -110,13 +120,13 @@ void CTextSlider_orbix::setEditFormat(const QString &format)
 void CTextSlider_orbix::setMatchLabel(const QString &label)
 {
     m_matchLabel = label;
-    update();
+    changed();
 }
 
 void CTextSlider_orbix::setValueLabel(const QString &label)
 {
     m_valueLabel = label;
-    update();
+    changed();
 }
 
 int CTextSlider_orbix::clamped(int value) const
@@ -162,12 +172,12 @@ void CTextSlider_orbix::showValue(const TParameterKey &, int value)
 
 void CTextSlider_orbix::showRaw(int value, bool notify)
 {
-    const bool changed = !m_hasValue || m_value != value;
+    const bool differs = !m_hasValue || m_value != value;
     m_hasValue = true;
     m_value = value;
-    if (!changed)
+    if (!differs)
         return;
-    update();
+    changed();
     if (notify)
         emit valueChanged(value);
 }

@@ -72,6 +72,8 @@ public:
 
 signals:
     void valueChanged(int value);
+    // The text shown, whenever it changes.
+    void textualValueChange(const QString &text);
 
 protected:
     void showValue(const TParameterKey &key, int value) override;
@@ -86,6 +88,8 @@ protected:
 
 private:
     int clamped(int value) const;
+    // Repaints and announces a changed text.
+    void changed();
     QString formatted(const QString &format, int raw) const;
     QString defaultFormat() const;
     // A change by the user: written (with an undo record unless one was made for this
@@ -116,4 +120,5 @@ private:
     int m_dragStartValue = 0;
 
     QPointer<QLineEdit> m_editor;
+    QString m_announced;
 };

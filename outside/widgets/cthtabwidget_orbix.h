@@ -29,6 +29,8 @@ public:
     QString titleString() const { return m_titleString; }
     int count() const { return int(m_titles.size()); }
     int currentTab() const { return m_current; }
+    // The index of the current tab.
+    int tabId() const { return m_current; }
 
     // The fill of the tab row and of the tabs not current.
     void setTabBGColour(const QColor &colour);

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -202,6 +203,11 @@ private slots:
     void popupKeysSkipRemovedEntries();
     void popupDeletedWhileAsking();
     void popupLearnsTextsFromTree();
+    void popupPositionsAgainstRawValues_data();
+    void popupPositionsAgainstRawValues();
+    void popupColumnsAndGroupMatch();
+    void popupListRecreation();
+    void sliderAnnouncesItsText();
 
     void tabChangeOutOfRange_data();
     void tabChangeOutOfRange();
@@ -1069,8 +1075,8 @@ void tst_Widgets::popupRefusal()
         popup->setRawSelection(3);
     }
     fromConsole(model, bound->parameterKey(), 3);
-    QSignalSpy boundPicked(bound, &CPopup_orbix::rawSelectionChanged);
-    QSignalSpy loosePicked(loose, &CPopup_orbix::rawSelectionChanged);
+    QSignalSpy boundPicked(bound, qOverload<int, CPopup *>(&CPopup_orbix::rawSelectionChanged));
+    QSignalSpy loosePicked(loose, qOverload<int, CPopup *>(&CPopup_orbix::rawSelectionChanged));
 
     for (CPopup_orbix *popup : {bound, loose}) {
         const QImage before = popup->grab().toImage();
@@ -1100,7 +1106,7 @@ void tst_Widgets::popupKeysSkipRemovedEntries()
     model.bindProxy(&popup, 0);
     ScriptedConfirm confirm;
     popup.setUserConfirmAction(&confirm);
-    QSignalSpy picked(&popup, &CPopup_orbix::rawSelectionChanged);
+    QSignalSpy picked(&popup, qOverload<int, CPopup *>(&CPopup_orbix::rawSelectionChanged));
 
     popup.setRawSelection(36);
     QCOMPARE(confirm.questions.size(), 0);
@@ -1168,6 +1174,145 @@ void tst_Widgets::popupLearnsTextsFromTree()
 }
 
 // --- tab widget ------------------------------------------------------------------------
+
+void tst_Widgets::popupPositionsAgainstRawValues_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("raw");
+    // Entries 3 to 9 left out: positions past them lie 7 below the raw values.
+    QTest::newRow("before the gap") << 2 << 2;
+    QTest::newRow("right after the gap") << 3 << 10;
+    QTest::newRow("far after") << 20 << 27;
+    QTest::newRow("off the list") << 500 << -1;
+    QTest::newRow("negative") << -1 << -1;
+}
+
+void tst_Widgets::popupPositionsAgainstRawValues()
+{
+    QFETCH(int, position);
+    QFETCH(int, raw);
+
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *popup = new CPopup_orbix(&window, "channel_select_popup");
+    popup->setTableId(kPatchSources);
+    popup->removeMenuRange(3, 9);
+    model.bindWidgetTree(&window, 0);
+    popup->setRawSelection(1);
+    QSignalSpy positions(popup, &CPopup_orbix::selectionChanged);
+    QSignalSpy raws(popup, qOverload<int>(&CPopup_orbix::rawSelectionChanged));
+
+    QCOMPARE(popup->valueAt(position), raw);
+    popup->setSelection(position);
+    QCOMPARE(popup->currentRawSelection(), raw >= 0 ? raw : 1);
+    QCOMPARE(positions.size(), 0);
+    if (raw < 0)
+        return;
+    QCOMPARE(popup->positionOf(raw), position);
+    QCOMPARE(popup->currentSelection(), position);
+
+    // A pick reports both, and the forms' one-argument connection is there.
+    Receiver receiver;
+    QVERIFY(connect(popup, SIGNAL(rawSelectionChanged(int)), &receiver, SLOT(slotTabChanged(int))));
+    popup->setRawSelection(0);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QCOMPARE(popup->currentRawSelection(), 1);
+    QCOMPARE(positions.last().at(0).toInt(), 1);
+    QCOMPARE(raws.last().at(0).toInt(), 1);
+    QCOMPARE(receiver.calls, QStringList{QStringLiteral("tabChanged 1")});
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QCOMPARE(raws.last().at(0).toInt(), 10);
+    QCOMPARE(positions.last().at(0).toInt(), 3);
+}
+
+void tst_Widgets::popupColumnsAndGroupMatch()
+{
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *popup = new CPopup_orbix(&window, "insert");
+    popup->resize(83, 15);
+    popup->setTableId(kPatchSources);
+    popup->setProperty("groupMatchCnt", 5);
+    popup->removeMenuRange(37, 194);
+    model.bindWidgetTree(&window, 0);
+
+    // Grouped by the letters before the number: MIX, MTRX; "----" and the stereo
+    // outputs stand alone.
+    popup->showMenu();
+    QMenu *menu = popup->openMenu();
+    QVERIFY(menu);
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles << action->text();
+    QCOMPARE(titles, QStringList({"----", "MIX1 - MIX24", "MTRX1 - MTRX8", "ST A L", "ST A R", "ST B L", "ST B R"}));
+    menu->close();
+    QTRY_VERIFY(!popup->openMenu());
+
+    // In columns: one button per entry, down the columns; a click picks.
+    popup->setColumnsCount(8);
+    popup->showMenu();
+    menu = popup->openMenu();
+    QVERIFY(menu);
+    const QList<QToolButton *> entries = menu->findChildren<QToolButton *>();
+    QCOMPARE(entries.size(), 37);
+    QSignalSpy picked(popup, &CPopup_orbix::selectionChanged);
+    for (QToolButton *entry : entries) {
+        if (entry->property("rawValue").toInt() == 30)
+            entry->click();
+    }
+    QCOMPARE(popup->currentRawSelection(), 30);
+    QCOMPARE(picked.size(), 1);
+    QTRY_VERIFY(!popup->openMenu());
+}
+
+// A new list forgets the left-out ranges; the window leaves its ranges out again from
+// dynamicListCreated. The flags reach the value table.
+void tst_Widgets::popupListRecreation()
+{
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *popup = new CPopup_orbix(&window, "channel_select_popup");
+    popup->setTableId(kPatchSources);
+    popup->removeMenuRange(1, 100);
+    model.bindWidgetTree(&window, 0);
+    QCOMPARE(popup->entries().size(), 95);
+    int created = 0;
+    connect(popup, &CPopup_orbix::dynamicListCreated, popup, [&](CPopup *list) {
+        ++created;
+        QCOMPARE(list, popup);
+        QCOMPARE(list->entries().size(), 195);
+        list->removeMenuRange(190, 194);
+    });
+    QVERIFY(connect(popup, SIGNAL(dynamicListCreated(CPopup *)), popup, SLOT(update())));
+    popup->forceDynamicListRecreation(1);
+    QCOMPARE(created, 1);
+    QCOMPARE(popup->entries().size(), 190);
+
+    // Shown without announcing.
+    QSignalSpy raws(popup, qOverload<int>(&CPopup_orbix::rawSelectionChanged));
+    popup->setSelectText(12, false);
+    QCOMPARE(popup->currentRawSelection(), 12);
+    QCOMPARE(raws.size(), 0);
+    popup->setSelectText(13, true);
+    QCOMPARE(raws.size(), 1);
+    QCOMPARE(model.undoRedo(true), S_FALSE);
+}
+
+void tst_Widgets::sliderAnnouncesItsText()
+{
+    CConsoleMemAPI_orbix model;
+    auto slider = boundSlider(model, QStringLiteral("02kInputFadeTime/kFadeTime"), 0, 6000, 10);
+    QSignalSpy texts(slider.get(), &CTextSlider_orbix::textualValueChange);
+    fromConsole(model, {kInputFade, kFadeTime, 2}, 125);
+    QCOMPARE(texts.last().at(0).toString(), QStringLiteral("12.5"));
+    const qsizetype before = texts.size();
+    fromConsole(model, {kInputFade, kFadeTime, 2}, 125);
+    slider->setValueLabel(QString());
+    QCOMPARE(texts.size(), before);
+    slider->setValueLabel(QStringLiteral(" s"));
+    QCOMPARE(texts.last().at(0).toString(), QStringLiteral("12.5 s"));
+}
 
 void tst_Widgets::tabChangeOutOfRange_data()
 {
