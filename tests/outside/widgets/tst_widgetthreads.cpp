@@ -4,7 +4,11 @@
 
 #include <appserver.h>
 #include <appserveruse.h>
+#include <cgrid_orbix.h>
 #include <conoffbutton_orbix.h>
+#include <csurround_orbix.h>
+#include <cvaluecontrol_orbix.h>
+#include <statedisplaywidget_orbix.h>
 #include <consolememapi.h>
 #include <cpopup_orbix.h>
 #include <ctextslider_orbix.h>
@@ -12,6 +16,7 @@
 #include <fakememapi.h>
 #include <nsutilities.h>
 
+#include <QHash>
 #include <QTest>
 #include <QThread>
 
@@ -67,6 +72,19 @@ Control makeControl(Kind kind, QWidget *parent)
     }
     return c;
 }
+
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+    QHash<QObject *, int> paints;
+};
 
 // Counts the reads of a control showing a posted report.
 class CountingModel : public TestLib::FakeMemAPI
@@ -176,6 +194,74 @@ private slots:
         QCOMPARE(model.reads.load(), 2);
     }
 
+    // Every parameter of a window changed on a worker, 1000 reports in all: each control
+    // paints once, showing the last values, the grid for all its rows.
+    void burstPaintsEachControlOnce()
+    {
+        CConsoleMemAPI_orbix model;
+        QWidget window;
+        window.resize(400, 200);
+        auto *grid = new CGrid_orbix(&window);
+        grid->setHorCount(8);
+        grid->setVerCount(3);
+        grid->setBitOrder(QStringLiteral("0,7:0,1,2"));
+        grid->setNamedAddress(QStringLiteral("FEkInputFadeTime/kFadeTime"));
+        grid->setAutoUpdates(true);
+        grid->setGeometry(QRect(QPoint(0, 0), grid->sizeHint()));
+        auto *dial = new CDial_orbix(&window);
+        dial->setGeometry(100, 0, 33, 31);
+        dial->setNamedAddress(QStringLiteral("07kInputFadeTime/kFadeStartOffset"));
+        auto *panner = new CSurround_orbix(&window);
+        panner->setGeometry(150, 0, 100, 100);
+        panner->setNamedAddress(QStringLiteral("FEkInputSurround"));
+        auto *state = new StateDisplayWidget_orbix(&window);
+        state->setGeometry(260, 0, 16, 16);
+        state->setNamedAddress(QStringLiteral("00kSceneFadeTimeEnable/kFadePanMode"));
+        QCOMPARE(model.bindWidgetTree(&window, 0), S_OK);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        const QList<QWidget *> controls{grid, dial, panner, state};
+        for (QWidget *control : controls)
+            control->installEventFilter(&counter);
+
+        const int inputFade = moduleId(u"kInputFadeTime");
+        const int surround = moduleId(u"kInputSurround");
+        const int sceneFade = moduleId(u"kSceneFadeTimeEnable");
+        std::thread console([&] {
+            for (int i = 0; i < 1000; ++i) {
+                switch (i % 5) {
+                case 0:
+                    fromConsole(model, {inputFade, 1, i / 5 % 8}, i / 5 % 8 == 6 ? 4 : 1);
+                    break;
+                case 1:
+                    fromConsole(model, {inputFade, 2, 7}, i);
+                    break;
+                case 2:
+                    fromConsole(model, {surround, 0, 0}, i % 127 - 63);
+                    break;
+                case 3:
+                    fromConsole(model, {surround, 1, 0}, 63 - i % 127);
+                    break;
+                default:
+                    fromConsole(model, {sceneFade, 2, 0}, 1 + i % 2);
+                }
+            }
+        });
+        console.join();
+        QTRY_COMPARE(dial->value(), 996);
+        QTRY_VERIFY(counter.paints.size() == controls.size());
+        QCoreApplication::processEvents();
+        for (QWidget *control : controls)
+            QCOMPARE(counter.paints.value(control), 1);
+        QCOMPARE(grid->valueAt(6, 2), 1);
+        QCOMPARE(grid->valueAt(5, 0), 1);
+        QCOMPARE(panner->x(), 997 % 127 - 63);
+        QCOMPARE(panner->y(), 63 - 998 % 127);
+        QCOMPARE(state->value(), 1 + 999 % 2 - 1);
+    }
+
     // Controls come and go while the console writes on its own thread: reports already
     // posted for a dead control are dropped, and none reaches it after its destructor.
     void controlsDieWhileConsoleWrites()
@@ -194,6 +280,12 @@ private slots:
             auto *window = new QWidget;
             for (Kind kind : {Button, Slider, Popup, Tabs})
                 makeControl(kind, window);
+            auto *grid = new CGrid_orbix(window);
+            grid->setHorCount(8);
+            grid->setVerCount(2);
+            grid->setBitOrder(QStringLiteral("0,7:0,1"));
+            grid->setNamedAddress(QStringLiteral("FEkInputFadeTime/kFadeLevelOn"));
+            grid->setAutoUpdates(true);
             model.bindWidgetTree(window, 0);
             QCoreApplication::processEvents();
             delete window;
