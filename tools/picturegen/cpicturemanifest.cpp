@@ -3,6 +3,7 @@
 #include "cpixelfont.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -10,6 +11,18 @@ namespace {
 
 constexpr int kMaxSide = 4096;
 constexpr int kMaxStates = 8;
+constexpr int kMaxFrames = 128;
+constexpr int kMaxStripStates = 16;
+
+TPictureDefinition::Kind kindOf(const QString &keyword, bool *known)
+{
+    static const QHash<QString, TPictureDefinition::Kind> kinds{
+        {QStringLiteral("button"), TPictureDefinition::Button}, {QStringLiteral("panel"), TPictureDefinition::Panel},
+        {QStringLiteral("dial"), TPictureDefinition::Dial},     {QStringLiteral("ball"), TPictureDefinition::Ball},
+        {QStringLiteral("strip"), TPictureDefinition::Strip},   {QStringLiteral("thumb"), TPictureDefinition::Thumb}};
+    *known = kinds.contains(keyword);
+    return kinds.value(keyword);
+}
 constexpr int kMaxRange = 512;
 
 // Whitespace-separated tokens; double quotes keep a text with blanks together (no
@@ -138,16 +151,18 @@ bool CPictureManifest::parse(const QString &text, QString *error)
 bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *error)
 {
     const QString &keyword = tokens[0];
-    if (keyword == QLatin1String("button") || keyword == QLatin1String("panel")) {
+    bool known = false;
+    const TPictureDefinition::Kind kind = kindOf(keyword, &known);
+    if (known) {
         if (tokens.size() < 3) {
             *error = lineError(line, QStringLiteral("%1 needs a name and a size").arg(keyword));
             return false;
         }
         TPictureDefinition picture;
         picture.line = line;
-        picture.kind = keyword == QLatin1String("button") ? TPictureDefinition::Button : TPictureDefinition::Panel;
-        picture.states = picture.kind == TPictureDefinition::Button ? 3 : 1;
-        picture.colour = picture.kind == TPictureDefinition::Button ? QColor(0x3c, 0xc8, 0x64) : QColor(0x2a, 0x2c, 0x38);
+        picture.kind = kind;
+        picture.states = kind == TPictureDefinition::Button ? 3 : kind == TPictureDefinition::Dial ? 62 : 1;
+        picture.colour = kind == TPictureDefinition::Panel ? QColor(0x2a, 0x2c, 0x38) : QColor(0x3c, 0xc8, 0x64);
         int size[2];
         if (!parseNumbers(tokens[2], 'x', 2, size) || size[0] < 1 || size[1] < 1 || size[0] > kMaxSide
             || size[1] > kMaxSide) {
@@ -163,9 +178,28 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
             }
             const QString &value = tokens[i + 1];
             bool ok = true;
-            if (option == QLatin1String("states") && picture.kind == TPictureDefinition::Button) {
+            if (option == QLatin1String("states")
+                && (kind == TPictureDefinition::Button || kind == TPictureDefinition::Ball)) {
                 picture.states = value.toInt(&ok);
-                ok = ok && picture.states >= 1 && picture.states <= kMaxStates;
+                ok = ok && picture.states >= 1 && picture.states <= (kind == TPictureDefinition::Ball ? 2 : kMaxStates);
+            } else if (option == QLatin1String("frames") && kind == TPictureDefinition::Dial) {
+                picture.states = value.toInt(&ok);
+                ok = ok && picture.states >= 3 && picture.states <= kMaxFrames;
+            } else if (option == QLatin1String("arc") && kind == TPictureDefinition::Dial) {
+                ok = value == QLatin1String("left") || value == QLatin1String("centre");
+                picture.arc = value == QLatin1String("centre") ? TPictureDefinition::FromCentre
+                                                               : TPictureDefinition::FromLeft;
+            } else if (option == QLatin1String("labels") && kind == TPictureDefinition::Strip) {
+                picture.labels = value.split('|');
+                picture.states = int(picture.labels.size());
+                ok = picture.states <= kMaxStripStates;
+            } else if (option == QLatin1String("lit") && kind == TPictureDefinition::Strip) {
+                for (const QString &n : value.split(',')) {
+                    const int state = n.toInt(&ok);
+                    if (!ok)
+                        break;
+                    picture.lit.append(state);
+                }
             } else if (option == QLatin1String("colour")) {
                 ok = parseColour(value, &picture.colour);
             } else if (option == QLatin1String("label") && picture.kind == TPictureDefinition::Button) {
@@ -191,7 +225,8 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
         }
         const int first = m.captured(2).toInt();
         const int last = m.captured(3).toInt();
-        if (picture.kind != TPictureDefinition::Button || last < first || last - first >= kMaxRange) {
+        if ((picture.kind != TPictureDefinition::Button && picture.kind != TPictureDefinition::Strip) || last < first
+            || last - first >= kMaxRange) {
             *error = lineError(line, QStringLiteral("bad range in %1").arg(tokens[1]));
             return false;
         }
@@ -201,6 +236,8 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
             one.name = m.captured(1) + number + m.captured(4);
             one.label.replace(QLatin1String("{}"), number);
             one.onLabel.replace(QLatin1String("{}"), number);
+            for (QString &label : one.labels)
+                label.replace(QLatin1String("{}"), number);
             m_pictures.append(one);
         }
         return true;
@@ -308,7 +345,7 @@ bool CPictureManifest::check(const TPictureDefinition &picture, QString *error) 
         *error = lineError(picture.line, QStringLiteral("%1: %2").arg(picture.name, what));
         return false;
     };
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]+\\.png$"));
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.+-]+\\.png$"));
     if (!plainName.match(picture.name).hasMatch())
         return fail(QStringLiteral("a picture name is a plain file name ending in .png"));
     if (picture.size.height() * picture.states > kMaxSide)
@@ -325,6 +362,23 @@ bool CPictureManifest::check(const TPictureDefinition &picture, QString *error) 
             return fail(QStringLiteral("\"%1\" does not fit").arg(text));
         return true;
     };
+    if (picture.kind == TPictureDefinition::Strip) {
+        if (picture.labels.isEmpty())
+            return fail(QStringLiteral("a strip needs its labels"));
+        for (int state : picture.lit) {
+            if (state < 0 || state >= picture.states)
+                return fail(QStringLiteral("no state %1 to light").arg(state));
+        }
+        const QRect room(1, (picture.size.height() - CPixelFont::kHeight) / 2, picture.size.width() - 2,
+                         CPixelFont::kHeight);
+        for (const QString &label : picture.labels) {
+            if (!checkText(label, room, 1))
+                return false;
+        }
+        return true;
+    }
+    if (picture.kind != TPictureDefinition::Button && picture.kind != TPictureDefinition::Panel)
+        return true;
     if (picture.kind == TPictureDefinition::Button) {
         // A label keeps one pixel of border and one of air on each side.
         const QRect room(2, (picture.size.height() - CPixelFont::kHeight) / 2, picture.size.width() - 4,

@@ -23,7 +23,8 @@ struct TPictureItem
 // One picture of a manifest.
 struct TPictureDefinition
 {
-    enum Kind { Button, Panel };
+    enum Kind { Button, Panel, Dial, Ball, Strip, Thumb };
+    enum Arc { FromLeft, FromCentre };
     Kind kind = Button;
     QString name;
     QSize size;     // of one state
@@ -31,6 +32,9 @@ struct TPictureDefinition
     QColor colour;  // button: the lit colour; panel: the fill
     QString label;
     QString onLabel; // empty: the label in every state
+    QStringList labels; // strip: one per state
+    QList<int> lit;     // strip: the states drawn lit
+    Arc arc = FromLeft; // dial: where the lit arc starts
     QList<TPictureItem> items;
     int line = 0;
 };

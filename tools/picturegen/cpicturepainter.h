@@ -7,6 +7,9 @@ struct TPictureDefinition;
 // Draws one picture of a manifest. Buttons: the states stacked from the top, off, on,
 // pressed, then any further state greyed out; each state framed and labelled, the on
 // state lit in the button's colour. Panels: the fill, then the items in their order.
+// Dials: a knob per position with its pointer and lit arc, then the greyed knob. Balls,
+// strips and thumbs as the manifest describes them. Knobs, balls and thumbs stand on a
+// transparent ground.
 class CPicturePainter
 {
 public:
@@ -14,4 +17,8 @@ public:
 
 private:
     static void paintButtonState(QImage &image, const TPictureDefinition &picture, int state);
+    static void paintDialFrame(QImage &image, const TPictureDefinition &picture, int frame);
+    static void paintBall(QImage &image, const TPictureDefinition &picture, int state);
+    static void paintStripState(QImage &image, const TPictureDefinition &picture, int state);
+    static void paintThumb(QImage &image, const TPictureDefinition &picture);
 };
