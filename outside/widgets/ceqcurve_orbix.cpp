@@ -62,7 +62,9 @@ void drawFilledCurve(QPainter &painter, const QPainterPath &curve, double zeroY,
 
 // --- parametric ----------------------------------------------------------------------------
 
-CEqCurve_orbix::CEqCurve_orbix(QWidget *parent, const char *name) : QWidget(parent), TBoundWidget_orbix(this)
+CEqCurve_orbix::CEqCurve_orbix(QWidget *parent, const char *name)
+    : QWidget(parent)
+    , TBoundWidget_orbix(this)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -134,9 +136,10 @@ void CEqCurve_orbix::learnKeys()
         const QString band = QStringLiteral("kEQ%1").arg(n + 1);
         // Bands 1 and 5 filter the lows, 4 and 8 the highs.
         const bool lowEnd = n == 0 || n == 4;
-        m_keys[std::size_t(n)] = {numberOf(block, band + QLatin1Char('F')), numberOf(block, band + QLatin1Char('G')),
-                                  numberOf(block, band + QLatin1Char('Q')), numberOf(block, band + QLatin1String("Type")),
-                                  numberOf(block, band + (lowEnd ? QLatin1String("HPFOn") : QLatin1String("LPFOn")))};
+        m_keys[std::size_t(n)]
+            = {numberOf(block, band + QLatin1Char('F')), numberOf(block, band + QLatin1Char('G')),
+               numberOf(block, band + QLatin1Char('Q')), numberOf(block, band + QLatin1String("Type")),
+               numberOf(block, band + (lowEnd ? QLatin1String("HPFOn") : QLatin1String("LPFOn")))};
     }
 }
 
@@ -294,9 +297,11 @@ void CEqCurve_orbix::mouseMoveEvent(QMouseEvent *event)
     }
     const QPointF at = event->position();
     const Band band = bands()[std::size_t(m_selected)];
-    const int frequency = int(std::lround(m_frequencyMin + at.x() / std::max(1, width() - 1) * (m_frequencyMax - m_frequencyMin)));
-    const int gain = band.type == 2 ? band.gain
-                                    : int(std::lround(m_gainMax - at.y() / std::max(1, height() - 1) * (m_gainMax - m_gainMin)));
+    const int frequency
+        = int(std::lround(m_frequencyMin + at.x() / std::max(1, width() - 1) * (m_frequencyMax - m_frequencyMin)));
+    const int gain = band.type == 2
+        ? band.gain
+        : int(std::lround(m_gainMax - at.y() / std::max(1, height() - 1) * (m_gainMax - m_gainMin)));
     moveBand(m_selected, frequency, gain, !m_dragRecorded);
     event->accept();
 }
@@ -354,10 +359,12 @@ void CEqCurve_orbix::paintEvent(QPaintEvent *)
     else
         painter.fillRect(rect(), pal.color(QPalette::Window));
     const std::array<Band, kBands> list = bands();
-    const QColor colour = isEnabled() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText);
+    const QColor colour
+        = isEnabled() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText);
     QPainterPath curve;
     for (int x = 0; x < width(); ++x) {
-        const double frequency = m_frequencyMin + double(x) / std::max(1, width() - 1) * (m_frequencyMax - m_frequencyMin);
+        const double frequency
+            = m_frequencyMin + double(x) / std::max(1, width() - 1) * (m_frequencyMax - m_frequencyMin);
         const QPointF point(x, yOf(response(list, frequency)));
         x == 0 ? curve.moveTo(point) : curve.lineTo(point);
     }
@@ -480,7 +487,8 @@ std::array<int, CGEQCurve_orbix::kGains> CGEQCurve_orbix::gains() const
 QPointF CGEQCurve_orbix::point(int band, int gain) const
 {
     const double clamped = std::clamp(double(gain), double(m_gainMin), double(m_gainMax));
-    return QPointF((band + 0.5) * width() / kGains, (m_gainMax - clamped) / double(m_gainMax - m_gainMin) * (height() - 1));
+    return QPointF((band + 0.5) * width() / kGains,
+                   (m_gainMax - clamped) / double(m_gainMax - m_gainMin) * (height() - 1));
 }
 
 QSize CGEQCurve_orbix::sizeHint() const

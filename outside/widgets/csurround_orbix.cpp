@@ -20,7 +20,9 @@ constexpr int kCoarseStep = 8;
 constexpr int kDefaultBall = 9;
 } // namespace
 
-CSurround_orbix::CSurround_orbix(QWidget *parent, const char *name) : QWidget(parent), TBoundWidget_orbix(this)
+CSurround_orbix::CSurround_orbix(QWidget *parent, const char *name)
+    : QWidget(parent)
+    , TBoundWidget_orbix(this)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -244,7 +246,8 @@ void CSurround_orbix::paintEvent(QPaintEvent *)
     const QPoint centre = pixelOf(m_x, m_y);
     QPixmap ball = NS_ControlPainting::subImage(m_ball, m_subImages, isEnabled() ? 0 : 1);
     if (ball.isNull() && !m_ball.isNull() && !isEnabled())
-        ball = QPixmap::fromImage(NS_Utilities::applyGreyTransformation(NS_ControlPainting::subImage(m_ball, m_subImages, 0)));
+        ball = QPixmap::fromImage(
+            NS_Utilities::applyGreyTransformation(NS_ControlPainting::subImage(m_ball, m_subImages, 0)));
     if (!ball.isNull()) {
         painter.drawPixmap(centre - QPoint(ball.width() / 2, ball.height() / 2), ball);
     } else {

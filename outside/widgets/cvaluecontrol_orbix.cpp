@@ -35,7 +35,8 @@ bool leadingNumber(const QString &text, double *number)
 } // namespace
 
 CValueControl_orbix::CValueControl_orbix(QWidget *parent, const char *name)
-    : QWidget(parent), TBoundWidget_orbix(this)
+    : QWidget(parent)
+    , TBoundWidget_orbix(this)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -324,7 +325,9 @@ QPixmap CValueControl_orbix::picture(int index) const
 
 // --- dial ----------------------------------------------------------------------------------
 
-CDial_orbix::CDial_orbix(QWidget *parent, const char *name) : CValueControl_orbix(parent, name) {}
+CDial_orbix::CDial_orbix(QWidget *parent, const char *name)
+    : CValueControl_orbix(parent, name)
+{ }
 
 void CDial_orbix::setInverted(bool inverted)
 {
@@ -380,7 +383,9 @@ void CDial_orbix::paintEvent(QPaintEvent *)
 
 // --- fader ---------------------------------------------------------------------------------
 
-CFader_orbix::CFader_orbix(QWidget *parent, const char *name) : CValueControl_orbix(parent, name) {}
+CFader_orbix::CFader_orbix(QWidget *parent, const char *name)
+    : CValueControl_orbix(parent, name)
+{ }
 
 void CFader_orbix::setThumbImage(const QPixmap &thumb)
 {

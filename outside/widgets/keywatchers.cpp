@@ -16,7 +16,8 @@ class TKeyWatcher : public QObject, public TMemProxy_orbix
 {
 public:
     TKeyWatcher(QObject *owner, TBoundWidget_orbix *control, const QString &address)
-        : QObject(owner), m_control(control)
+        : QObject(owner)
+        , m_control(control)
     {
         setNamedAddress(address);
     }
@@ -52,12 +53,12 @@ void CKeyWatchers::watch(QObject *owner, TBoundWidget_orbix *control, IMemAPI *m
     const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
     for (const TParameterKey &key : keys) {
         const TCatalogueBlock *block = catalogue.block(key.moduleId);
-        const TCatalogueParameter *parameter = block ? CConsoleCatalogue_orbix::parameter(*block, key.parameter)
-                                                     : nullptr;
+        const TCatalogueParameter *parameter
+            = block ? CConsoleCatalogue_orbix::parameter(*block, key.parameter) : nullptr;
         if (!parameter || key.index < 0 || key.index > kLastNamedElement)
             continue;
-        auto *watcher = new TKeyWatcher(
-            owner, control, QString::asprintf("%02X%s/%s", key.index, block->name, parameter->name));
+        auto *watcher
+            = new TKeyWatcher(owner, control, QString::asprintf("%02X%s/%s", key.index, block->name, parameter->name));
         m_watchers.push_back(watcher);
         model->bindProxy(watcher, 0);
     }
