@@ -5,6 +5,7 @@
 // binds the model to the simulated console.
 
 #include "consoletestdoubles.h"
+#include "fixtures/fixturepagewindow.h"
 
 #include <fakeclientservices.h>
 
@@ -17,31 +18,16 @@
 #include <teditorwindow_orbix.h>
 
 #include <QImage>
-#include <QLabel>
 #include <QMap>
 #include <QPoint>
 #include <QPointer>
 #include <QTest>
 #include <QUuid>
-#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
 
 namespace SceneTest {
-
-// Another plug-in's window, as the recall safe and selective recall windows are.
-class PageWindow : public TEditorWindow_orbix<QWidget>
-{
-public:
-    explicit PageWindow(const QString &caption)
-        : TEditorWindow_orbix<QWidget>(TEditorWindowContext_orbix{})
-    {
-        setWindowTitle(caption);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(caption, this));
-    }
-};
 
 // The services the scene window uses: windows by class id, moved into their pages.
 class PageServices : public TestLib::FakeClientServices
@@ -84,7 +70,7 @@ public:
         opened.append({*classId, entry, show, geometry != nullptr});
         if (!offered.contains(*classId))
             return E_FAIL;
-        *out = new PageWindow(offered.value(*classId));
+        *out = new FixturePageWindow(TEditorWindowContext_orbix{}, offered.value(*classId));
         made.append(*out);
         return S_OK;
     }

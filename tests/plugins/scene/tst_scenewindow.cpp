@@ -412,7 +412,7 @@ void tst_SceneWindow::pageSwitchRefused()
     QFETCH(HRESULT, result);
 
     QVERIFY(openWindow());
-    PageWindow other(QStringLiteral("other"));
+    FixturePageWindow other(TEditorWindowContext_orbix{}, QStringLiteral("other"));
     QWidget *target = window == QLatin1String("scene") ? static_cast<QWidget *>(m_window)
         : window == QLatin1String("other")             ? &other
                                                        : nullptr;
