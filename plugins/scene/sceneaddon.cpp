@@ -46,9 +46,7 @@ SceneAddOn::SceneAddOn()
 
 HRESULT SceneAddOn::showPage(QWidget *window, int pageId)
 {
-    if (!dynamic_cast<SceneIEditorExtensions *>(window))
-        return E_FAIL;
-    return SceneIEditorExtensions::postPageSwitch(window, pageId - 1) ? S_OK : E_INVALIDARG;
+    return SceneIEditorExtensions::postPageSwitch(window, pageId - 1);
 }
 
 ORBIX_ADDON_FACTORY(SceneAddOn)

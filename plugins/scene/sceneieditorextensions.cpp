@@ -76,11 +76,14 @@ HRESULT SceneIEditorExtensions::restorePrivateState(const QVariant &data)
     return S_OK;
 }
 
-bool SceneIEditorExtensions::postPageSwitch(QWidget *window, int page)
+HRESULT SceneIEditorExtensions::postPageSwitch(QWidget *window, int page)
 {
-    if (!qobject_cast<SceneIEditorExtensions *>(window) || page < 0 || page >= PageCount)
-        return false;
-    return CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(window, &pageSwitchCallback, page));
+    if (!dynamic_cast<SceneIEditorExtensions *>(window))
+        return E_FAIL;
+    if (page < 0 || page >= PageCount)
+        return E_INVALIDARG;
+    return CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(window, &pageSwitchCallback, page)) ? S_OK
+                                                                                                            : E_FAIL;
 }
 
 void SceneIEditorExtensions::pageSwitchCallback(QObject *target, int page)

@@ -24,8 +24,9 @@ public:
     HRESULT createPageWidget(const QUuid &classId, int entry, QWidget **window) override;
 
     // Turns window to page once the GUI thread has finished what it is doing; any thread.
-    // False when window is no scene window or page is no page of it.
-    static bool postPageSwitch(QWidget *window, int page);
+    // E_FAIL for a widget that is no scene window or when nothing can be posted,
+    // E_INVALIDARG for a page the window does not have.
+    static HRESULT postPageSwitch(QWidget *window, int page);
 
 protected:
     HRESULT savePrivateState(QVariant &data) override;
