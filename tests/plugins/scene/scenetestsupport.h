@@ -1,17 +1,15 @@
 #pragma once
 
-// The scene plug-in object, its window and the console model for the scene tests: the
-// editor's services as a double that hands out page windows by class id, and a link that
-// binds the model to the simulated console.
+// The scene plug-in object and its window for the scene tests, and the editor's services
+// as a double that hands out page windows by class id.
 
-#include "consoletestdoubles.h"
+#include "consolelink.h"
 #include "fixtures/fixturepagewindow.h"
 
 #include <fakeclientservices.h>
 
 #include <conoffbutton_orbix.h>
 #include <consolememapi.h>
-#include <csimulatedconsole.h>
 #include <nsutilities.h>
 #include <sceneaddon.h>
 #include <sceneieditorextensions.h>
@@ -118,45 +116,5 @@ inline SceneIEditorExtensions *createSceneWindow(IGenericEditorPluginInterface_o
         return nullptr;
     return dynamic_cast<SceneIEditorExtensions *>(window);
 }
-
-// The model bound to the simulated console: what the model sends reaches the console at
-// once; what the console answers reaches the model from the event loop, as the MIDI pump
-// would bring it.
-class ConsoleLink
-{
-public:
-    explicit ConsoleLink(CConsoleMemAPI_orbix &model)
-        : m_model(model)
-    {
-        m_port.onWrite = [this](const QByteArray &bytes) {
-            console.receive(bytes);
-        };
-        console.setOutput([this](const QByteArray &bytes) {
-            QMetaObject::invokeMethod(
-                &m_context,
-                [this, bytes] {
-                    const QByteArray body = bytes.mid(1);
-                    m_model.midiInput(0, body.constData(), int(body.size()), true, false);
-                },
-                Qt::QueuedConnection);
-        });
-        m_model.registerMidiPort(&m_port, nullptr, 0, nullptr);
-    }
-    ~ConsoleLink() { m_model.registerMidiPort(nullptr, nullptr, 0, nullptr); }
-
-    // Asks the console for everything; true once it has answered.
-    bool connect()
-    {
-        m_model.hostSyncRequest(0, true, 0, 0, 0);
-        return QTest::qWaitFor([this] { return m_model.isConnected() != 0; });
-    }
-
-    CSimulatedConsole_orbix console;
-
-private:
-    CConsoleMemAPI_orbix &m_model;
-    FakePort m_port;
-    QObject m_context;
-};
 
 } // namespace SceneTest

@@ -1,8 +1,8 @@
 // The scene plug-in as the editor finds it in the bundle: loaded with QLibrary, its
 // factory, its entries, its pictures and its window, and a real unload after the release.
+#include <appserveruse.h>
 #include <libraryprobe.h>
 
-#include <cappserver_orbix.h>
 #include <consolememapi.h>
 #include <ieditorextensions_orbix.h>
 #include <igenericeditorplugininterface_orbix.h>
@@ -11,7 +11,6 @@
 
 #include <QLibrary>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -28,8 +27,7 @@ void tst_SceneAddOn::loadsOpensAndUnloads()
     const QString path
         = qEnvironmentVariable("ORBIX_BUNDLE_DIR") + QStringLiteral("/Resources/Plugins/liborbix_scene_addon.dylib");
     // The page switch travels through the application server, as in the editor.
-    CAppServer_orbix *server = CAppServer_orbix::Instance();
-    const auto releaseServer = qScopeGuard([server] { server->release(); });
+    AppServerUse server;
     QLibrary library(path);
     QVERIFY2(library.load(), qPrintable(library.errorString()));
     auto factory = reinterpret_cast<OrbixFactoryFunction>(library.resolve(kOrbixFactorySymbol));

@@ -2,7 +2,7 @@
 // MIDI thread, and the input switches are relabelled on the GUI thread.
 #include "scenetestsupport.h"
 
-#include <cappserver_orbix.h>
+#include <appserveruse.h>
 
 #include <QButtonGroup>
 #include <QTest>
@@ -21,8 +21,7 @@ private slots:
 
 void tst_SceneThreads::pairModeFromAnotherThread()
 {
-    CAppServer_orbix *server = CAppServer_orbix::Instance();
-    const auto releaseServer = qScopeGuard([server] { server->release(); });
+    AppServerUse server;
     CConsoleMemAPI_orbix model;
     AddOnPtr addOn = makeSceneAddOn();
     QCOMPARE(addOn->initialise(&model, nullptr), S_OK);

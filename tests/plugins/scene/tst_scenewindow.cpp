@@ -6,9 +6,9 @@
 //   ORBIX_SCENE_WINDOW_PNG=/tmp/scene.png build/debug/tests/tst_scenewindow
 #include "scenetestsupport.h"
 
+#include <appserveruse.h>
 #include <scriptedpromptprovider.h>
 
-#include <cappserver_orbix.h>
 #include <conoffbutton_orbix.h>
 #include <csimplenotifier.h>
 #include <ctextslider_orbix.h>
@@ -118,7 +118,6 @@ class tst_SceneWindow : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -163,8 +162,9 @@ private slots:
 private:
     SceneIEditorExtensions *openWindow();
 
-    CAppServer_orbix *m_server = nullptr;
-    std::unique_ptr<CConsoleMemAPI_orbix> m_model;
+    AppServerUse m_server;
+    std::unique_ptr<ConsoleLink> m_link;
+    CConsoleMemAPI_orbix *m_model = nullptr;
     std::unique_ptr<PageServices> m_services;
     AddOnPtr m_addOn;
     QPointer<SceneIEditorExtensions> m_window;
@@ -172,24 +172,20 @@ private:
 
 void tst_SceneWindow::initTestCase()
 {
-    m_server = CAppServer_orbix::Instance();
-    QVERIFY(m_server);
-}
-
-void tst_SceneWindow::cleanupTestCase()
-{
-    m_server->release();
+    QVERIFY(m_server.isRunning());
 }
 
 void tst_SceneWindow::init()
 {
-    m_model = std::make_unique<CConsoleMemAPI_orbix>();
+    // The console stays silent unless a test connects it.
+    m_link = std::make_unique<ConsoleLink>();
+    m_model = &m_link->model;
     m_services = std::make_unique<PageServices>();
     m_services->offered.insert(sceneClassUuid(kRecallSafeClassId), QStringLiteral("Recall Safe Editor"));
     m_services->offered.insert(sceneClassUuid(kSelectiveRecallClassId), QStringLiteral("Selective Recall Safe Editor"));
     m_addOn = makeSceneAddOn();
     // The plug-in registers its pictures.
-    QCOMPARE(m_addOn->initialise(m_model.get(), m_services.get()), S_OK);
+    QCOMPARE(m_addOn->initialise(m_model, m_services.get()), S_OK);
 }
 
 void tst_SceneWindow::cleanup()
@@ -200,14 +196,15 @@ void tst_SceneWindow::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_addOn.reset();
     m_services.reset();
-    m_model.reset();
+    m_model = nullptr;
+    m_link.reset();
 }
 
 SceneIEditorExtensions *tst_SceneWindow::openWindow()
 {
     m_window = createSceneWindow(*m_addOn);
     if (m_window)
-        m_window->setMemAPI(m_model.get());
+        m_window->setMemAPI(m_model);
     return m_window;
 }
 
@@ -371,11 +368,11 @@ void tst_SceneWindow::everyControlIsBound()
     const QList<CTextSlider_orbix *> sliders = m_window->findChildren<CTextSlider_orbix *>();
     for (const CTextSlider_orbix *slider : sliders) {
         QVERIFY2(slider->hasValue(), qPrintable(slider->objectName()));
-        QVERIFY(slider->memAPI() == m_model.get());
+        QVERIFY(slider->memAPI() == m_model);
     }
     for (const COnOffButton_orbix *button : m_window->findChildren<COnOffButton_orbix *>()) {
         if (button->hasAddress())
-            QVERIFY2(button->memAPI() == m_model.get(), qPrintable(button->objectName()));
+            QVERIFY2(button->memAPI() == m_model, qPrintable(button->objectName()));
     }
 }
 
@@ -535,7 +532,7 @@ void tst_SceneWindow::notifierMadeOnce()
 {
     QVERIFY(openWindow());
     QCOMPARE(m_window->findChildren<CSimpleNotifier_orbix *>().size(), 1);
-    QCOMPARE(m_window->setMemAPI(m_model.get()), S_OK);
+    QCOMPARE(m_window->setMemAPI(m_model), S_OK);
     QCOMPARE(m_window->findChildren<CSimpleNotifier_orbix *>().size(), 1);
 
     // Another model in place of the first: its notifier replaces the old one.
@@ -569,14 +566,16 @@ void tst_SceneWindow::closeWarning()
 
     ScriptedPromptProvider prompts;
     prompts.buttonAnswers = {0, 0};
-    ConsoleLink link(*m_model);
-    if (connected)
-        QVERIFY(link.connect());
+    if (connected) {
+        m_link->connect();
+        QCOMPARE(m_model->isConnected(), 1);
+    }
     if (edited) {
         const int status = moduleOf("kSceneStatus");
         if (connected) {
-            link.console.setValue(status, 0, 0, 1);
-            QTRY_VERIFY(m_model->isSceneEdited(0, 0));
+            m_link->console.setValue(status, 0, 0, 1);
+            m_link->pump();
+            QVERIFY(m_model->isSceneEdited(0, 0));
         } else {
             m_model->setValue(status, 0, 0, 1, IMemAPI::editToken(1), 0);
             QVERIFY(m_model->isSceneEdited(0, 0));
@@ -585,7 +584,7 @@ void tst_SceneWindow::closeWarning()
     m_window = createSceneWindow(*m_addOn);
     QVERIFY(m_window);
     if (model)
-        m_window->setMemAPI(m_model.get());
+        m_window->setMemAPI(m_model);
     m_window->show();
 
     QVERIFY(m_window->close());
@@ -779,7 +778,7 @@ void tst_SceneWindow::mousePressGoesToTheParent()
 
 void tst_SceneWindow::fadeTimePageOnTheSimulatedConsole()
 {
-    ConsoleLink link(*m_model);
+    ConsoleLink &link = *m_link;
     const int input = moduleOf("kInputFadeTime");
     const int mix = moduleOf("kMixFadeTime");
     link.console.setValue(moduleOf("kSetupPairMode"), 0, 0, 1);
@@ -790,7 +789,7 @@ void tst_SceneWindow::fadeTimePageOnTheSimulatedConsole()
     link.console.setValue(mix, 1, 3, 600);
     link.console.setValue(moduleOf("kSceneFadeTimeEnable"), 0, 0, 1);
     link.console.setValue(moduleOf("kSceneFadeTimeEnable"), 2, 0, 2);
-    QVERIFY(link.connect());
+    link.connect();
 
     QVERIFY(openWindow());
     // As the editor opens it: its font at 8 points, adjusted.
@@ -803,7 +802,7 @@ void tst_SceneWindow::fadeTimePageOnTheSimulatedConsole()
 
     auto *mix4 = m_window->findChild<CTextSlider_orbix *>(QStringLiteral("mix_Edit4"));
     auto *input3 = m_window->findChild<CTextSlider_orbix *>(QStringLiteral("input_Edit3"));
-    QTRY_COMPARE(mix4->displayText(), QStringLiteral("60.0"));
+    QCOMPARE(mix4->displayText(), QStringLiteral("60.0"));
     QCOMPARE(input3->displayText(), QStringLiteral("1.0"));
     QVERIFY(m_window->findChild<COnOffButton_orbix *>(QStringLiteral("input_Fade4"))->isOn());
     QVERIFY(m_window->findChild<COnOffButton_orbix *>(QStringLiteral("allinput_Button"))->isOn());
@@ -812,7 +811,8 @@ void tst_SceneWindow::fadeTimePageOnTheSimulatedConsole()
 
     // A change at the console shows on the page.
     link.console.setValue(input, 1, 2, 1234);
-    QTRY_COMPARE(input3->displayText(), QStringLiteral("123.4"));
+    QCOMPARE(link.pump(), 1);
+    QCOMPARE(input3->displayText(), QStringLiteral("123.4"));
 
     const QImage grab = m_window->grab().toImage();
     QCOMPARE(grab.size(), m_window->size());
