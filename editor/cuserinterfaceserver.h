@@ -150,6 +150,7 @@ private:
                           TAddOnDescriptor *descriptor, int entryIndex, const QString &key);
     void placeInWorkspace(QWidget *window, bool show);
     void applyGeometry(QWidget *window, const QRect &geometry);
+    static void resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size);
     void showAndActivate(QWidget *window, const QString &key);
     void processPendingEvents();
     QMdiSubWindow *frameOf(const QWidget *window) const;

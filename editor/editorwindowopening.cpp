@@ -13,6 +13,7 @@
 #include <nsutilities.h>
 #include <taddonentry.h>
 
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -229,10 +230,12 @@ void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)
             | Qt::WindowCloseButtonHint;
     if (window->windowFlags() & Qt::WindowStaysOnTopHint)
         frameFlags |= Qt::WindowStaysOnTopHint;
+    const QSize own = window->size();
     QMdiSubWindow *frame = workspace()->addSubWindow(window, frameFlags);
     // The window decides whether it dies when it closes; its frame only follows it.
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->move(0, 0);
+    resizeInFrame(frame, window, own);
     const auto found = m_windows.find(window);
     if (found != m_windows.end())
         found->frame = frame;
@@ -248,6 +251,7 @@ void CUserInterfaceServer::applyGeometry(QWidget *window, const QRect &geometry)
         return;
     }
     frame->move(geometry.topLeft());
+    resizeInFrame(frame, window, window->size());
     const QWidget *area = frame->parentWidget();
     const bool fillsWorkspace = area && geometry.topLeft() == QPoint(0, 0)
         && area->width() == frame->width() - window->width() + geometry.width()
@@ -255,7 +259,19 @@ void CUserInterfaceServer::applyGeometry(QWidget *window, const QRect &geometry)
     if (fillsWorkspace)
         frame->showMaximized();
     else
-        window->resize(geometry.size());
+        resizeInFrame(frame, window, geometry.size());
+}
+
+void CUserInterfaceServer::resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size)
+{
+    // The frame lays the window out, also while hidden; the window gets size, the frame
+    // its decoration around it.
+    frame->ensurePolished();
+    if (QLayout *layout = frame->layout())
+        layout->activate();
+    frame->resize(size + (frame->size() - window->size()));
+    if (QLayout *layout = frame->layout())
+        layout->activate();
 }
 
 void CUserInterfaceServer::showAndActivate(QWidget *window, const QString &key)
@@ -268,7 +284,10 @@ void CUserInterfaceServer::showAndActivate(QWidget *window, const QString &key)
     // A kept window comes back where it was closed; its frame follows the size once shown.
     const QRect closed = wasHidden ? m_closingGeometries.value(key) : QRect();
     if (!closed.isNull()) {
-        window->resize(closed.size());
+        if (frame)
+            resizeInFrame(frame, window, closed.size());
+        else
+            window->resize(closed.size());
         if (QWidget *holder = window->parentWidget())
             holder->move(closed.topLeft());
     }

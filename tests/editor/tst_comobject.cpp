@@ -1,6 +1,7 @@
 // The counted-object pattern of the editor's host-facing objects: delegation to the outer
 // object, the fall-back to the own count once the outer count is 0, and the interface
 // smart pointer.
+#include <comcount.h>
 #include <tcomobject_orbix.h>
 #include <tinterfaceptr.h>
 
@@ -76,12 +77,6 @@ private:
     TInterfacePtr<IInner> m_inner;
     bool *m_deleted;
 };
-
-long countOf(IUnknown *object)
-{
-    object->AddRef();
-    return static_cast<long>(object->Release());
-}
 
 // Logs its AddRef and Release calls.
 class Logged final : public IUnknown
@@ -159,7 +154,7 @@ void tst_ComObject::queryGoesThroughTheOuterObject()
                                      : nullptr;
     QCOMPARE(result, answer ? S_OK : E_NOINTERFACE);
     QCOMPARE(out, static_cast<void *>(expected));
-    QCOMPARE(countOf(outer), answer ? 2L : 1L);
+    QCOMPARE(TestLib::countOf(outer), answer ? 2L : 1L);
     if (answer)
         static_cast<IUnknown *>(out)->Release();
     QCOMPARE(outer->Release(), ULONG(0));

@@ -1,5 +1,7 @@
 // The editor component as the host sees it: the factory, the interfaces the component
 // answers, and its disposal, which releases every plug-in before unloading it.
+#include <comcount.h>
+#include <appserveruses.h>
 #include <fakememapi.h>
 #include <libraryprobe.h>
 
@@ -31,12 +33,6 @@ const V_GUID_orbix kIPersistIid{0x0000010C, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x
 // The aggregated interfaces, answered once their objects are part of the component.
 const V_GUID_orbix kIMPServicesIid{0xFF804522, 0x7B40, 0x44D4, 0x8C, 0x42, 0xBE, 0xB6, 0x56, 0xA2, 0x81, 0x01};
 const V_GUID_orbix kIPersistStreamIid{0x00000109, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
-long countOf(IUnknown *object)
-{
-    object->AddRef();
-    return static_cast<long>(object->Release());
-}
 
 // A folder with plug-in copies, and the component that loaded them.
 class LoadedComponent
@@ -78,14 +74,6 @@ public:
     QObject *document = nullptr;
 };
 
-int appServerUses()
-{
-    CAppServer_orbix *server = CAppServer_orbix::Instance();
-    const long uses = server->usageCount() - 1;
-    server->release();
-    return int(uses);
-}
-
 } // namespace
 
 class tst_EditorComponent : public QObject
@@ -110,7 +98,7 @@ private slots:
 void tst_EditorComponent::cleanup()
 {
     // Every component made by a test is gone once its disposal has run.
-    QTRY_COMPARE(appServerUses(), 0);
+    QTRY_COMPARE(TestLib::appServerUses(), 0);
 }
 
 void tst_EditorComponent::factoryMakesComponentOnlyForItsType_data()
@@ -131,11 +119,11 @@ void tst_EditorComponent::factoryMakesComponentOnlyForItsType()
     auto *object = static_cast<IUnknown *>(MacLoaderFactory(nullptr, typeId));
     QCOMPARE(object != nullptr, made);
     if (!object) {
-        QCOMPARE(appServerUses(), 0); // nothing was made
+        QCOMPARE(TestLib::appServerUses(), 0); // nothing was made
         return;
     }
-    QCOMPARE(countOf(object), 1L);
-    QCOMPARE(appServerUses(), 1);
+    QCOMPARE(TestLib::countOf(object), 1L);
+    QCOMPARE(TestLib::appServerUses(), 1);
     object->Release();
 }
 
@@ -159,7 +147,7 @@ void tst_EditorComponent::queryInterface()
     void *out = &loaded;
     QCOMPARE(component->QueryInterface(iid, &out), answered ? S_OK : E_NOINTERFACE);
     QCOMPARE(out, answered ? static_cast<void *>(component) : nullptr);
-    QCOMPARE(countOf(component), answered ? 2L : 1L);
+    QCOMPARE(TestLib::countOf(component), answered ? 2L : 1L);
     if (answered)
         static_cast<IUnknown *>(out)->Release();
     QCOMPARE(component->QueryInterface(iid, nullptr), E_INVALIDARG);
@@ -239,8 +227,8 @@ void tst_EditorComponent::lastReleaseOnGuiThreadDisposes()
     for (const QString &file : std::as_const(loaded.files))
         QVERIFY2(!TestLib::libraryIsLoaded(file), qPrintable(file));
     QVERIFY(loaded.component->disposing());
-    QCOMPARE(appServerUses(), 1);
-    QTRY_COMPARE(appServerUses(), 0);
+    QCOMPARE(TestLib::appServerUses(), 1);
+    QTRY_COMPARE(TestLib::appServerUses(), 0);
 }
 
 void tst_EditorComponent::lastReleaseOnOtherThreadDisposesOnGuiThread()
@@ -248,7 +236,7 @@ void tst_EditorComponent::lastReleaseOnOtherThreadDisposesOnGuiThread()
     LoadedComponent loaded(2);
     std::thread host([&] { loaded.component->Release(); });
     host.join();
-    QTRY_COMPARE(appServerUses(), 0);
+    QTRY_COMPARE(TestLib::appServerUses(), 0);
     for (const QString &file : std::as_const(loaded.files))
         QVERIFY2(!TestLib::libraryIsLoaded(file), qPrintable(file));
 }

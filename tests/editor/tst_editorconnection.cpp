@@ -1,6 +1,8 @@
 // The component's connection to the host and the console model: the flags, the plug-ins'
 // one initialisation, the interfaces the component answers, what a disconnection gives
 // back, and MIDI through the simulated console before and after a reconnection.
+#include <comcount.h>
+#include <appserveruses.h>
 #include <fixtureplugins.h>
 #include <scriptedmidihost.h>
 
@@ -37,23 +39,9 @@ IUnknown *hostUnknown(CHostObject_orbix *host)
     return static_cast<IConnectionPointContainer *>(host);
 }
 
-long countOf(IUnknown *object)
-{
-    object->AddRef();
-    return long(object->Release());
-}
-
 int initialisations()
 {
     return qApp->property("fixtureEntriesInitialised").toInt();
-}
-
-int appServerUses()
-{
-    CAppServer_orbix *server = CAppServer_orbix::Instance();
-    const long uses = server->usageCount() - 1;
-    server->release();
-    return int(uses);
 }
 
 // A component with the entries fixture; the model factory is the real one unless told.
@@ -105,7 +93,7 @@ void tst_EditorConnection::init()
 
 void tst_EditorConnection::cleanup()
 {
-    QTRY_COMPARE(appServerUses(), 0);
+    QTRY_COMPARE(TestLib::appServerUses(), 0);
 }
 
 void tst_EditorConnection::connectFlags_data()
@@ -131,14 +119,14 @@ void tst_EditorConnection::connectFlags()
     QFETCH(HRESULT, result);
     ScriptedMidiHost<> midi;
     Component component;
-    const long hostCount = countOf(hostUnknown(midi.host));
+    const long hostCount = TestLib::countOf(hostUnknown(midi.host));
     QCOMPARE(component->MPConnect(withHost ? hostUnknown(midi.host) : nullptr, midi.output, 0, 0,
                                   withFlags ? &flags : nullptr),
              result);
     QCOMPARE(flags, flagsAfter);
     QCOMPARE(component->consoleModel() != nullptr, result == S_OK);
     // Connected, the host is held and the sink advised; refused, nothing changed.
-    QCOMPARE(countOf(hostUnknown(midi.host)) > hostCount, result == S_OK);
+    QCOMPARE(TestLib::countOf(hostUnknown(midi.host)) > hostCount, result == S_OK);
     QCOMPARE(midi.host->adviseCount(), result == S_OK ? 1 : 0);
 }
 
@@ -196,14 +184,14 @@ void tst_EditorConnection::innerQuery()
         return;
     // An aggregated object is counted on the component.
     QVERIFY(out != static_cast<void *>(own));
-    QCOMPARE(countOf(own), 2L);
+    QCOMPARE(TestLib::countOf(own), 2L);
     auto *aggregated = static_cast<IUnknown *>(out);
     void *back = nullptr;
     QCOMPARE(aggregated->QueryInterface(IID_IMPInitialise_orbix, &back), S_OK);
     QCOMPARE(back, static_cast<void *>(own));
     static_cast<IUnknown *>(back)->Release();
     aggregated->Release();
-    QCOMPARE(countOf(own), 1L);
+    QCOMPARE(TestLib::countOf(own), 1L);
 }
 
 void tst_EditorConnection::disconnectGivesEverythingBack()
@@ -211,7 +199,7 @@ void tst_EditorConnection::disconnectGivesEverythingBack()
     ScriptedMidiHost<> midi;
     Component component;
     QCOMPARE(component->MPDisconnect(), S_OK); // not connected: nothing to do
-    const long hostCount = countOf(hostUnknown(midi.host));
+    const long hostCount = TestLib::countOf(hostUnknown(midi.host));
     unsigned int flags = 0;
     QCOMPARE(component->MPConnect(hostUnknown(midi.host), midi.output, 0, 0, &flags), S_OK);
     IMemAPI *model = component->consoleModel();
@@ -232,9 +220,9 @@ void tst_EditorConnection::disconnectGivesEverythingBack()
     QVERIFY(!component->eventFilter()->isEnabled());
     // On the GUI thread the proxies go at the outermost tick, and with them their hold on
     // the host.
-    QVERIFY(countOf(hostUnknown(midi.host)) > hostCount);
+    QVERIFY(TestLib::countOf(hostUnknown(midi.host)) > hostCount);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(countOf(hostUnknown(midi.host)), hostCount);
+    QCOMPARE(TestLib::countOf(hostUnknown(midi.host)), hostCount);
     // The model stays until the component goes.
     QCOMPARE(component->consoleModel(), model);
 }

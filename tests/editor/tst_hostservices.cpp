@@ -1,6 +1,7 @@
 // The host services and the notification sink: the console model's answers and the
 // editor's fallbacks, the port refresh on a port change (also posted from another
 // thread), and how both sit in the component.
+#include <comcount.h>
 #include <fakememapi.h>
 #include <scriptedmidihost.h>
 
@@ -75,12 +76,6 @@ struct Notification
     explicit Notification(const V_GUID_orbix &id) { std::memcpy(bytes, id.bytes, sizeof id.bytes); }
     unsigned char bytes[32] = {};
 };
-
-long countOf(IUnknown *object)
-{
-    object->AddRef();
-    return static_cast<long>(object->Release());
-}
 
 } // namespace
 
@@ -338,16 +333,16 @@ void tst_HostServices::aggregatedObjectsAnswerThroughTheComponent()
     QCOMPARE(component->QueryInterface(iid, &out), S_OK);
     auto *aggregated = static_cast<IUnknown *>(out);
     QVERIFY(aggregated != static_cast<IUnknown *>(component));
-    QCOMPARE(countOf(component), 2l);
+    QCOMPARE(TestLib::countOf(component), 2l);
     aggregated->AddRef();
-    QCOMPARE(countOf(component), 3l);
+    QCOMPARE(TestLib::countOf(component), 3l);
     void *outer = nullptr;
     QCOMPARE(aggregated->QueryInterface(IID_IUnknown_orbix, &outer), S_OK);
     QCOMPARE(outer, static_cast<void *>(static_cast<IMPInitialise *>(component)));
     static_cast<IUnknown *>(outer)->Release();
     aggregated->Release();
     aggregated->Release();
-    QCOMPARE(countOf(component), 1l);
+    QCOMPARE(TestLib::countOf(component), 1l);
     component->Release();
     // The disposal deletes the component, and with it its aggregated objects.
     QTRY_COMPARE(m_server->usageCount(), 1l);

@@ -1,6 +1,7 @@
 // The user interface server with the entries fixture plug-in and the console model: how
 // entries become windows in the workspace, the registry of open windows, closing, and the
 // services the plug-ins reach. After every test the model's busy bracket is closed.
+#include <appserveruses.h>
 #include <chostobject.h>
 #include <fixtureids.h>
 #include <fixtureplugins.h>
@@ -112,14 +113,6 @@ public:
     HRESULT connected = E_FAIL;
 };
 
-int appServerUses()
-{
-    CAppServer_orbix *server = CAppServer_orbix::Instance();
-    const long uses = server->usageCount() - 1;
-    server->release();
-    return int(uses);
-}
-
 } // namespace
 
 class tst_UserInterfaceServer : public QObject
@@ -155,6 +148,7 @@ private slots:
     void servicesWithoutTheirObject();
     void findAddOnAndFolder();
     void systemColorFromAnotherThread();
+    void workspaceScreenshot();
 
 private:
     std::unique_ptr<EditorSession> m_session;
@@ -180,7 +174,7 @@ void tst_UserInterfaceServer::cleanup()
         QCOMPARE(m_session->model->windowClosingBracket().imbalance, 0);
     }
     m_session.reset();
-    QTRY_COMPARE(appServerUses(), 0);
+    QTRY_COMPARE(TestLib::appServerUses(), 0);
 }
 
 void tst_UserInterfaceServer::secondOpening_data()
@@ -608,6 +602,28 @@ void tst_UserInterfaceServer::systemColorFromAnotherThread()
     other.join();
     QCOMPARE(s.workspace->background().color(), QColor(172, 168, 153)); // not from that thread
     QTRY_COMPARE(s.workspace->background().color(), QColor(20, 168, 153));
+}
+
+// What the user sees: windows where their geometry puts them, the tool window on top, the
+// system colour behind. ORBIX_WORKSPACE_PNG=<file> keeps the picture.
+void tst_UserInterfaceServer::workspaceScreenshot()
+{
+    EditorSession &s = *m_session;
+    s.server->updateSystemColor();
+    const QRect pages(20, 20, 300, 160), fixed(380, 20, 260, 140), own(60, 230, 280, 150), tool(300, 120, 240, 120);
+    QCOMPARE(frameOf(s.open(1, 0, &pages))->pos(), pages.topLeft());
+    s.open(12, 0, &fixed);
+    QWidget *third = s.open(3, 0, &own);
+    QCOMPARE(third->size(), own.size());
+    QMdiSubWindow *toolFrame = frameOf(s.open(8, 0, &tool));
+    s.workspace->setActiveSubWindow(frameOf(third));
+    const QImage shot = s.workspace->grab().toImage();
+    if (const QString file = qEnvironmentVariable("ORBIX_WORKSPACE_PNG"); !file.isEmpty())
+        QVERIFY(shot.save(file));
+    QCOMPARE(shot.size(), s.workspace->size() * shot.devicePixelRatio());
+    QCOMPARE(shot.pixelColor(shot.width() - 3, 3), QColor(172, 168, 153));
+    QCOMPARE(s.workspace->subWindowList(QMdiArea::StackingOrder).constLast(), toolFrame);
+    QCOMPARE(s.workspace->subWindowList().size(), 4);
 }
 
 QTEST_MAIN(tst_UserInterfaceServer)

@@ -2,6 +2,7 @@
 // its entries and windows, its pictures, and a real unload after the last release.
 #include "fixtureids.h"
 
+#include <comcount.h>
 #include <fixtureplugins.h>
 #include <libraryprobe.h>
 
@@ -78,13 +79,6 @@ void addFixtureRows()
     QTest::addColumn<QString>("file");
     QTest::newRow("full") << TestLib::kFixtureFull;
     QTest::newRow("small") << TestLib::kFixtureSmall;
-}
-
-// The count, read the only way the interface allows.
-long countOf(IUnknown *object)
-{
-    object->AddRef();
-    return static_cast<long>(object->Release());
 }
 
 struct EntryDeleter
@@ -185,10 +179,10 @@ void tst_AddOnFrame::factoryMakesIndependentObjects()
     IGenericEditorPluginInterface_orbix *second = plugin.create();
     QVERIFY(first && second);
     QVERIFY(first != second);
-    QCOMPARE(countOf(first), 1);
-    QCOMPARE(countOf(second), 1);
+    QCOMPARE(TestLib::countOf(first), 1);
+    QCOMPARE(TestLib::countOf(second), 1);
     QCOMPARE(first->Release(), 0ul);
-    QCOMPARE(countOf(second), 1);
+    QCOMPARE(TestLib::countOf(second), 1);
     QCOMPARE(second->Release(), 0ul);
     QVERIFY(plugin.unload());
 }
@@ -225,12 +219,12 @@ void tst_AddOnFrame::queryInterface()
         QCOMPARE(hr, S_OK);
         // One interface table: every id leads to the same pointer.
         QCOMPARE(found, static_cast<void *>(addOn));
-        QCOMPARE(countOf(addOn), 2);
+        QCOMPARE(TestLib::countOf(addOn), 2);
         addOn->Release();
     } else {
         QCOMPARE(hr, E_NOINTERFACE);
         QCOMPARE(found, nullptr);
-        QCOMPARE(countOf(addOn), 1);
+        QCOMPARE(TestLib::countOf(addOn), 1);
     }
     QCOMPARE(addOn->QueryInterface(iid, nullptr), E_INVALIDARG);
 }
@@ -574,7 +568,7 @@ void tst_AddOnFrame::editorExtensionsCrossCast()
     QCOMPARE(extensions->getAddOn(&owner), S_OK);
     QCOMPARE(owner, addOn);
     // Not counted.
-    QCOMPARE(countOf(addOn), 1);
+    QCOMPARE(TestLib::countOf(addOn), 1);
     QCOMPARE(extensions->setMemAPI(nullptr), S_OK);
     QCOMPARE(extensions->execute(), E_NOTIMPL);
 }
