@@ -205,13 +205,15 @@ HRESULT CUserInterfaceServer::getMenuById(int id, QMenu **out)
 {
     if (!out)
         return E_FAIL;
+    // *out is written only on a match, and only a match with a popup succeeds, whatever
+    // the caller left in *out.
     for (const TPopupRecord *record : std::as_const(m_popupRecords)) {
         if (record->id == id) {
             *out = record->popup.data();
-            break;
+            return *out ? S_OK : E_FAIL;
         }
     }
-    return *out ? S_OK : E_FAIL;
+    return E_FAIL;
 }
 
 HRESULT CUserInterfaceServer::getActiveEditorWindow(QWidget **out)

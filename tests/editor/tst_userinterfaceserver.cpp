@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -126,6 +127,8 @@ private slots:
     void secondOpening_data();
     void secondOpening();
     void controlFetchesTheMenuEntry();
+    void newWindowGetsTheSystemFont();
+    void menusByTitleAndId();
     void modalDialogRunsWithoutBusyAndIsDeleted();
     void returnedDialogIsNotRun();
     void indexZeroOpensTheOpenWithAllEntries();
@@ -226,6 +229,49 @@ void tst_UserInterfaceServer::controlFetchesTheMenuEntry()
     QWidget *window = s.open(1, NS_Utilities::kControlButton);
     QVERIFY(window);
     QCOMPARE(pageOf(window), 8); // the menu entry's page 9
+}
+
+void tst_UserInterfaceServer::newWindowGetsTheSystemFont()
+{
+    EditorSession &s = *m_session;
+    QWidget *window = s.open(1);
+    // 8 points, adjusted for the Mac: 10.
+    QCOMPARE(window->font().pointSize(), 10);
+    QVERIFY(window->testAttribute(Qt::WA_SetFont));
+    QWidget outer;
+    auto *own = new QWidget(&outer);
+    QFont font = own->font();
+    font.setPointSize(12);
+    own->setFont(font);
+    auto *inherited = new QWidget(own);
+    CUserInterfaceServer::adjustFontsForMac(&outer);
+    QCOMPARE(own->font().pointSize(), 15);
+    QCOMPARE(inherited->font().pointSize(), 15); // follows its parent, not adjusted twice
+}
+
+void tst_UserInterfaceServer::menusByTitleAndId()
+{
+    EditorSession &s = *m_session;
+    QMenu *file = nullptr;
+    QCOMPARE(s.server->getMenu(QStringLiteral("&File"), &file), S_OK);
+    QVERIFY(file);
+    QMenu *again = nullptr;
+    QCOMPARE(s.server->getMenu(QStringLiteral("&File"), &again), S_OK);
+    QCOMPARE(again, file);
+    QCOMPARE(s.server->getMenu(QStringLiteral("&File"), nullptr), E_FAIL);
+    s.server->menuRecord(QStringLiteral("&Windows"), 80);
+    QMenu *found = file;
+    QCOMPARE(s.server->getMenuById(80, &found), S_OK);
+    QCOMPARE(found, s.server->menuRecord(QStringLiteral("&Windows"), 80)->popup.data());
+    // getMenu gives the title the id -1.
+    QCOMPARE(s.server->getMenu(QStringLiteral("&Windows"), &found), S_OK);
+    found = file;
+    QCOMPARE(s.server->getMenuById(80, &found), E_FAIL);
+    QCOMPARE(found, file); // written only on a match
+    // A new user interface starts with new popups.
+    s.server->setUserInterface(nullptr, s.workspace);
+    QCOMPARE(s.server->getMenu(QStringLiteral("&File"), &again), S_OK);
+    QVERIFY(again != file);
 }
 
 void tst_UserInterfaceServer::modalDialogRunsWithoutBusyAndIsDeleted()
