@@ -2,6 +2,7 @@
 
 #include "cappserver_orbix.h"
 
+#include <QAbstractEventDispatcher>
 #include <QThread>
 #include <QWidget>
 
@@ -14,8 +15,14 @@ CApplication::CApplication(int &argc, char **argv)
     InstallEventLoopTimer(0, 0.001, m_timerProc, nullptr, &m_timer);
     InstallApplicationEventHandler(&CApplication::handlerProc, this, &m_handler);
 
+    // The pump runs whenever Qt's dispatcher wakes, at any depth of nested loops; the
+    // timer only makes sure it wakes every millisecond. A timer slot would not do: Qt
+    // does not fire a timer whose slot is still on the stack, so a loop opened from a
+    // nested tick inside that slot would stop the host's timers.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+            &CApplication::pumpHostWhileNested);
     m_nestedPump.setInterval(1);
-    connect(&m_nestedPump, &QTimer::timeout, this, &CApplication::pumpHostWhileNested);
+    m_nestedPump.callOnTimeout(this, [] {});
     m_nestedPump.start();
 }
 

@@ -33,6 +33,6 @@ private:
     NS_Platform::EventLoopTimerProc m_timerProc = nullptr;
     NS_Platform::EventHandlerRef m_handler = nullptr;
     // While Qt runs a nested loop (a modal dialog, a menu) the host's loop is blocked;
-    // this keeps the host's timers, and so the tick, running.
+    // this wakes Qt's loop so the pump keeps the host's timers, and so the tick, running.
     QTimer m_nestedPump;
 };

@@ -19,6 +19,23 @@ namespace {
 
 // Exists before any code can test the handle: two threads may make the first use at once.
 QRecursiveMutex g_serverLock;
+// The handle's state is guarded by this one too, which ThreadSanitizer sees; the exported
+// Qt lock stays for callers, always taken first.
+std::recursive_mutex g_stateMutex;
+
+class ServerLock
+{
+public:
+    ServerLock()
+        : m_exported(&g_serverLock)
+        , m_state(g_stateMutex)
+    {
+    }
+
+private:
+    QMutexLocker<QRecursiveMutex> m_exported;
+    std::lock_guard<std::recursive_mutex> m_state;
+};
 
 // Guards the dispatcher pointer for posting, which happens on any thread.
 std::mutex g_postMutex;
@@ -55,7 +72,7 @@ CAppServer_orbix::CAppServer_orbix() = default;
 
 CAppServer_orbix::~CAppServer_orbix()
 {
-    QMutexLocker lock(s_lock);
+    ServerLock lock;
     if (s_ownApplication && qApp) {
         int expected = Running;
         s_quitState.compare_exchange_strong(expected, QuitRequested);
@@ -64,7 +81,7 @@ CAppServer_orbix::~CAppServer_orbix()
 
 CAppServer_orbix *CAppServer_orbix::Instance()
 {
-    QMutexLocker lock(s_lock);
+    ServerLock lock;
     if (s_instance) {
         s_instance->use();
         return s_instance;
@@ -78,12 +95,19 @@ CAppServer_orbix *CAppServer_orbix::Instance()
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, true);
         s_ownApplication = new CApplication(s_argc, s_argv);
     }
+    bool hasDispatcher = false;
     {
         std::lock_guard postLock(g_postMutex);
-        if (!s_marshallDispatcher) {
-            s_marshallDispatcher = new CMarshallDispatcher(g_postMutex);
-            qAddPostRoutine(deleteDispatcher);
-        }
+        hasDispatcher = s_marshallDispatcher != nullptr;
+    }
+    if (!hasDispatcher) {
+        auto *dispatcher = new CMarshallDispatcher(g_postMutex);
+        // The first use may come on any thread; events must arrive on the GUI thread. The
+        // move sends the dispatcher an event, which takes the post lock: not held here.
+        dispatcher->moveToThread(QCoreApplication::instance()->thread());
+        std::lock_guard postLock(g_postMutex);
+        s_marshallDispatcher = dispatcher;
+        qAddPostRoutine(deleteDispatcher);
     }
     s_instance = server;
     return server;
@@ -96,7 +120,7 @@ long CAppServer_orbix::use()
 
 void CAppServer_orbix::release()
 {
-    QMutexLocker lock(s_lock);
+    ServerLock lock;
     const long before = InterlockedExchangeAdd(&m_useCount, -1);
     // Off the GUI thread the handle stays, with count 0, for the next Instance().
     if (before == 1 && NS_Utilities::mainThreadRunning()) {
@@ -158,7 +182,7 @@ void CAppServer_orbix::hostTick()
     // A tick inside a nested loop must not pull the application from under it.
     if (outer != 0 || QThread::currentThread()->loopLevel() > 0)
         return;
-    QMutexLocker lock(s_lock);
+    ServerLock lock;
     int expected = QuitRequested;
     if (s_quitState.compare_exchange_strong(expected, QuitDone)) {
         QCoreApplication::exit(0);
@@ -174,7 +198,7 @@ int CAppServer_orbix::quitState()
 
 bool CAppServer_orbix::ownsApplication()
 {
-    QMutexLocker lock(s_lock);
+    ServerLock lock;
     return s_ownApplication != nullptr;
 }
 

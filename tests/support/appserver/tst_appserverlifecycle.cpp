@@ -5,11 +5,13 @@
 #include <hostloop.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <thread>
@@ -99,6 +101,58 @@ void openModalDialog(QObject *)
     });
     inDialog.start();
     dialog.exec();
+}
+
+// State of the case of a loop opened inside a nested one.
+struct Stacked
+{
+    int hostFirings = 0;
+    bool innerOpened = false;
+    int firingsInInner = -1;
+    bool innerTimedOut = false;
+} stacked;
+
+void countStackedHostTimer(EventLoopTimerRef, void *)
+{
+    ++stacked.hostFirings;
+}
+
+// A host timer that, fired by the pump inside the first dialog, opens a second one: the
+// pump is on the stack while the second loop runs.
+void openInnerDialog(EventLoopTimerRef, void *)
+{
+    if (stacked.innerOpened || QThread::currentThread()->loopLevel() != 1)
+        return;
+    stacked.innerOpened = true;
+    QDialog inner;
+    QTimer check;
+    check.setInterval(5);
+    const int start = stacked.hostFirings;
+    const QDeadlineTimer deadline(5000);
+    QObject::connect(&check, &QTimer::timeout, &inner, [&] {
+        if (stacked.hostFirings >= start + 5) {
+            stacked.firingsInInner = stacked.hostFirings - start;
+            inner.accept();
+        } else if (deadline.hasExpired()) {
+            stacked.innerTimedOut = true;
+            inner.reject();
+        }
+    });
+    check.start();
+    inner.exec();
+}
+
+void openOuterDialog(QObject *)
+{
+    QDialog outer;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, &outer, [&outer] {
+        if (stacked.firingsInInner >= 0 || stacked.innerTimedOut)
+            outer.accept();
+    });
+    check.start();
+    outer.exec();
 }
 
 OSStatus hostHandler(EventHandlerCallRef, EventRef event, void *userData)
@@ -225,6 +279,24 @@ private Q_SLOTS:
         QVERIFY(nested.appAliveAfterNestedTicks);
         QCOMPARE(CAppServer_orbix::quitState(), int(CAppServer_orbix::QuitDone));
         QCOMPARE(InstalledEventLoopTimerCount(), 0);
+    }
+
+    void hostTimersFireInALoopInsideANestedOne()
+    {
+        stacked = Stacked();
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        EventLoopTimerRef counter = nullptr;
+        EventLoopTimerRef opener = nullptr;
+        QCOMPARE(InstallEventLoopTimer(0, 0.001, countStackedHostTimer, nullptr, &counter), noErr);
+        QCOMPARE(InstallEventLoopTimer(0, 0.001, openInnerDialog, nullptr, &opener), noErr);
+        CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, openOuterDialog));
+        QVERIFY(runHostUntil([] { return stacked.firingsInInner >= 0 || stacked.innerTimedOut; }));
+        RemoveEventLoopTimer(opener);
+        RemoveEventLoopTimer(counter);
+        QVERIFY(stacked.innerOpened);
+        QVERIFY(!stacked.innerTimedOut);
+        QVERIFY(stacked.firingsInInner >= 5);
+        quitFully(server);
     }
 
     void eventFilter_data()
