@@ -11,6 +11,9 @@
 #include <QVariant>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
 namespace NS_Utilities {
 
 namespace {
@@ -24,13 +27,35 @@ bool fail(QDataStream &stream)
     return false;
 }
 
-// The length of a QString or QByteArray, checked before anything is allocated.
+// Long values are read in steps of this size: memory grows with the bytes actually in
+// the stream, not with the length it claims.
+constexpr quint32 kReadStep = 1024 * 1024;
+
+// The length of a QString or QByteArray, checked against the cap.
 bool readLength(QDataStream &stream, int maxBytes, quint32 *length)
 {
     stream >> *length;
     if (stream.status() != QDataStream::Ok)
         return false;
     return *length == kNullLength || *length <= static_cast<quint32>(maxBytes) || fail(stream);
+}
+
+// length bytes, in steps.
+bool readRaw(QDataStream &stream, quint32 length, QByteArray *bytes)
+{
+    QByteArray data;
+    quint32 done = 0;
+    while (done < length) {
+        const quint32 step = std::min(kReadStep, length - done);
+        data.resize(static_cast<qsizetype>(done + step));
+        if (stream.readRawData(data.data() + done, static_cast<int>(step)) != static_cast<int>(step)) {
+            stream.setStatus(QDataStream::ReadPastEnd);
+            return false;
+        }
+        done += step;
+    }
+    *bytes = data;
+    return true;
 }
 
 bool readBytes(QDataStream &stream, int maxBytes, QByteArray *bytes)
@@ -42,13 +67,7 @@ bool readBytes(QDataStream &stream, int maxBytes, QByteArray *bytes)
         *bytes = QByteArray();
         return true;
     }
-    QByteArray data(static_cast<qsizetype>(length), Qt::Uninitialized);
-    if (stream.readRawData(data.data(), static_cast<int>(length)) != static_cast<int>(length)) {
-        stream.setStatus(QDataStream::ReadPastEnd);
-        return false;
-    }
-    *bytes = data;
-    return true;
+    return readRaw(stream, length, bytes);
 }
 
 bool readString(QDataStream &stream, int maxBytes, QString *text)
@@ -62,12 +81,11 @@ bool readString(QDataStream &stream, int maxBytes, QString *text)
     }
     if (length % 2 != 0)
         return fail(stream);
-    QString data(static_cast<qsizetype>(length / 2), Qt::Uninitialized);
-    if (stream.readRawData(reinterpret_cast<char *>(data.data()), static_cast<int>(length))
-        != static_cast<int>(length)) {
-        stream.setStatus(QDataStream::ReadPastEnd);
+    QByteArray raw;
+    if (!readRaw(stream, length, &raw))
         return false;
-    }
+    QString data(static_cast<qsizetype>(length / 2), Qt::Uninitialized);
+    std::memcpy(data.data(), raw.constData(), length);
     // UTF-16 units in the stream's byte order.
     char16_t *units = reinterpret_cast<char16_t *>(data.data());
     if (stream.byteOrder() == QDataStream::BigEndian)
@@ -93,7 +111,8 @@ bool readFixed(QDataStream &stream, QVariant *value)
 
 bool readScalarVariant(QDataStream &stream, QVariant *value, int maxBytes)
 {
-    if (stream.version() < QDataStream::Qt_5_0)
+    // A negative cap is a caller's mistake, not "no cap".
+    if (stream.version() < QDataStream::Qt_5_0 || maxBytes < 0)
         return fail(stream);
     quint32 typeId = 0;
     qint8 isNull = 0;
@@ -140,6 +159,8 @@ bool readScalarVariant(QDataStream &stream, QVariant *value, int maxBytes)
 
 bool readScalarVariantMap(QDataStream &stream, QMap<int, QVariant> *map, int maxEntries, int maxBytes)
 {
+    if (maxEntries < 0 || maxBytes < 0)
+        return fail(stream);
     quint32 count = 0;
     stream >> count;
     if (stream.status() != QDataStream::Ok)

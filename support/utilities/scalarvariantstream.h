@@ -10,9 +10,10 @@ class QVariant;
 // The one reader of QVariants from streams that may be corrupt (session documents,
 // window layouts, preferences). It looks at each value's type id first and accepts only
 // the scalar types the system writes: int, uint, bool, double, QString, QByteArray,
-// QRect, QPoint, QSize and the invalid value. A length is checked against the cap before
-// anything is allocated, so a corrupt count cannot exhaust memory as Qt's own container
-// readers can. Streams of version Qt 5.0 and later.
+// QRect, QPoint, QSize and the invalid value. A length is checked against the cap and a
+// long value read in steps, so memory follows the bytes actually present and a corrupt
+// count cannot exhaust it as Qt's own container readers can. A negative cap is refused.
+// Streams of version Qt 5.0 and later.
 namespace NS_Utilities {
 
 inline constexpr int kMaxStreamedBytes = 16 * 1024 * 1024;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class QDataStream;
 class QFile;
 class QVariant;
@@ -71,8 +73,9 @@ public:
     static bool DSL_checkFileFormat(const QString &kind, const QVariant &format);
     static bool DSL_checkFileFormat(const float &version, const QVariant &format);
 
-    // Set and cleared by the editor as well (connecting, saving the session stream).
-    bool m_dirty = false;
+    // Set and cleared by the editor as well (connecting, saving the session stream), and
+    // read on the host's thread.
+    std::atomic<bool> m_dirty{false};
 
 protected:
     bool m_bound = false;

@@ -9,7 +9,10 @@
 
 namespace {
 
+// Every number a manifest holds is bounded, so no arithmetic on them can overflow: sizes
+// and steps by the side, places by twice the side either way, counts by the range.
 constexpr int kMaxSide = 4096;
+constexpr int kMaxPlace = 2 * kMaxSide;
 constexpr int kMaxStates = 8;
 constexpr int kMaxFrames = 128;
 constexpr int kMaxStripStates = 16;
@@ -24,6 +27,8 @@ TPictureDefinition::Kind kindOf(const QString &keyword, bool *known)
     return kinds.value(keyword);
 }
 constexpr int kMaxRange = 512;
+// The largest number a name range or a cell number may hold.
+constexpr int kMaxNumber = 99999;
 
 // Whitespace-separated tokens; double quotes keep a text with blanks together (no
 // escapes: labels never hold a quote).
@@ -70,7 +75,8 @@ bool tokenize(const QString &line, QStringList *tokens, QString *error)
     return true;
 }
 
-bool parseNumbers(const QString &token, QChar separator, int count, int *out)
+// count numbers, each within [minimum, maximum].
+bool parseNumbers(const QString &token, QChar separator, int count, int *out, int minimum, int maximum)
 {
     const QStringList parts = token.split(separator);
     if (parts.size() != count)
@@ -78,7 +84,7 @@ bool parseNumbers(const QString &token, QChar separator, int count, int *out)
     for (int i = 0; i < count; ++i) {
         bool ok = false;
         out[i] = parts[i].toInt(&ok);
-        if (!ok)
+        if (!ok || out[i] < minimum || out[i] > maximum)
             return false;
     }
     return true;
@@ -93,15 +99,20 @@ bool parseColour(const QString &token, QColor *colour)
     return true;
 }
 
-QString fillCellNumber(QString text, int n)
+// "{n}" and "{n+k}" in text with the cell number n; false for a k beyond the bound.
+bool fillCellNumber(QString text, int n, QString *filled)
 {
     static const QRegularExpression placeholder(QStringLiteral("\\{n(?:\\+(\\d+))?\\}"));
     QRegularExpressionMatch m;
     while ((m = placeholder.match(text)).hasMatch()) {
-        const int add = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt();
+        bool ok = true;
+        const int add = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt(&ok);
+        if (!ok || add > kMaxNumber)
+            return false;
         text.replace(m.capturedStart(), m.capturedLength(), QString::number(n + add));
     }
-    return text;
+    *filled = text;
+    return true;
 }
 
 QString lineError(int line, const QString &what)
@@ -164,8 +175,7 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
         picture.states = kind == TPictureDefinition::Button ? 3 : kind == TPictureDefinition::Dial ? 62 : 1;
         picture.colour = kind == TPictureDefinition::Panel ? QColor(0x2a, 0x2c, 0x38) : QColor(0x3c, 0xc8, 0x64);
         int size[2];
-        if (!parseNumbers(tokens[2], 'x', 2, size) || size[0] < 1 || size[1] < 1 || size[0] > kMaxSide
-            || size[1] > kMaxSide) {
+        if (!parseNumbers(tokens[2], 'x', 2, size, 1, kMaxSide)) {
             *error = lineError(line, QStringLiteral("bad size %1").arg(tokens[2]));
             return false;
         }
@@ -196,6 +206,7 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
             } else if (option == QLatin1String("lit") && kind == TPictureDefinition::Strip) {
                 for (const QString &n : value.split(',')) {
                     const int state = n.toInt(&ok);
+                    ok = ok && state >= 0 && state < kMaxStripStates && picture.lit.size() < kMaxStripStates;
                     if (!ok)
                         break;
                     picture.lit.append(state);
@@ -223,9 +234,12 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
             m_pictures.append(picture);
             return true;
         }
-        const int first = m.captured(2).toInt();
-        const int last = m.captured(3).toInt();
-        if ((picture.kind != TPictureDefinition::Button && picture.kind != TPictureDefinition::Strip) || last < first
+        bool firstOk = false;
+        bool lastOk = false;
+        const int first = m.captured(2).toInt(&firstOk);
+        const int last = m.captured(3).toInt(&lastOk);
+        if ((picture.kind != TPictureDefinition::Button && picture.kind != TPictureDefinition::Strip) || !firstOk
+            || !lastOk || last > kMaxNumber || last < first
             || last - first >= kMaxRange) {
             *error = lineError(line, QStringLiteral("bad range in %1").arg(tokens[1]));
             return false;
@@ -251,8 +265,8 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
     if (keyword == QLatin1String("repeat")) {
         int grid[2];
         int step[2];
-        if (tokens.size() < 5 || !parseNumbers(tokens[1], 'x', 2, grid) || tokens[2] != QLatin1String("step")
-            || !parseNumbers(tokens[3], ',', 2, step) || grid[0] < 1 || grid[1] < 1 || grid[0] * grid[1] > kMaxRange) {
+        if (tokens.size() < 5 || !parseNumbers(tokens[1], 'x', 2, grid, 1, kMaxRange) || tokens[2] != QLatin1String("step")
+            || !parseNumbers(tokens[3], ',', 2, step, -kMaxSide, kMaxSide) || grid[0] * grid[1] > kMaxRange) {
             *error = lineError(line, QStringLiteral("repeat <columns>x<rows> step <dx>,<dy> <item>"));
             return false;
         }
@@ -265,7 +279,10 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
                 const QPoint offset(column * step[0], row * step[1]);
                 one.rect.translate(offset);
                 one.line.translate(offset);
-                one.text = fillCellNumber(item.text, row * grid[0] + column + 1);
+                if (!fillCellNumber(item.text, row * grid[0] + column + 1, &one.text)) {
+                    *error = lineError(line, QStringLiteral("bad cell number in \"%1\"").arg(item.text));
+                    return false;
+                }
                 panel.items.append(one);
             }
         }
@@ -292,19 +309,20 @@ bool CPictureManifest::parseItem(const QStringList &tokens, int first, int line,
     int next = first + 2;
     if (keyword == QLatin1String("text")) {
         item->kind = TPictureItem::Text;
-        if (!parseNumbers(tokens[first + 1], ',', 2, numbers) || first + 2 >= tokens.size())
+        if (!parseNumbers(tokens[first + 1], ',', 2, numbers, -kMaxPlace, kMaxPlace) || first + 2 >= tokens.size())
             return fail(QStringLiteral("text <x>,<y> \"<text>\""));
         item->rect = QRect(numbers[0], numbers[1], 0, CPixelFont::kHeight);
         item->text = tokens[first + 2];
         next = first + 3;
     } else if (keyword == QLatin1String("frame") || keyword == QLatin1String("fill")) {
         item->kind = keyword == QLatin1String("frame") ? TPictureItem::Frame : TPictureItem::Fill;
-        if (!parseNumbers(tokens[first + 1], ',', 4, numbers) || numbers[2] < 1 || numbers[3] < 1)
+        if (!parseNumbers(tokens[first + 1], ',', 4, numbers, -kMaxPlace, kMaxPlace) || numbers[2] < 1
+            || numbers[3] < 1 || numbers[2] > kMaxSide || numbers[3] > kMaxSide)
             return fail(QStringLiteral("%1 <x>,<y>,<w>,<h>").arg(keyword));
         item->rect = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
     } else if (keyword == QLatin1String("line")) {
         item->kind = TPictureItem::Line;
-        if (!parseNumbers(tokens[first + 1], ',', 4, numbers))
+        if (!parseNumbers(tokens[first + 1], ',', 4, numbers, -kMaxPlace, kMaxPlace))
             return fail(QStringLiteral("line <x1>,<y1>,<x2>,<y2>"));
         item->line = QLine(numbers[0], numbers[1], numbers[2], numbers[3]);
     } else {
@@ -323,7 +341,7 @@ bool CPictureManifest::parseItem(const QStringList &tokens, int first, int line,
             ok = ok && item->scale >= 1 && item->scale <= 4;
         } else if (option == QLatin1String("centre") && item->kind == TPictureItem::Text) {
             const int width = value.toInt(&ok);
-            ok = ok && width > 0;
+            ok = ok && width > 0 && width <= kMaxSide;
             item->rect.setWidth(width);
             item->centred = true;
         } else {

@@ -2,6 +2,7 @@
 
 #include "consolecatalogue.h"
 #include "consolesysex.h"
+#include "memoryrules.h"
 #include "parameteraddress.h"
 #include "parametermemory.h"
 #include "proxyregistry.h"
@@ -136,10 +137,17 @@ HRESULT CConsoleMemAPI_orbix::pushUndoRecord(QIODevice *record)
             record->open(QIODevice::ReadOnly);
         else if (!record->isSequential())
             record->seek(0);
-        bytes = record->isReadable() ? record->readAll() : QByteArray();
+        // Never more than a record can hold: a device of the caller may be of any size.
+        char chunk[16384];
+        while (record->isReadable() && bytes.size() <= CUndoRecord_orbix::maxBytes()) {
+            const qint64 got = record->read(chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            bytes.append(chunk, qsizetype(got));
+        }
     }
     QList<TParameterChange> entries;
-    if (!CUndoRecord_orbix::read(bytes, &entries)) {
+    if (bytes.size() > CUndoRecord_orbix::maxBytes() || !CUndoRecord_orbix::read(bytes, &entries)) {
         qCWarning(lcConsoleModel) << "undo record cannot be read; no step made";
         return E_FAIL;
     }
@@ -152,6 +160,19 @@ HRESULT CConsoleMemAPI_orbix::pushUndoRecord(QIODevice *record)
         }
     }
     DeliveryGuard lock(*d);
+    // After the recorded parameters, what their writes changed besides them: undo runs
+    // backwards, so it restores those first and the recorded ones last.
+    const qsizetype recorded = entries.size();
+    for (qsizetype i = 0; i < recorded; ++i) {
+        const TParameterKey key = entries[i].key;
+        if (entries[i].isName)
+            continue;
+        const auto found = d->sideEffects.find({key.moduleId, key.parameter, key.index});
+        if (found == d->sideEffects.end())
+            continue;
+        entries.append(found->second);
+        d->sideEffects.erase(found);
+    }
     d->undoSteps.append(entries);
     while (d->undoSteps.size() > kUndoDepth)
         d->undoSteps.removeFirst();
@@ -173,6 +194,11 @@ HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
         message.key.moduleId = block.moduleId;
         if (d->send(message))
             d->pendingDumps.try_emplace(block.moduleId);
+    }
+    // Edits still held from an earlier request are newer than these dumps too.
+    for (const TParameterChange &held : std::as_const(d->heldEdits)) {
+        if (const auto pending = d->pendingDumps.find(held.key.moduleId); pending != d->pendingDumps.end())
+            pending->second.insert({held.key.parameter, held.key.index});
     }
     return S_OK;
 }
@@ -234,13 +260,23 @@ int CConsoleMemAPI_orbix::getValue(int moduleId, int parameter, int index, int, 
 HRESULT CConsoleMemAPI_orbix::setValue(int moduleId, int parameter, int index, int value, int token, int transmit)
 {
     DeliveryGuard lock(*d);
+    const TParameterKey key{moduleId, parameter, index};
+    const bool editorEdit = token == editToken(0);
     QList<TParameterChange> changes;
+    QList<TParameterChange> before;
     HRESULT result;
     {
         std::lock_guard memory(d->memoryLock);
-        result = d->memory.setValue({moduleId, parameter, index}, value, true, &changes);
+        // What the write may change besides the parameter, for its undo record.
+        if (editorEdit) {
+            for (const TParameterKey &reached : CMemoryRules_orbix::reach(d->memory, key))
+                before.append({reached, false, d->memory.value(reached), {}});
+        }
+        result = d->memory.setValue(key, value, true, &changes);
     }
-    return d->written(result, changes, token == editToken(0), transmit != 0);
+    if (editorEdit && SUCCEEDED(result))
+        d->noteSideEffects(key, before, changes);
+    return d->written(result, changes, editorEdit, transmit != 0);
 }
 
 HRESULT CConsoleMemAPI_orbix::bindProxy(TMemProxy_orbix *proxy, int element)
@@ -302,6 +338,7 @@ HRESULT CConsoleMemAPI_orbix::registerMidiPort(TMIDIProxyInOut_orbix *port, IPre
     if (index == 0 && !port) {
         d->setOnlineBits(0);
         d->pendingDumps.clear();
+        d->heldEdits.clear();
     }
     return S_OK;
 }
@@ -390,6 +427,7 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
     }
     d->undoSteps.clear();
     d->redoSteps.clear();
+    d->sideEffects.clear();
     d->document->m_dirty = false;
     d->deliver(changes);
     return S_OK;
@@ -405,6 +443,7 @@ void CConsoleMemAPI_orbix::resetToDefaults()
     }
     d->undoSteps.clear();
     d->redoSteps.clear();
+    d->sideEffects.clear();
     d->document->m_dirty = false;
     d->deliver(changes);
 }
@@ -437,6 +476,9 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     // A console that speaks is there; the first time, the editor goes online with it.
     const int state = d->online.load();
     d->setOnlineBits(state & 2 ? state : 3);
+    // What was edited while its first answer was awaited goes out now, after this
+    // message (an older dump keeps its hands off those parameters).
+    const bool cameOnline = !(state & 1) && (d->online.load() & 1);
     // Offline editing: the console's changes wait for the next synchronisation, except
     // the answers to a run.
     const bool answersRun = (message.command == TSysexMessage::BlockDump || message.command == TSysexMessage::DumpAck)
@@ -496,6 +538,8 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     d->deliver(changes);
     if (message.command == TSysexMessage::BlockDump)
         d->noteSyncAnswer(message.key.moduleId, std::nullopt); // applied and reported
+    if (cameOnline)
+        d->sendHeldEdits();
     return S_OK;
 }
 
@@ -525,20 +569,23 @@ HRESULT CConsoleMemAPI_orbix::undoRedo(bool undo)
     if (from.isEmpty())
         return S_FALSE;
     QList<TParameterChange> step = from.takeLast();
-    // Undo replays a step backwards, redo forwards; each leaves the values it replaced
-    // at the same places, which is the step for the other direction.
+    // Undo replays a step backwards, redo forwards. The step for the other direction
+    // holds what every place held before the replay: read first, since a write may
+    // clear another place of the step (a patch partner).
+    QList<TParameterChange> before;
+    before.reserve(step.size());
+    for (const TParameterChange &entry : std::as_const(step))
+        before.append(d->current(entry.key, entry.isName));
     QList<TParameterChange> changes;
     for (qsizetype n = 0; n < step.size(); ++n) {
-        TParameterChange &entry = step[undo ? step.size() - 1 - n : n];
-        const TParameterChange before = d->current(entry.key, entry.isName);
+        const TParameterChange &entry = step[undo ? step.size() - 1 - n : n];
         std::lock_guard memory(d->memoryLock);
         if (entry.isName)
             d->memory.setName(entry.key, entry.name, &changes);
         else
             d->memory.setValue(entry.key, entry.value, true, &changes);
-        entry = before;
     }
-    to.append(step);
+    to.append(before);
     d->markEdited();
     d->deliver(changes);
     d->transmit(changes, int(changes.size()));

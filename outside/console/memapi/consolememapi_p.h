@@ -88,11 +88,18 @@ struct CConsoleMemAPI_orbix::Private
     std::vector<Port> ports;
     QList<QList<TParameterChange>> undoSteps;
     QList<QList<TParameterChange>> redoSteps;
+    // What the editor's last write of a parameter changed besides it (a patch partner it
+    // cleared), with the values it replaced: an undo record of the parameter takes them
+    // along, so that undo restores everything the write changed.
+    std::map<std::tuple<int, int, int>, QList<TParameterChange>> sideEffects;
 
     // Blocks whose dump was asked for and has not come yet, with the parameters the
     // editor sent to the console since: the console answers in order, so the dump is
     // older than those edits and must not undo them here.
     std::map<int, std::set<std::tuple<int, int>>> pendingDumps;
+    // Edits made while a dump is awaited from a console that has not answered yet: kept
+    // from the dump, and sent with the values they hold by then once it is there.
+    QList<TParameterChange> heldEdits;
 
     // Bit 0 online, bit 1 a console answers (IMemAPI::setOnlineState).
     std::atomic<int> online{0};
@@ -196,13 +203,21 @@ struct CConsoleMemAPI_orbix::Private
         return true;
     }
 
-    // deliveryLock held. The editor's own changes go to the console while it is there.
+    // deliveryLock held. The editor's own changes go to the console while it is there;
+    // while a dump is awaited from a console that has not answered yet, they are held.
     void transmit(const QList<TParameterChange> &changes, int count)
     {
-        if (!(online.load() & 1))
-            return;
+        const bool isOnline = online.load() & 1;
         for (int i = 0; i < count && i < changes.size(); ++i) {
             const TParameterChange &change = changes[i];
+            if (!isOnline) {
+                const auto pending = pendingDumps.find(change.key.moduleId);
+                if (pending != pendingDumps.end()) {
+                    pending->second.insert({change.key.parameter, change.key.index});
+                    heldEdits.append(change);
+                }
+                continue;
+            }
             TSysexMessage message;
             message.command = change.isName ? TSysexMessage::NameChange : TSysexMessage::ValueChange;
             message.key = change.key;
@@ -245,6 +260,13 @@ struct CConsoleMemAPI_orbix::Private
     void keepUndoStep(const QList<TParameterChange> &before);
     // Bits 0 and 1 of the online state; announces a change.
     void setOnlineBits(int bits);
+    // deliveryLock held, the console has just come online: the held edits go out, each
+    // parameter once, with what it holds now.
+    void sendHeldEdits();
+    // deliveryLock held. After the editor wrote key: what else the write changed, from
+    // the values of the write's reach taken before it.
+    void noteSideEffects(const TParameterKey &key, const QList<TParameterChange> &before,
+                         const QList<TParameterChange> &changes);
 
     // deliveryLock held.
     HRESULT bind(CConsoleMemAPI_orbix *model, TMemProxy_orbix *proxy, int element, QObject *owner);

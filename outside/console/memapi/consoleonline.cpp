@@ -3,12 +3,29 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 using namespace ConsoleModel;
 
 void CConsoleMemAPI_orbix::Private::setOnlineBits(int bits)
 {
     if (online.exchange(bits & 3) != (bits & 3))
         signalObject.announceOnline();
+}
+
+void CConsoleMemAPI_orbix::Private::sendHeldEdits()
+{
+    QList<TParameterChange> held;
+    held.swap(heldEdits);
+    QList<TParameterChange> now;
+    for (const TParameterChange &edit : std::as_const(held)) {
+        const bool listed = std::any_of(now.cbegin(), now.cend(), [&edit](const TParameterChange &c) {
+            return c.key == edit.key && c.isName == edit.isName;
+        });
+        if (!listed)
+            now.append(current(edit.key, edit.isName));
+    }
+    transmit(now, int(now.size()));
 }
 
 HRESULT CConsoleMemAPI_orbix::setOnlineState(int state)

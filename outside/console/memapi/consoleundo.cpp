@@ -63,6 +63,23 @@ HRESULT CConsoleMemAPI_orbix::Private::writeStep(const QList<TParameterChange> &
     return S_OK;
 }
 
+void CConsoleMemAPI_orbix::Private::noteSideEffects(const TParameterKey &key, const QList<TParameterChange> &before,
+                                                    const QList<TParameterChange> &changes)
+{
+    QList<TParameterChange> others;
+    for (const TParameterChange &old : before) {
+        const bool changed = !(old.key == key) && std::any_of(changes.cbegin(), changes.cend(), [&](const TParameterChange &c) {
+            return c.key == old.key && c.isName == old.isName;
+        });
+        if (changed)
+            others.append(old);
+    }
+    if (others.isEmpty())
+        sideEffects.erase({key.moduleId, key.parameter, key.index});
+    else
+        sideEffects[{key.moduleId, key.parameter, key.index}] = others;
+}
+
 HRESULT CConsoleMemAPI_orbix::recordProxyUndo(TMemProxy_orbix *proxy)
 {
     if (!proxy)
@@ -83,6 +100,7 @@ HRESULT CConsoleMemAPI_orbix::clearUndoHistory()
         DeliveryGuard lock(*d);
         d->undoSteps.clear();
         d->redoSteps.clear();
+        d->sideEffects.clear();
     }
     d->signalObject.announceEditMenu();
     return S_OK;

@@ -108,6 +108,11 @@ bool CSimpleNotifier_orbix::bindsWithTree() const
     return m_followsTree;
 }
 
+QObject *CSimpleNotifier_orbix::reportReceiver() const
+{
+    return m_receiver.data();
+}
+
 void CSimpleNotifier_orbix::setValue(int value)
 {
     writeValue(value);

@@ -41,6 +41,7 @@ public:
 
     void parameterChanged(const TParameterKey &key, int value) override;
     bool bindsWithTree() const override;
+    QObject *reportReceiver() const override;
 
 public slots:
     // Writes the watched parameter as an edit of the editor.

@@ -2,6 +2,12 @@
 
 CValueRangeProxy_orbix::CValueRangeProxy_orbix(QObject *parent) : CSimpleNotifier_orbix(parent) {}
 
+CValueRangeProxy_orbix::~CValueRangeProxy_orbix()
+{
+    // Before this class's part goes: a report arriving now would reach it half-destroyed.
+    unbind();
+}
+
 void CValueRangeProxy_orbix::setRange(int minimum, int maximum)
 {
     m_minimum = minimum;

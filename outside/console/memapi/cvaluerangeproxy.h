@@ -12,6 +12,7 @@ class ORBIX_MEMAPI_EXPORT CValueRangeProxy_orbix : public CSimpleNotifier_orbix
 
 public:
     explicit CValueRangeProxy_orbix(QObject *parent = nullptr);
+    ~CValueRangeProxy_orbix() override;
 
     void setRange(int minimum, int maximum);
     int minimum() const { return m_minimum; }

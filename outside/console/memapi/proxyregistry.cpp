@@ -1,5 +1,7 @@
 #include "proxyregistry.h"
 
+#include "tmemproxy.h"
+
 #include <QObject>
 
 quint64 CProxyRegistry::keyCode(const TParameterKey &key)
@@ -46,16 +48,23 @@ bool CProxyRegistry::detach(TMemProxy_orbix *proxy)
     return m_records.erase(proxy) > 0;
 }
 
+namespace {
+bool isBelow(const QObject *object, const QObject *root)
+{
+    for (; object; object = object->parent()) {
+        if (object == root)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 std::vector<TMemProxy_orbix *> CProxyRegistry::detachBelow(const QObject *root)
 {
     std::vector<TMemProxy_orbix *> below;
     for (const auto &[proxy, record] : m_records) {
-        for (const QObject *o = record.owner; o; o = o->parent()) {
-            if (o == root) {
-                below.push_back(proxy);
-                break;
-            }
-        }
+        if (isBelow(record.owner, root) || isBelow(proxy->reportReceiver(), root))
+            below.push_back(proxy);
     }
     for (TMemProxy_orbix *proxy : below)
         detach(proxy);

@@ -27,7 +27,8 @@ public:
     // the model). Replaces what it watched before.
     Target attach(TMemProxy_orbix *proxy, QObject *owner, const std::vector<TParameterKey> &keys);
     bool detach(TMemProxy_orbix *proxy);
-    // Detaches every proxy that is root or below it and returns them.
+    // Detaches every proxy that is root or below it, or whose reports reach root or an
+    // object below it, and returns them.
     std::vector<TMemProxy_orbix *> detachBelow(const QObject *root);
     std::vector<Target> watchers(const TParameterKey &key) const;
     bool isCurrent(const Target &target) const;

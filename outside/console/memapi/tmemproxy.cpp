@@ -51,6 +51,11 @@ bool TMemProxy_orbix::bindsWithTree() const
     return true;
 }
 
+QObject *TMemProxy_orbix::reportReceiver() const
+{
+    return nullptr;
+}
+
 void TMemProxy_orbix::attachModel(IMemAPI *model, const TParameterKey *key)
 {
     m_model = model;

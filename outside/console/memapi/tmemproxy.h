@@ -9,6 +9,7 @@
 
 class IMemAPI;
 class QDataStream;
+class QObject;
 
 // The dynamic property in which IMemAPI::bindWidgetTree leaves the element it bound a
 // tree with on the tree's root; watchers made for "the window's element" read it.
@@ -58,6 +59,10 @@ public:
     virtual void parameterNameChanged(const TParameterKey &key, const QString &name);
     // Whether IMemAPI::bindWidgetTree binds this proxy with the tree's element.
     virtual bool bindsWithTree() const;
+    // The object the proxy's reports reach besides the proxy itself (a notifier's
+    // receiver), or null. Stopping delivery to a window covers a proxy whose receiver
+    // lies in the window's tree, wherever the proxy itself is parented.
+    virtual QObject *reportReceiver() const;
 
     // The model's side of a binding. attachModel keeps the model and, with a key,
     // fills the fields; detachModel forgets the model.

@@ -1,8 +1,11 @@
 #include "undorecord.h"
 
+#include "consolecatalogue.h"
 #include "namestream.h"
 
 #include <QDataStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,13 @@ void CUndoRecord_orbix::writeName(QDataStream &stream, const TParameterKey &key,
 {
     writeKey(stream, kNameTag, key);
     writeNameUnits(stream, name);
+}
+
+qsizetype CUndoRecord_orbix::maxBytes()
+{
+    // Tag and key, then a value or a name of the longest length.
+    constexpr qsizetype longestEntry = 1 + 3 * 2 + std::max(4, 2 + 2 * CConsoleCatalogue_orbix::kMaxNameLength);
+    return qsizetype(kMaxEntries) * longestEntry;
 }
 
 bool CUndoRecord_orbix::read(const QByteArray &bytes, QList<TParameterChange> *entries)

@@ -15,6 +15,8 @@ class ORBIX_MEMAPI_EXPORT CUndoRecord_orbix
 public:
     // More entries than this make a record unreadable.
     static constexpr int kMaxEntries = 65536;
+    // No readable record is longer.
+    static qsizetype maxBytes();
 
     static void writeValue(QDataStream &stream, const TParameterKey &key, int value);
     static void writeName(QDataStream &stream, const TParameterKey &key, const QString &name);

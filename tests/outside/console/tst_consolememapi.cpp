@@ -367,11 +367,15 @@ void tst_ConsoleMemAPI::stopDeliveryCoversWindowTree()
                                   "1handle_VerticalChange(int)", nullptr, nullptr);
     CSimpleNotifier_orbix::Create(model, &staying, QStringLiteral("00kMixFadeTime/kFadeTime"), 0,
                                   "1handle_VerticalChange(int)", nullptr, nullptr);
+    // A notifier that reports to the window but lives elsewhere.
+    QObject elsewhere;
+    CSimpleNotifier_orbix::Create(model, &closing, QStringLiteral("00kMixFadeTime/kFadeTime"), 0,
+                                  "1handle_VerticalChange(int)", new CValueRangeProxy_orbix(&elsewhere), nullptr);
 
     model.stopDelivery(&closing);
     model.setValue(kMixFade, kFadeTime, 0, 9, IMemAPI::editToken(0), 1);
     model.setName(kMixName, 0, 0, QStringLiteral("Vox"), IMemAPI::editToken(0), 1);
-    QCOMPARE(closing.values, QList<int>{0});
+    QCOMPARE(closing.values, (QList<int>{0, 0}));
     QCOMPARE(control->values, QList<int>{0});
     QCOMPARE(deepControl->values, QList<int>{0});
     QVERIFY(!control->memAPI());

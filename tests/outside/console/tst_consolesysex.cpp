@@ -72,6 +72,7 @@ private slots:
     void synchronisationBringsTheConsoleOver();
     void editsGoOutOnlyWhileOnline();
     void editsDuringSynchronisationSurviveTheDump();
+    void editsBeforeTheFirstAnswerAreKeptAndSent();
     void consoleChangesComeInWithoutEcho();
     void namesBothWays();
     void undoGoesToTheConsole();
@@ -262,6 +263,29 @@ void tst_ConsoleSysex::editsGoOutOnlyWhileOnline()
     // Unregistering the port takes the model offline.
     link.model.registerMidiPort(nullptr, nullptr, 0, nullptr);
     QCOMPARE(link.model.isConnected(), 0);
+}
+
+void tst_ConsoleSysex::editsBeforeTheFirstAnswerAreKeptAndSent()
+{
+    Link link;
+    link.console.setValue(kInputFade, kFadeTime, 4, 300);
+    link.console.setValue(kInputFade, kFadeTime, 5, 42);
+    link.toModel.clear();
+    QCOMPARE(link.model.hostSyncRequest(0, true, 0, 0, 0), S_OK);
+    link.port.takeSent();
+    // The console has answered, but nothing of it has reached the model when the user
+    // edits twice: offline, nothing goes out yet.
+    link.model.setValue(kInputFade, kFadeTime, 5, 98, IMemAPI::editToken(0), 1);
+    link.model.setValue(kInputFade, kFadeTime, 5, 99, IMemAPI::editToken(0), 1);
+    QVERIFY(link.port.takeSent().isEmpty());
+    QCOMPARE(link.console.value(kInputFade, kFadeTime, 5), 42);
+    link.pump();
+    // The edit outlived the older dump and went out once, with its last value.
+    QCOMPARE(link.model.isConnected(), 1);
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 5, 0, 0), 99);
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 4, 0, 0), 300);
+    QCOMPARE(link.console.value(kInputFade, kFadeTime, 5), 99);
+    QCOMPARE(link.port.takeSent().size(), 1);
 }
 
 void tst_ConsoleSysex::editsDuringSynchronisationSurviveTheDump()

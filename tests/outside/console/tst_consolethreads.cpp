@@ -8,6 +8,8 @@
 #include <consolesysex.h>
 #include <csimplenotifier.h>
 #include <csimulatedconsole.h>
+#include <cvaluerangeproxy.h>
+#include <tdocusaveload_orbix.h>
 #include <tnameobserver.h>
 
 #include <QLabel>
@@ -87,6 +89,36 @@ private:
     int m_last = 0;
 };
 
+enum class ProxyKind { Control, NameObserver, Notifier, ValueRange };
+
+// Counts the reports of the proxies it receives from.
+class ReportCounter : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::atomic<int> reports{0};
+
+public slots:
+    void changed(int) { ++reports; }
+};
+
+// A control's proxy part that counts its reports.
+class CountingProxy : public QObject, public TMemProxy_orbix
+{
+public:
+    CountingProxy(QObject *parent, const QString &address, std::atomic<int> &reports)
+        : QObject(parent), m_reports(reports)
+    {
+        setNamedAddress(address);
+    }
+    ~CountingProxy() override { unbind(); }
+    void parameterChanged(const TParameterKey &, int) override { ++m_reports; }
+
+private:
+    std::atomic<int> &m_reports;
+};
+
 class tst_ConsoleThreads : public QObject
 {
     Q_OBJECT
@@ -95,7 +127,9 @@ private slots:
     void reportsArriveOnTheWritingThread();
     void nameObserverSetsLabelOnItsThread();
     void windowsDieWhileTheConsoleWrites();
+    void proxiesDieWhileTheConsoleWrites_data();
     void proxiesDieWhileTheConsoleWrites();
+    void dirtyFlagReadOnTheHostThread();
     void consoleInputOnThePumpThread();
 };
 
@@ -149,8 +183,21 @@ void tst_ConsoleThreads::windowsDieWhileTheConsoleWrites()
     QCOMPARE(late.load(), 0);
 }
 
+void tst_ConsoleThreads::proxiesDieWhileTheConsoleWrites_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("control") << int(ProxyKind::Control);
+    QTest::newRow("name observer") << int(ProxyKind::NameObserver);
+    QTest::newRow("notifier") << int(ProxyKind::Notifier);
+    QTest::newRow("value range proxy") << int(ProxyKind::ValueRange);
+}
+
 void tst_ConsoleThreads::proxiesDieWhileTheConsoleWrites()
 {
+    // Each kind of proxy is deleted while reports for it arrive on the console's thread:
+    // its own destructor stops them before any part of it goes (ThreadSanitizer sees a
+    // report racing with the destruction), and none reaches it afterwards.
+    QFETCH(int, kind);
     CConsoleMemAPI_orbix model;
     std::atomic<bool> stop{false};
     std::thread console([&] {
@@ -160,18 +207,74 @@ void tst_ConsoleThreads::proxiesDieWhileTheConsoleWrites()
         }
     });
     QObject window;
-    for (int i = 0; i < 300; ++i) {
-        auto *proxy = new TestProxy(&window, QStringLiteral("01kMixFadeTime/kFadeTime"));
-        auto *observer = TNameObserver_orbix::CreateAndConnect(&window, QStringLiteral("01kNameMixModule/kNameShort"),
-                                                              false);
-        model.bindWidgetTree(&window, 0);
-        QVERIFY(model.getValue(kMixFade, kFadeTime, 1, 0, 0) < 100);
+    ReportCounter counter;
+    int reached = 0;
+    for (int i = 0; i < 200; ++i) {
+        const int before = counter.reports;
+        QObject *proxy = nullptr;
+        switch (ProxyKind(kind)) {
+        case ProxyKind::Control:
+            proxy = new CountingProxy(&window, QStringLiteral("01kMixFadeTime/kFadeTime"), counter.reports);
+            model.bindWidgetTree(&window, 0);
+            break;
+        case ProxyKind::NameObserver:
+            proxy = TNameObserver_orbix::CreateAndConnect(&window, QStringLiteral("01kNameMixModule/kNameShort"),
+                                                          false);
+            model.bindWidgetTree(&window, 0);
+            break;
+        case ProxyKind::Notifier:
+            proxy = CSimpleNotifier_orbix::Create(model, &counter, QStringLiteral("01kMixFadeTime/kFadeTime"), 0,
+                                                  "1changed(int)", nullptr, nullptr);
+            break;
+        case ProxyKind::ValueRange:
+            proxy = CSimpleNotifier_orbix::Create(model, &counter, QStringLiteral("01kMixFadeTime/kFadeTime"), 0,
+                                                  "1changed(int)", new CValueRangeProxy_orbix(&window), nullptr);
+            break;
+        }
+        QVERIFY(proxy);
+        // Reports are flowing when it goes (a name observer's reach the label later).
+        for (int spin = 0; counter.reports < before + 2 && spin < 1000000 && kind != int(ProxyKind::NameObserver);
+             ++spin)
+            std::this_thread::yield();
+        reached += counter.reports >= before + 2 ? 1 : 0;
         delete proxy;
-        delete observer;
     }
+    const int afterLast = counter.reports;
+    for (int spin = 0; spin < 1000; ++spin)
+        std::this_thread::yield();
     stop = true;
     console.join();
     QCoreApplication::processEvents(); // the observers' last posted names find them gone
+    QCOMPARE(counter.reports.load(), afterLast);
+    if (kind != int(ProxyKind::NameObserver))
+        QCOMPARE(reached, 200);
+}
+
+void tst_ConsoleThreads::dirtyFlagReadOnTheHostThread()
+{
+    // The user's edits mark the session on the GUI thread while the host asks for the
+    // flag on its own.
+    CConsoleMemAPI_orbix model;
+    auto *document = dynamic_cast<NS_Utilities::TDocuSaveLoad_orbix *>(model.documentObject());
+    QVERIFY(document);
+    QVERIFY(!document->DSL_documentDirty());
+    std::atomic<bool> stop{false};
+    std::atomic<bool> seenDirty{false};
+    std::thread host([&] {
+        while (!stop) {
+            if (document->DSL_documentDirty())
+                seenDirty = true;
+        }
+    });
+    for (int value = 1; value <= 200; ++value) {
+        model.setValue(kMixFade, kFadeTime, 2, value, IMemAPI::editToken(0), 1);
+        document->m_dirty = false;
+    }
+    model.setValue(kMixFade, kFadeTime, 2, 0, IMemAPI::editToken(0), 1);
+    QTRY_VERIFY(seenDirty.load());
+    stop = true;
+    host.join();
+    QVERIFY(document->DSL_documentDirty());
 }
 
 void tst_ConsoleThreads::consoleInputOnThePumpThread()

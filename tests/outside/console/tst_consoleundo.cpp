@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -19,6 +20,42 @@ const int kInputFade = moduleOf("kInputFadeTime");
 const int kMixName = moduleOf("kNameMixModule");
 constexpr int kFadeLevelOn = 0;
 constexpr int kFadeTime = 1;
+constexpr int kPatchIn = 127;
+constexpr int kPatchOut = 135;
+
+// A device of the caller that yields any number of zero bytes, counting them where the
+// test can read the count after the model deleted the device.
+class LongDevice : public QIODevice
+{
+public:
+    LongDevice(qint64 size, qint64 &served) : m_left(size), m_served(served) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_left + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_left);
+        std::fill_n(data, n, '\0');
+        m_left -= n;
+        m_served += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_left;
+    qint64 &m_served;
+};
+
+// The control's undo record of one parameter, as the widgets write it before a write.
+QIODevice *recordOf(IMemAPI &model, const TParameterKey &key)
+{
+    QIODevice *record = model.createUndoRecord();
+    QDataStream stream(record);
+    CUndoRecord_orbix::writeValue(stream, key, model.getValue(key.moduleId, key.parameter, key.index, 0, 0));
+    return record;
+}
 
 } // namespace
 
@@ -34,6 +71,8 @@ private slots:
     void emptyRecordMakesNoStep();
     void unreadableRecords_data();
     void unreadableRecords();
+    void recordIsReadOnlyUpToItsLimit();
+    void undoRestoresTheClearedPartner();
     void programmaticWriteRecordsNothing();
     void newStepDropsRedo();
     void depthIsBounded();
@@ -178,6 +217,43 @@ void tst_ConsoleUndo::unreadableRecords()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("undo record .*no step made"));
     QCOMPARE(model.pushUndoRecord(buffer), E_FAIL);
     QVERIFY(!model.canUndo());
+}
+
+void tst_ConsoleUndo::recordIsReadOnlyUpToItsLimit()
+{
+    // What a caller's device claims to hold is read only as far as a record can reach.
+    CConsoleMemAPI_orbix model;
+    const qint64 limit = CUndoRecord_orbix::maxBytes();
+    qint64 served = 0;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("undo record .*no step made"));
+    QCOMPARE(model.pushUndoRecord(new LongDevice(8 * limit, served)), E_FAIL);
+    QVERIFY(served > limit);
+    QVERIFY2(served <= limit + 65536, qPrintable(QString::number(served)));
+    QVERIFY(!model.canUndo());
+}
+
+void tst_ConsoleUndo::undoRestoresTheClearedPartner()
+{
+    // Patching input 100 to output 2 clears the mix patched there: undo brings it back,
+    // redo clears it again.
+    CConsoleMemAPI_orbix model;
+    const TParameterKey out{kPatchOut, 0, 2};
+    const TParameterKey in{kPatchIn, 0, 2};
+    QCOMPARE(model.setValue(out.moduleId, 0, 2, 7, IMemAPI::editToken(0), 1), S_OK);
+    QIODevice *record = recordOf(model, in);
+    QCOMPARE(model.setValue(in.moduleId, 0, 2, 100, IMemAPI::editToken(0), 1), S_OK);
+    QCOMPARE(model.getValue(out.moduleId, 0, 2, 0, 0), 0);
+    QCOMPARE(model.pushUndoRecord(record), S_OK);
+
+    const auto state = [&] {
+        return QPair<int, int>(model.getValue(in.moduleId, 0, 2, 0, 0), model.getValue(out.moduleId, 0, 2, 0, 0));
+    };
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(state(), (QPair<int, int>(0, 7)));
+    QCOMPARE(model.undoRedo(false), S_OK);
+    QCOMPARE(state(), (QPair<int, int>(100, 0)));
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(state(), (QPair<int, int>(0, 7)));
 }
 
 void tst_ConsoleUndo::programmaticWriteRecordsNothing()

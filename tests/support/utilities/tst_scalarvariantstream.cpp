@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVariant>
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 
 namespace {
@@ -26,6 +28,34 @@ QByteArray written(const std::function<void(QDataStream &)> &write,
     return bytes;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORBIX_ALLOCATION_HOOKS
+// The sanitizers' runtimes call these around every allocation.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, size_t),
+                                                          void (*free_hook)(const volatile void *));
+
+std::atomic<bool> recordAllocations{false};
+std::atomic<size_t> largestAllocation{0};
+
+void noteAllocation(const volatile void *, size_t size)
+{
+    if (!recordAllocations.load(std::memory_order_relaxed))
+        return;
+    size_t seen = largestAllocation.load();
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+
+void noteRelease(const volatile void *) {}
+
+bool installAllocationHook()
+{
+    // The runtime takes both hooks or none.
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteRelease) != 0;
+    return installed;
+}
+#endif
+
 } // namespace
 
 class tst_ScalarVariantStream : public QObject
@@ -40,6 +70,10 @@ private slots:
     void readsMaps();
     void refusesCorruptMaps_data();
     void refusesCorruptMaps();
+    void negativeMapCapsAreRefused_data();
+    void negativeMapCapsAreRefused();
+    void memoryFollowsTheBytesPresent_data();
+    void memoryFollowsTheBytesPresent();
 };
 
 void tst_ScalarVariantStream::readsWhatQtWrites_data()
@@ -109,6 +143,8 @@ void tst_ScalarVariantStream::refusesCorruptValues_data()
     QTest::newRow("string cut short") << written([](QDataStream &s) {
         s << quint32(QMetaType::QString) << qint8(0) << quint32(8) << qint16(0x41);
     }) << cap;
+    // A negative cap is no cap at all to an unsigned comparison: refused.
+    QTest::newRow("negative cap") << written([](QDataStream &s) { s << QVariant(QStringLiteral("x")); }) << -1;
 }
 
 void tst_ScalarVariantStream::refusesCorruptValues()
@@ -154,6 +190,58 @@ void tst_ScalarVariantStream::refusesCorruptMaps()
     QMap<int, QVariant> read{{99, 1}};
     QVERIFY(!NS_Utilities::readScalarVariantMap(in, &read, 16));
     QCOMPARE(read, (QMap<int, QVariant>{{99, 1}}));
+}
+
+void tst_ScalarVariantStream::negativeMapCapsAreRefused_data()
+{
+    QTest::addColumn<int>("maxEntries");
+    QTest::addColumn<int>("maxBytes");
+    QTest::newRow("entries") << -1 << 64;
+    QTest::newRow("bytes") << 16 << -1;
+}
+
+void tst_ScalarVariantStream::negativeMapCapsAreRefused()
+{
+    QFETCH(int, maxEntries);
+    QFETCH(int, maxBytes);
+    QByteArray bytes = written([](QDataStream &s) { s << QMap<int, QVariant>{{1, QStringLiteral("x")}}; });
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    in.setVersion(QDataStream::Qt_6_4);
+    QMap<int, QVariant> read;
+    QVERIFY(!NS_Utilities::readScalarVariantMap(in, &read, maxEntries, maxBytes));
+    QVERIFY(read.isEmpty());
+}
+
+void tst_ScalarVariantStream::memoryFollowsTheBytesPresent_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("bytes") << int(QMetaType::QByteArray);
+    QTest::newRow("string") << int(QMetaType::QString);
+}
+
+void tst_ScalarVariantStream::memoryFollowsTheBytesPresent()
+{
+#ifdef ORBIX_ALLOCATION_HOOKS
+    // Eleven bytes that claim a value of 16 MiB, within the cap.
+    QFETCH(int, type);
+    QByteArray bytes = written([type](QDataStream &s) {
+        s << quint32(type) << qint8(0) << quint32(NS_Utilities::kMaxStreamedBytes) << quint16(0x4141);
+    });
+    QCOMPARE(bytes.size(), 11);
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    in.setVersion(QDataStream::Qt_6_4);
+    QVariant read;
+    QVERIFY(installAllocationHook());
+    largestAllocation = 0;
+    recordAllocations = true;
+    const bool ok = NS_Utilities::readScalarVariant(in, &read);
+    recordAllocations = false;
+    QVERIFY(!ok);
+    // One step of the reader at most, never the claimed length.
+    QVERIFY2(largestAllocation.load() <= 4 * 1024 * 1024, qPrintable(QString::number(largestAllocation.load())));
+#else
+    QSKIP("needs the sanitizers' allocation hooks");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_ScalarVariantStream)

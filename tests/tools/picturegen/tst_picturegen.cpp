@@ -164,6 +164,20 @@ private slots:
         QTest::newRow("open quote") << "button a.png 37x11 label \"A" << "line 1: unterminated text";
         QTest::newRow("bad colour") << "panel p.png 20x20 colour red" << "bad value red for colour";
         QTest::newRow("range too big") << "button a{1..100000}.png 37x11" << "bad range";
+        // Numbers that would overflow: refused with their line, never wrapped around.
+        QTest::newRow("range at the int maximum") << "button a{2147483600..2147483647}.png 37x11"
+                                                  << "line 1: bad range";
+        QTest::newRow("range beyond an int") << "button a{1..99999999999}.png 37x11" << "line 1: bad range";
+        const QString panel = QStringLiteral("panel p.png 40x20\n");
+        QTest::newRow("repeat count overflows") << panel + "  repeat 65536x65536 step 1,1 fill 0,0,1,1 colour #ffffff"
+                                                << "line 2: repeat";
+        QTest::newRow("repeat step overflows") << panel + "  repeat 512x1 step 2147483647,0 fill 0,0,1,1 colour #ffffff"
+                                               << "line 2: repeat";
+        QTest::newRow("cell number overflows") << panel + "  repeat 2x1 step 20,0 text 2,2 \"{n+2147483647}\""
+                                               << "line 2: bad cell number";
+        QTest::newRow("corner overflows") << panel + "  frame 2147483000,0,1000,10" << "line 2: frame";
+        QTest::newRow("box too wide") << panel + "  fill 0,0,5000,1 colour #ffffff" << "line 2: fill";
+        QTest::newRow("line end overflows") << panel + "  line 0,0,99999999999,1" << "line 2: line";
     }
 
     // A faulty manifest fails the build with the line at fault, and writes nothing.
