@@ -41,15 +41,93 @@ int clampedTo(int moduleId, int number, int value)
     return value;
 }
 
-// The area between a curve and the zero line, filled, and the curve drawn over it.
-void drawFilledCurve(QPainter &painter, const QPainterPath &curve, double zeroY, const QColor &colour, double blend)
+} // namespace
+
+// --- both ----------------------------------------------------------------------------------
+
+CCurveView_orbix::CCurveView_orbix(QWidget *parent, const char *name, int gainMinimum, int gainMaximum)
+    : QWidget(parent)
+    , TBoundWidget_orbix(this)
+    , m_gainMin(gainMinimum)
+    , m_gainMax(gainMaximum)
 {
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+}
+
+CCurveView_orbix::~CCurveView_orbix()
+{
+    unbind();
+}
+
+void CCurveView_orbix::setNamedAddress(const QString &address)
+{
+    TBoundWidget_orbix::setNamedAddress(address);
+    update();
+}
+
+void CCurveView_orbix::setBackgroundImage(const QPixmap &pixmap)
+{
+    m_background = pixmap;
+    updateGeometry();
+    update();
+}
+
+void CCurveView_orbix::setBlendFactor(double factor)
+{
+    m_blend = std::clamp(factor, 0.0, 1.0);
+    update();
+}
+
+void CCurveView_orbix::setGainRange(int minimum, int maximum)
+{
+    if (minimum == maximum)
+        return;
+    m_gainMin = std::min(minimum, maximum);
+    m_gainMax = std::max(minimum, maximum);
+    m_gainFlat = std::clamp(0, m_gainMin, m_gainMax);
+    update();
+}
+
+void CCurveView_orbix::takeGainRange(int moduleId, int parameter)
+{
+    const TCatalogueParameter *gain = catalogueParameter(moduleId, parameter);
+    if (!gain || gain->kind != TParameterKind::Value || gain->maximum <= gain->minimum)
+        return;
+    m_gainMin = gain->minimum;
+    m_gainMax = gain->maximum;
+    m_gainFlat = std::clamp(gain->defaultValue, gain->minimum, gain->maximum);
+}
+
+QSize CCurveView_orbix::sizeHint() const
+{
+    return m_background.isNull() ? QSize(571, 81) : m_background.size();
+}
+
+double CCurveView_orbix::yOf(double gain) const
+{
+    const double clamped = std::clamp(gain, double(m_gainMin), double(m_gainMax));
+    return (m_gainMax - clamped) / double(m_gainMax - m_gainMin) * (height() - 1);
+}
+
+void CCurveView_orbix::paintBackground(QPainter &painter)
+{
+    if (!m_background.isNull())
+        painter.drawPixmap(0, 0, m_background);
+    else
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+}
+
+void CCurveView_orbix::paintCurve(QPainter &painter, const QPainterPath &curve)
+{
+    const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    const double zeroY = yOf(m_gainFlat);
     QPainterPath area = curve;
     area.lineTo(curve.currentPosition().x(), zeroY);
     area.lineTo(curve.elementAt(0).x, zeroY);
     area.closeSubpath();
     QColor fill = colour;
-    fill.setAlphaF(std::clamp(blend, 0.0, 1.0));
+    fill.setAlphaF(m_blend);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(area, fill);
     painter.setPen(QPen(colour, 1.5));
@@ -58,36 +136,24 @@ void drawFilledCurve(QPainter &painter, const QPainterPath &curve, double zeroY,
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
-} // namespace
-
 // --- parametric ----------------------------------------------------------------------------
 
 CEqCurve_orbix::CEqCurve_orbix(QWidget *parent, const char *name)
-    : QWidget(parent)
-    , TBoundWidget_orbix(this)
+    : CCurveView_orbix(parent, name, -1800, 1800)
 {
-    if (name)
-        setObjectName(QString::fromLatin1(name));
     setFocusPolicy(Qt::ClickFocus);
 }
 
 CEqCurve_orbix::~CEqCurve_orbix()
 {
+    // No report may reach the curve while its members go.
     unbind();
 }
 
 void CEqCurve_orbix::setNamedAddress(const QString &address)
 {
-    TBoundWidget_orbix::setNamedAddress(address);
+    CCurveView_orbix::setNamedAddress(address);
     m_keysModule = -1;
-    update();
-}
-
-void CEqCurve_orbix::setBackgroundImage(const QPixmap &pixmap)
-{
-    m_background = pixmap;
-    updateGeometry();
-    update();
 }
 
 void CEqCurve_orbix::setHandleImage(const QPixmap &pixmap)
@@ -99,21 +165,6 @@ void CEqCurve_orbix::setHandleImage(const QPixmap &pixmap)
 void CEqCurve_orbix::setnHandleImages(int count)
 {
     m_handleImages = std::max(1, count);
-    update();
-}
-
-void CEqCurve_orbix::setBlendFactor(double factor)
-{
-    m_blend = std::clamp(factor, 0.0, 1.0);
-    update();
-}
-
-void CEqCurve_orbix::setGainRange(int minimum, int maximum)
-{
-    if (minimum == maximum)
-        return;
-    m_gainMin = std::min(minimum, maximum);
-    m_gainMax = std::max(minimum, maximum);
     update();
 }
 
@@ -140,6 +191,14 @@ void CEqCurve_orbix::learnKeys()
             = {numberOf(block, band + QLatin1Char('F')), numberOf(block, band + QLatin1Char('G')),
                numberOf(block, band + QLatin1Char('Q')), numberOf(block, band + QLatin1String("Type")),
                numberOf(block, band + (lowEnd ? QLatin1String("HPFOn") : QLatin1String("LPFOn")))};
+    }
+    // Every band has the ranges of the first.
+    const BandKeys &first = m_keys[0];
+    takeGainRange(elementId(), first.gain);
+    if (const TCatalogueParameter *frequency = catalogueParameter(elementId(), first.frequency);
+        frequency && frequency->maximum > frequency->minimum) {
+        m_frequencyMin = frequency->minimum;
+        m_frequencyMax = frequency->maximum;
     }
 }
 
@@ -184,17 +243,17 @@ double CEqCurve_orbix::response(const std::array<Band, kBands> &bands, double fr
         const bool lowEnd = n == 0 || n == 4;
         const bool highEnd = n == 3 || n == 7;
         if (band.type == 1 && (lowEnd || highEnd)) {
-            sum += band.gain / (1.0 + std::exp((lowEnd ? 2.0 : -2.0) * offset));
+            sum += (band.gain - m_gainFlat) / (1.0 + std::exp((lowEnd ? 2.0 : -2.0) * offset));
         } else if (band.type == 2 && (lowEnd || highEnd)) {
             // A filter: nothing while off, a steep side towards its end while on.
             const double past = lowEnd ? -offset : offset;
             if (band.filterOn && past > 0)
                 sum -= (m_gainMax - m_gainMin) * std::min(1.0, past / 2.0);
         } else {
-            sum += band.gain * std::exp(-0.5 * offset * offset);
+            sum += (band.gain - m_gainFlat) * std::exp(-0.5 * offset * offset);
         }
     }
-    return sum;
+    return m_gainFlat + sum;
 }
 
 double CEqCurve_orbix::xOf(double frequency) const
@@ -202,15 +261,9 @@ double CEqCurve_orbix::xOf(double frequency) const
     return (frequency - m_frequencyMin) / double(m_frequencyMax - m_frequencyMin) * (width() - 1);
 }
 
-double CEqCurve_orbix::yOf(double gain) const
-{
-    const double clamped = std::clamp(gain, double(m_gainMin), double(m_gainMax));
-    return (m_gainMax - clamped) / double(m_gainMax - m_gainMin) * (height() - 1);
-}
-
 QPoint CEqCurve_orbix::handlePosition(const Band &band) const
 {
-    return QPointF(xOf(band.frequency), yOf(band.type == 2 ? 0 : band.gain)).toPoint();
+    return QPointF(xOf(band.frequency), yOf(band.type == 2 ? m_gainFlat : band.gain)).toPoint();
 }
 
 void CEqCurve_orbix::showValue(const TParameterKey &, int)
@@ -345,19 +398,11 @@ void CEqCurve_orbix::keyPressEvent(QKeyEvent *event)
     }
 }
 
-QSize CEqCurve_orbix::sizeHint() const
-{
-    return m_background.isNull() ? QSize(571, 81) : m_background.size();
-}
-
 void CEqCurve_orbix::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPalette &pal = palette();
-    if (!m_background.isNull())
-        painter.drawPixmap(0, 0, m_background);
-    else
-        painter.fillRect(rect(), pal.color(QPalette::Window));
+    paintBackground(painter);
     const std::array<Band, kBands> list = bands();
     const QColor colour
         = isEnabled() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText);
@@ -369,7 +414,7 @@ void CEqCurve_orbix::paintEvent(QPaintEvent *)
         x == 0 ? curve.moveTo(point) : curve.lineTo(point);
     }
     if (width() > 1)
-        drawFilledCurve(painter, curve, yOf(0), colour, m_blend);
+        paintCurve(painter, curve);
 
     for (int n = 0; n < kBands; ++n) {
         if (!list[std::size_t(n)].present)
@@ -393,12 +438,9 @@ void CEqCurve_orbix::paintEvent(QPaintEvent *)
 // --- graphic -------------------------------------------------------------------------------
 
 CGEQCurve_orbix::CGEQCurve_orbix(QWidget *parent, const char *name)
-    : QWidget(parent)
-    , TBoundWidget_orbix(this)
+    : CCurveView_orbix(parent, name, -150, 150)
     , m_watchers(std::make_unique<CKeyWatchers>())
 {
-    if (name)
-        setObjectName(QString::fromLatin1(name));
     m_parameters.fill(-1);
 }
 
@@ -412,31 +454,7 @@ void CGEQCurve_orbix::setNamedAddress(const QString &address)
 {
     m_watchers->clear();
     m_keysFor = {-1, -1, -1};
-    TBoundWidget_orbix::setNamedAddress(address);
-    update();
-}
-
-void CGEQCurve_orbix::setBackgroundImage(const QPixmap &pixmap)
-{
-    m_background = pixmap;
-    updateGeometry();
-    update();
-}
-
-void CGEQCurve_orbix::setBlendFactor(double factor)
-{
-    m_blend = std::clamp(factor, 0.0, 1.0);
-    update();
-}
-
-void CGEQCurve_orbix::setGainRange(int minimum, int maximum)
-{
-    if (minimum == maximum)
-        return;
-    m_ownRange = true;
-    m_gainMin = std::min(minimum, maximum);
-    m_gainMax = std::max(minimum, maximum);
-    update();
+    CCurveView_orbix::setNamedAddress(address);
 }
 
 void CGEQCurve_orbix::learnKeys()
@@ -453,13 +471,7 @@ void CGEQCurve_orbix::learnKeys()
         if (k > 0 && m_parameters[std::size_t(k)] >= 0)
             others.push_back({elementId(), m_parameters[std::size_t(k)], elementIndex()});
     }
-    if (!m_ownRange) {
-        if (const TCatalogueParameter *gain = catalogueParameter(elementId(), parameterNumber());
-            gain && gain->maximum > gain->minimum) {
-            m_gainMin = gain->minimum;
-            m_gainMax = gain->maximum;
-        }
-    }
+    takeGainRange(elementId(), parameterNumber());
     // The curve's own address binds the first gain; the others are watched by number.
     m_watchers->watch(this, this, memAPI(), others);
     m_learning = false;
@@ -486,24 +498,13 @@ std::array<int, CGEQCurve_orbix::kGains> CGEQCurve_orbix::gains() const
 
 QPointF CGEQCurve_orbix::point(int band, int gain) const
 {
-    const double clamped = std::clamp(double(gain), double(m_gainMin), double(m_gainMax));
-    return QPointF((band + 0.5) * width() / kGains,
-                   (m_gainMax - clamped) / double(m_gainMax - m_gainMin) * (height() - 1));
-}
-
-QSize CGEQCurve_orbix::sizeHint() const
-{
-    return m_background.isNull() ? QSize(571, 81) : m_background.size();
+    return QPointF((band + 0.5) * width() / kGains, yOf(gain));
 }
 
 void CGEQCurve_orbix::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QPalette &pal = palette();
-    if (!m_background.isNull())
-        painter.drawPixmap(0, 0, m_background);
-    else
-        painter.fillRect(rect(), pal.color(QPalette::Window));
+    paintBackground(painter);
     const std::array<int, kGains> list = gains();
     // A smooth line through the 31 points, flat out to both edges.
     QPainterPath curve(QPointF(0, point(0, list[0]).y()));
@@ -516,8 +517,5 @@ void CGEQCurve_orbix::paintEvent(QPaintEvent *)
         previous = next;
     }
     curve.lineTo(width() - 1, previous.y());
-    const double zero = point(0, 0).y();
-    drawFilledCurve(painter, curve, zero,
-                    isEnabled() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText),
-                    m_blend);
+    paintCurve(painter, curve);
 }

@@ -1,45 +1,25 @@
 #include "clabeldisplay_orbix.h"
 
 #include "controlpainting.h"
+#include "inplaceentry.h"
+
+#include <nsutilities.h>
 
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <cmath>
-
-namespace {
-
-bool isFloatFormat(const QString &format)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^(?:[^%]|%%)*%[-+ #0]*\\d{0,2}(?:\\.\\d{1,2})?[fFeEgG](?:[^%]|%%)*$"));
-    return form.match(format).hasMatch();
-}
-
-// A number as the user or a control writes it: C locale first, then the user's.
-bool readNumber(const QString &text, double *value)
-{
-    bool ok = false;
-    double read = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        read = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(read))
-        return false;
-    *value = read;
-    return true;
-}
-
-} // namespace
 
 CLabelDisplay_orbix::CEditTextPreprocessor::~CEditTextPreprocessor() = default;
 
 CLabelDisplay_orbix::CLabelDisplay_orbix(QWidget *parent, const char *name)
     : QFrame(parent)
     , TBoundWidget_orbix(this)
+    , m_entry(new CInPlaceEntry(this, false, [this](const QString &text, bool apply) {
+        if (apply)
+            applyTyped(text);
+    }))
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -49,6 +29,7 @@ CLabelDisplay_orbix::CLabelDisplay_orbix(QWidget *parent, const char *name)
 CLabelDisplay_orbix::~CLabelDisplay_orbix()
 {
     unbind();
+    delete m_entry;
 }
 
 void CLabelDisplay_orbix::setNamedAddress(const QString &address)
@@ -59,7 +40,7 @@ void CLabelDisplay_orbix::setNamedAddress(const QString &address)
 
 void CLabelDisplay_orbix::setDisplayFormat(const QString &format)
 {
-    if (!format.isEmpty() && !isFloatFormat(format))
+    if (!format.isEmpty() && !NS_Utilities::isFloatFormat(format))
         return;
     m_format = format;
     update();
@@ -75,7 +56,7 @@ void CLabelDisplay_orbix::setEditable(bool editable)
 {
     m_editable = editable;
     if (!editable)
-        closeEditor(false);
+        m_entry->close(false);
 }
 
 void CLabelDisplay_orbix::setEditTextPreprocessor(CEditTextPreprocessor *preprocessor)
@@ -105,7 +86,7 @@ void CLabelDisplay_orbix::setText(const QString &text)
 {
     QString shown = text;
     double number = 0;
-    if (!m_format.isEmpty() && readNumber(text, &number))
+    if (!m_format.isEmpty() && CInPlaceEntry::readNumber(text, &number))
         shown = formatted(number);
     if (shown == m_text)
         return;
@@ -121,7 +102,7 @@ void CLabelDisplay_orbix::showValue(const TParameterKey &, int value)
 void CLabelDisplay_orbix::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (m_editable && event->button() == Qt::LeftButton) {
-        openEditor(m_text);
+        openEntry(m_text);
         event->accept();
         return;
     }
@@ -133,61 +114,34 @@ void CLabelDisplay_orbix::keyPressEvent(QKeyEvent *event)
     if (m_editable) {
         const int key = event->key();
         if (key == Qt::Key_F2 || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openEditor(m_text);
+            openEntry(m_text);
             return;
         }
-        if (event->text().size() == 1) {
-            const QChar c = event->text().at(0);
-            if (c.isDigit() || c == '-' || c == '+' || c == '.' || c == ',') {
-                openEditor(event->text());
-                return;
-            }
+        if (CInPlaceEntry::opensWith(event)) {
+            openEntry(event->text());
+            return;
         }
     }
     QFrame::keyPressEvent(event);
 }
 
-void CLabelDisplay_orbix::openEditor(const QString &text)
+bool CLabelDisplay_orbix::isEditing() const
 {
-    if (m_editor)
-        return;
-    auto *editor = new QLineEdit(this);
-    editor->setObjectName(QStringLiteral("CLabelDisplay_orbix_editor"));
-    editor->setFrame(false);
-    editor->setAlignment(m_alignment);
-    editor->setGeometry(contentsRect());
-    editor->setFont(NS_ControlPainting::fittedFont(font(), QStringLiteral("-00000.00"), contentsRect()));
-    editor->setTextMargins(0, 0, 0, 0);
-    editor->setText(text);
-    editor->installEventFilter(this);
-    m_editor = editor;
-    editor->show();
-    editor->setFocus(Qt::OtherFocusReason);
-    if (text.size() > 1)
-        editor->selectAll();
-    else
-        editor->end(false);
+    return m_entry->isOpen();
 }
 
-void CLabelDisplay_orbix::closeEditor(bool apply)
+void CLabelDisplay_orbix::openEntry(const QString &text)
 {
-    QLineEdit *editor = m_editor;
-    if (!editor)
-        return;
-    m_editor = nullptr;
-    QString text = editor->text().trimmed();
-    editor->removeEventFilter(this);
-    editor->hide();
-    editor->deleteLater();
-    if (hasFocus() || editor->hasFocus() || !focusWidget())
-        setFocus(Qt::OtherFocusReason);
-    if (!apply || text.isEmpty())
-        return;
+    m_entry->open(text, QStringLiteral("-00000.00"), contentsRect(), m_alignment);
+}
+
+void CLabelDisplay_orbix::applyTyped(QString text)
+{
     QString format = m_format;
     if (m_preprocessor)
         m_preprocessor->preprocess(text, format);
     double value = 0;
-    if (!readNumber(text, &value))
+    if (!CInPlaceEntry::readNumber(text, &value))
         return;
     if (isBound()) {
         // The parameter's own range decides; the model refuses what lies outside it.
@@ -196,25 +150,6 @@ void CLabelDisplay_orbix::closeEditor(bool apply)
             return;
     }
     emit valueChanged(value);
-}
-
-bool CLabelDisplay_orbix::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_editor) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                closeEditor(key != Qt::Key_Escape);
-                return true;
-            }
-        }
-        if (event->type() == QEvent::FocusOut) {
-            // Leaving the entry cancels it: only Return applies.
-            closeEditor(false);
-            return false;
-        }
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 QSize CLabelDisplay_orbix::sizeHint() const
@@ -236,6 +171,6 @@ void CLabelDisplay_orbix::paintEvent(QPaintEvent *event)
     QPainter text(this);
     text.setPen(isEnabled() ? pal.color(foregroundRole()) : pal.color(QPalette::Disabled, QPalette::WindowText));
     NS_ControlPainting::drawFittedText(text, contentsRect().adjusted(1, 0, -1, 0), m_text, int(m_alignment));
-    if (hasFocus() && !m_editor)
+    if (hasFocus() && !m_entry->isOpen())
         NS_ControlPainting::drawFocusFrame(text, this);
 }

@@ -5,11 +5,10 @@
 
 #include <QFrame>
 #include <QPixmap>
-#include <QPointer>
 
 #include <memory>
 
-class QLineEdit;
+class CInPlaceEntry;
 
 // A value shown as text: what its control sends to setText, a number printed with the
 // display format ("%.2f"), or, bound to a parameter, the parameter's value in that
@@ -58,7 +57,7 @@ public:
     void setnSubImages(int count);
 
     QString text() const { return m_text; }
-    bool isEditing() const { return m_editor; }
+    bool isEditing() const;
 
     QSize sizeHint() const override;
 
@@ -74,12 +73,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString formatted(double value) const;
-    void openEditor(const QString &text);
-    void closeEditor(bool apply);
+    void openEntry(const QString &text);
+    void applyTyped(QString text);
 
     QString m_text;
     QString m_format;
@@ -88,5 +86,5 @@ private:
     std::unique_ptr<CEditTextPreprocessor> m_preprocessor;
     QPixmap m_image;
     int m_subImages = 1;
-    QPointer<QLineEdit> m_editor;
+    CInPlaceEntry *m_entry;
 };

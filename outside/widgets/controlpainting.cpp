@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace NS_ControlPainting {
@@ -54,6 +55,36 @@ QPixmap subImage(const QPixmap &strip, int count, int index)
     if (height < 1)
         return QPixmap();
     return strip.copy(0, index * height, strip.width(), height);
+}
+
+TValueKey valueKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        return TValueKey::StepUp;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        return TValueKey::StepDown;
+    case Qt::Key_PageUp:
+        return TValueKey::PageUp;
+    case Qt::Key_PageDown:
+        return TValueKey::PageDown;
+    case Qt::Key_Home:
+        return TValueKey::Lowest;
+    case Qt::Key_End:
+        return TValueKey::Highest;
+    default:
+        return TValueKey::None;
+    }
+}
+
+int wheelNotches(const QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return 0;
+    return delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
 }
 
 } // namespace NS_ControlPainting

@@ -4,11 +4,12 @@
 #include <QPixmap>
 
 class QPainter;
+class QWheelEvent;
 class QRect;
 class QString;
 class QWidget;
 
-// Drawing helpers the controls share. The forms ask for small fonts in small controls;
+// Drawing and input helpers the controls share. The forms ask for small fonts in small controls;
 // where the platform's substitute font is taller or wider than the control, the text is
 // drawn smaller rather than cut.
 namespace NS_ControlPainting {
@@ -22,5 +23,12 @@ void drawFocusFrame(QPainter &painter, const QWidget *widget);
 // Sub-image index of a strip of count equal pictures stacked from the top; null for an
 // index outside the strip.
 QPixmap subImage(const QPixmap &strip, int count, int index);
+
+// What a key asks of a control with a value in a range: Up and Right a step up, Down
+// and Left a step down, Page Up and Down a page, Home the lowest, End the highest.
+enum class TValueKey { None, StepUp, StepDown, PageUp, PageDown, Lowest, Highest };
+TValueKey valueKey(int key);
+// The wheel's notches, at least one either way; 0 without a vertical turn.
+int wheelNotches(const QWheelEvent *event);
 
 } // namespace NS_ControlPainting

@@ -1,13 +1,12 @@
 #include "ctextslider_orbix.h"
 
 #include "controlpainting.h"
+#include "inplaceentry.h"
 
 #include <imemapi.h>
 #include <nsutilities.h>
 
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -24,6 +23,10 @@ constexpr int kFineDragPixels = 4;
 
 CTextSlider_orbix::CTextSlider_orbix(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags), TBoundWidget_orbix(this)
+    , m_entry(new CInPlaceEntry(this, true, [this](const QString &text, bool apply) {
+        if (apply)
+            applyTyped(text);
+    }))
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -32,8 +35,9 @@ CTextSlider_orbix::CTextSlider_orbix(QWidget *parent, const char *name, Qt::Wind
 
 CTextSlider_orbix::~CTextSlider_orbix()
 {
-    // No report may reach the slider while its members go.
+    // No report may reach the slider while its members go, nor the end of an entry.
     unbind();
+    delete m_entry;
 }
 
 void CTextSlider_orbix::setNamedAddress(const QString &address)
@@ -100,8 +104,8 @@ void CTextSlider_orbix::setUseTableId(bool use)
 void CTextSlider_orbix::setEditable(bool editable)
 {
     m_editable = editable;
-    if (!editable && m_editor)
-        closeEditor(false);
+    if (!editable)
+        m_entry->close(false);
 }
 
 void CTextSlider_orbix::setFormatLabel(const QString &format)
@@ -254,12 +258,11 @@ void CTextSlider_orbix::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CTextSlider_orbix::wheelEvent(QWheelEvent *event)
 {
-    const int delta = event->angleDelta().y();
-    if (delta == 0) {
+    const int notches = NS_ControlPainting::wheelNotches(event);
+    if (notches == 0) {
         event->ignore();
         return;
     }
-    const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
     stepBy(notches * (event->modifiers() & Qt::ShiftModifier ? 1 : m_divisor));
     event->accept();
 }
@@ -268,27 +271,30 @@ void CTextSlider_orbix::keyPressEvent(QKeyEvent *event)
 {
     const int unit = event->modifiers() & Qt::ShiftModifier ? 1 : m_divisor;
     const int page = std::max(1, std::abs(m_max - m_min) / 10);
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Right:
+    using NS_ControlPainting::TValueKey;
+    switch (NS_ControlPainting::valueKey(event->key())) {
+    case TValueKey::StepUp:
         stepBy(unit);
         return;
-    case Qt::Key_Down:
-    case Qt::Key_Left:
+    case TValueKey::StepDown:
         stepBy(-unit);
         return;
-    case Qt::Key_PageUp:
+    case TValueKey::PageUp:
         stepBy(page);
         return;
-    case Qt::Key_PageDown:
+    case TValueKey::PageDown:
         stepBy(-page);
         return;
-    case Qt::Key_Home:
+    case TValueKey::Lowest:
         userChange(std::min(m_min, m_max), true);
         return;
-    case Qt::Key_End:
+    case TValueKey::Highest:
         userChange(std::max(m_min, m_max), true);
         return;
+    case TValueKey::None:
+        break;
+    }
+    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
@@ -299,12 +305,9 @@ void CTextSlider_orbix::keyPressEvent(QKeyEvent *event)
         }
         break;
     default:
-        if (m_editable && event->text().size() == 1) {
-            const QChar c = event->text().at(0);
-            if (c.isDigit() || c == '-' || c == '+' || c == '.' || c == ',') {
-                openEditor(event->text());
-                return;
-            }
+        if (m_editable && CInPlaceEntry::opensWith(event)) {
+            openEditor(event->text());
+            return;
         }
         break;
     }
@@ -313,81 +316,27 @@ void CTextSlider_orbix::keyPressEvent(QKeyEvent *event)
 
 bool CTextSlider_orbix::isEditing() const
 {
-    return m_editor;
+    return m_entry->isOpen();
 }
 
 void CTextSlider_orbix::openEditor(const QString &text)
 {
-    if (m_editor)
-        return;
-    auto *editor = new QLineEdit(this);
-    editor->setObjectName(QStringLiteral("CTextSlider_orbix_editor"));
-    editor->setFrame(false);
-    editor->setAlignment(Qt::AlignCenter);
-    editor->setGeometry(rect());
     // As large as the widest value of the range allows.
     const QString &format = m_editFormat.isEmpty() ? m_format : m_editFormat;
     const QString lowest = formatted(format, std::min(m_min, m_max));
     const QString highest = formatted(format, std::max(m_min, m_max));
-    editor->setFont(NS_ControlPainting::fittedFont(font(), lowest.size() > highest.size() ? lowest : highest,
-                                                   rect().adjusted(1, 0, -1, 0)));
-    editor->setTextMargins(0, 0, 0, 0);
-    editor->setText(text);
-    editor->installEventFilter(this);
-    m_editor = editor;
-    editor->show();
-    editor->setFocus(Qt::OtherFocusReason);
-    // A typed first character replaces; an opened value is selected for replacing.
-    if (text.size() > 1)
-        editor->selectAll();
-    else
-        editor->end(false);
+    m_entry->open(text, lowest.size() > highest.size() ? lowest : highest, rect(), Qt::AlignCenter);
 }
 
-void CTextSlider_orbix::closeEditor(bool apply)
+void CTextSlider_orbix::applyTyped(const QString &text)
 {
-    QLineEdit *editor = m_editor;
-    if (!editor)
-        return;
-    m_editor = nullptr;
-    const QString text = editor->text().trimmed();
-    editor->removeEventFilter(this);
-    editor->hide();
-    editor->deleteLater();
-    if (hasFocus() || editor->hasFocus() || !focusWidget())
-        setFocus(Qt::OtherFocusReason);
-    if (!apply || text.isEmpty())
-        return;
-    bool ok = false;
-    double shown = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        shown = QLocale().toDouble(text, &ok);
-    if (!ok || !std::isfinite(shown))
+    double shown = 0;
+    if (!CInPlaceEntry::readNumber(text, &shown))
         return;
     // Clamped in shown units first, so that a huge number cannot overflow the raw value.
     const double low = double(std::min(m_min, m_max)) / m_divisor;
     const double high = double(std::max(m_min, m_max)) / m_divisor;
     userChange(int(std::lround(std::clamp(shown, low, high) * m_divisor)), true);
-}
-
-bool CTextSlider_orbix::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_editor) {
-        // Taken here, before the line edit passes the key on to the slider, which would
-        // open the entry again.
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                closeEditor(key != Qt::Key_Escape);
-                return true;
-            }
-        }
-        if (event->type() == QEvent::FocusOut) {
-            closeEditor(true);
-            return false;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QSize CTextSlider_orbix::sizeHint() const
@@ -410,6 +359,6 @@ void CTextSlider_orbix::paintEvent(QPaintEvent *)
     }
     painter.setPen(isEnabled() ? pal.color(foregroundRole()) : pal.color(QPalette::Disabled, QPalette::WindowText));
     NS_ControlPainting::drawFittedText(painter, rect().adjusted(1, 0, -1, -1), displayText(), Qt::AlignCenter);
-    if (hasFocus() && !m_editor)
+    if (hasFocus() && !m_entry->isOpen())
         NS_ControlPainting::drawFocusFrame(painter, this);
 }

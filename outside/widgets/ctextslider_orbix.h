@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
+class CInPlaceEntry;
 
 // A value shown as text, changed by dragging up or down, the wheel and the arrow keys
 // (one shown unit; with Shift one raw step), Page Up and Down (a tenth of the range),
@@ -84,7 +84,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int clamped(int value) const;
@@ -98,7 +97,7 @@ private:
     void stepBy(int steps);
     void showRaw(int value, bool notify);
     void openEditor(const QString &text);
-    void closeEditor(bool apply);
+    void applyTyped(const QString &text);
 
     int m_min = 0;
     int m_max = 100;
@@ -119,6 +118,6 @@ private:
     int m_dragStartY = 0;
     int m_dragStartValue = 0;
 
-    QPointer<QLineEdit> m_editor;
+    CInPlaceEntry *m_entry;
     QString m_announced;
 };

@@ -267,40 +267,39 @@ void CValueControl_orbix::mouseReleaseEvent(QMouseEvent *event)
 
 void CValueControl_orbix::wheelEvent(QWheelEvent *event)
 {
-    const int delta = event->angleDelta().y();
-    if (delta == 0) {
+    const int notches = NS_ControlPainting::wheelNotches(event);
+    if (notches == 0) {
         event->ignore();
         return;
     }
-    userChange(stepped(delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1)), true);
+    userChange(stepped(notches), true);
     event->accept();
 }
 
 void CValueControl_orbix::keyPressEvent(QKeyEvent *event)
 {
     const int page = std::max(1, (m_max - m_min) / 10);
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Right:
+    using NS_ControlPainting::TValueKey;
+    switch (NS_ControlPainting::valueKey(event->key())) {
+    case TValueKey::StepUp:
         userChange(stepped(1), true);
         return;
-    case Qt::Key_Down:
-    case Qt::Key_Left:
+    case TValueKey::StepDown:
         userChange(stepped(-1), true);
         return;
-    case Qt::Key_PageUp:
+    case TValueKey::PageUp:
         userChange(stepped(page), true);
         return;
-    case Qt::Key_PageDown:
+    case TValueKey::PageDown:
         userChange(stepped(-page), true);
         return;
-    case Qt::Key_Home:
+    case TValueKey::Lowest:
         userChange(m_min, true);
         return;
-    case Qt::Key_End:
+    case TValueKey::Highest:
         userChange(m_max, true);
         return;
-    default:
+    case TValueKey::None:
         QWidget::keyPressEvent(event);
     }
 }

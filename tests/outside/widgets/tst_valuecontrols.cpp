@@ -19,6 +19,8 @@ namespace {
 
 const int kInputFade = moduleId(u"kInputFadeTime");
 const int kSurround = moduleId(u"kInputSurround");
+const int kSurroundX = parameterNumber(u"kInputSurround", u"kSurroundX");
+const int kSurroundY = parameterNumber(u"kInputSurround", u"kSurroundY");
 constexpr int kFadeLevelOn = 0;
 constexpr int kFadeTime = 1;
 
@@ -250,8 +252,8 @@ void tst_ValueControls::panner()
     panner.resize(127, 127);
     panner.setNamedAddress(QStringLiteral("FEkInputSurround"));
     model.bindProxy(&panner, 4);
-    const TParameterKey x{kSurround, 0, 4};
-    const TParameterKey y{kSurround, 1, 4};
+    const TParameterKey x{kSurround, kSurroundX, 4};
+    const TParameterKey y{kSurround, kSurroundY, 4};
     QSignalSpy text(&panner, &CSurround_orbix::textualPositionChange);
 
     fromConsole(model, y, -40);
@@ -282,8 +284,8 @@ void tst_ValueControls::pannerHeldDrag()
     panner.resize(127, 127);
     panner.setNamedAddress(QStringLiteral("FEkInputSurround"));
     model.bindProxy(&panner, 2);
-    const TParameterKey x{kSurround, 0, 2};
-    const TParameterKey y{kSurround, 1, 2};
+    const TParameterKey x{kSurround, kSurroundX, 2};
+    const TParameterKey y{kSurround, kSurroundY, 2};
     fromConsole(model, x, -10);
     fromConsole(model, y, 20);
     QVERIFY(!panner.userInteractionActive());

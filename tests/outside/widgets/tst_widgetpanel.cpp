@@ -524,8 +524,8 @@ private slots:
         }
         for (int n = 0; n < 6; ++n)
             fromConsole(model, {moduleId(u"kMatrixFadeTime"), 0, n}, n % 2);
-        fromConsole(model, {moduleId(u"kInputSurround"), 0, 0}, -22);
-        fromConsole(model, {moduleId(u"kInputSurround"), 1, 0}, -35);
+        fromConsole(model, {moduleId(u"kInputSurround"), parameterNumber(u"kInputSurround", u"kSurroundX"), 0}, -22);
+        fromConsole(model, {moduleId(u"kInputSurround"), parameterNumber(u"kInputSurround", u"kSurroundY"), 0}, -35);
         fromConsole(model, {inputFade, 2, 0}, 4200);
         fromConsole(model, {inputFade, 2, 1}, 1500);
         fromConsole(model, {inputFade, 2, 2}, 3000);

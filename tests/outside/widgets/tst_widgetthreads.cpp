@@ -228,6 +228,8 @@ private slots:
 
         const int inputFade = moduleId(u"kInputFadeTime");
         const int surround = moduleId(u"kInputSurround");
+        const int surroundX = parameterNumber(u"kInputSurround", u"kSurroundX");
+        const int surroundY = parameterNumber(u"kInputSurround", u"kSurroundY");
         const int sceneFade = moduleId(u"kSceneFadeTimeEnable");
         std::thread console([&] {
             for (int i = 0; i < 1000; ++i) {
@@ -239,10 +241,10 @@ private slots:
                     fromConsole(model, {inputFade, 2, 7}, i);
                     break;
                 case 2:
-                    fromConsole(model, {surround, 0, 0}, i % 127 - 63);
+                    fromConsole(model, {surround, surroundX, 0}, i % 127 - 63);
                     break;
                 case 3:
-                    fromConsole(model, {surround, 1, 0}, 63 - i % 127);
+                    fromConsole(model, {surround, surroundY, 0}, 63 - i % 127);
                     break;
                 default:
                     fromConsole(model, {sceneFade, 2, 0}, 1 + i % 2);

@@ -20,6 +20,13 @@ inline int moduleId(QStringView block)
     return CConsoleCatalogue_orbix::instance().block(block)->moduleId;
 }
 
+// The number of a block's parameter, by name.
+inline int parameterNumber(QStringView block, QStringView parameter)
+{
+    const TCatalogueBlock *b = CConsoleCatalogue_orbix::instance().block(block);
+    return CConsoleCatalogue_orbix::parameter(*b, parameter)->number;
+}
+
 // Writes that come from the console, not from the editor.
 constexpr int kFromConsole = 1;
 
