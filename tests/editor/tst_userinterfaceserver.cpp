@@ -5,6 +5,8 @@
 #include <chostobject.h>
 #include <fixtureids.h>
 #include <fixtureplugins.h>
+#include <scripteddocumentopener.h>
+#include <scriptedpromptprovider.h>
 
 #include <compimpinitialise.h>
 #include <consolememapi.h>
@@ -17,8 +19,10 @@
 #include <ieditorextensions_orbix.h>
 #include <igenericeditorplugininterface_orbix.h>
 #include <nsutilities.h>
+#include <orbixbundle.h>
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -151,6 +155,7 @@ private slots:
     void servicesWithoutTheirObject();
     void findAddOnAndFolder();
     void systemColorFromAnotherThread();
+    void helpDocumentFromTheEditorsBundle();
     void workspaceScreenshot();
 
 private:
@@ -648,6 +653,24 @@ void tst_UserInterfaceServer::systemColorFromAnotherThread()
     other.join();
     QCOMPARE(s.workspace->background().color(), QColor(172, 168, 153)); // not from that thread
     QTRY_COMPARE(s.workspace->background().color(), QColor(20, 168, 153));
+}
+
+void tst_UserInterfaceServer::helpDocumentFromTheEditorsBundle()
+{
+    EditorSession &s = *m_session;
+    ScriptedPromptProvider prompts;
+    ScriptedDocumentOpener opener;
+    // Not shipped with the test build: the warning names where it was looked for, beside
+    // the Resources folder of the editor's own bundle, and the name stays a plain name.
+    QString editor = QString::fromLatin1(kOrbixBundleIdentifier);
+    const QString contents = QFileInfo(NS_Utilities::moduleLocation(&editor)).path();
+    QVERIFY(!contents.isEmpty());
+    QCOMPARE(s.server->showHelpDocument(QStringLiteral("../../TH_Missing")), S_OK);
+    QVERIFY(opener.opened.isEmpty());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().caption, QStringLiteral("ORBIX"));
+    QVERIFY2(prompts.prompts.first().text.contains(contents + QStringLiteral("/TH_Missing.pdf")),
+             qPrintable(prompts.prompts.first().text));
 }
 
 // What the user sees: windows where their geometry puts them, the tool window on top, the
