@@ -93,13 +93,11 @@ public:
     explicit BenchModel(Model &model)
         : m_model(model)
     { }
-    // Nothing else is called on the way in.
     HRESULT midiInput(int, const void *data, int, bool, bool) override
     {
         m_model.input(data);
         return S_OK;
     }
-    int onlineState() override { return 1; }
 
 private:
     Model &m_model;
@@ -210,10 +208,12 @@ int main()
             std::this_thread::yield();
         offer(filter, i, kStep, &model);
     }
-    waitFor(model, kPaced);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // Every event either arrives or was counted as lost.
+    waitFor(model, long(kPaced - (filter->overflowCount() - overflowBefore)));
     model.measuring = false;
-    std::printf("paced 200k/s: %ld of %u arrived in %.3f s, lost %llu; latency p50 %.1f us, p99 %.1f us, max %.1f us\n",
+    std::printf("paced 200k/s: %ld of %u arrived, offered in %.3f s, lost %llu; latency p50 %.1f us, p99 %.1f us, max "
+                "%.1f us\n",
                 model.received.load(), kPaced, seconds,
                 static_cast<unsigned long long>(filter->overflowCount() - overflowBefore),
                 percentileUs(model.latencyNs, 0.5), percentileUs(model.latencyNs, 0.99),

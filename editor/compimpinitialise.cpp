@@ -471,6 +471,9 @@ void CompIMPInitialise::dispose()
         server->componentGone();
         server->deleteLater();
     }
+    // The model goes below: the MIDI input is off first, so the pusher has left it.
+    if (CompIMPEventFilter *filter = eventFilter())
+        filter->setEnabled(false);
     {
         std::lock_guard lock(m_ownerLock);
         // Each plug-in object is released before its library is unloaded, first loaded

@@ -3,66 +3,29 @@
 #include <mpevent.h>
 
 CHostAsyncOutput_orbix::CHostAsyncOutput_orbix(int capacity)
-    : m_capacity(std::size_t(capacity > 0 ? capacity : 1))
-    , m_thread(&CHostAsyncOutput_orbix::run, this)
-{ }
+    : THostQueueThread_orbix<Message>(capacity, 1)
+{
+    startThread();
+}
 
 CHostAsyncOutput_orbix::~CHostAsyncOutput_orbix()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
+    stopThread();
 }
 
 void CHostAsyncOutput_orbix::setReceiver(Receiver receiver)
 {
     std::unique_lock lock(m_mutex);
-    // A delivery under way finishes with the old receiver first, unless it is the
-    // caller.
-    if (std::this_thread::get_id() != m_thread.get_id())
-        m_idle.wait(lock, [this] { return !m_delivering; });
+    // A delivery under way finishes with the old receiver first.
+    waitUntilNotProcessing(lock);
     m_receiver = std::move(receiver);
-}
-
-bool CHostAsyncOutput_orbix::waitUntilDelivered(std::chrono::milliseconds timeout)
-{
-    std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, timeout, [this] { return m_queue.empty() && !m_delivering; });
-}
-
-std::uint64_t CHostAsyncOutput_orbix::deliveredCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_delivered;
-}
-
-std::uint64_t CHostAsyncOutput_orbix::refusedCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_refused;
-}
-
-HRESULT CHostAsyncOutput_orbix::QueryInterface(REFIID iid, void **out)
-{
-    if (!out)
-        return E_POINTER;
-    if (iid == IID_IUnknown_orbix || iid == IID_IMPAsyncOutput_orbix) {
-        AddRef();
-        *out = static_cast<IMPAsyncOutput *>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
 }
 
 HRESULT CHostAsyncOutput_orbix::sendEvents(const MPEvent *events, int count)
 {
     if (!events || count < 0)
         return E_POINTER;
-    std::deque<Message> batch;
+    std::vector<Message> batch;
     for (int i = 0; i < count; ++i) {
         const MPEvent &event = events[i];
         if (event.type != kMPEventSysex)
@@ -73,36 +36,25 @@ HRESULT CHostAsyncOutput_orbix::sendEvents(const MPEvent *events, int count)
         batch.push_back(
             {event.port, event.sequence, QByteArray(static_cast<const char *>(event.data), qsizetype(event.length))});
     }
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_queue.size() + batch.size() > m_capacity) {
-            m_refused += batch.size();
-            return E_FAIL;
-        }
-        for (Message &message : batch)
-            m_queue.push_back(std::move(message));
-    }
-    m_wake.notify_one();
-    return S_OK;
+    const std::size_t size = batch.size();
+    if (enqueue(batch))
+        return S_OK;
+    std::lock_guard lock(m_mutex);
+    m_refused += size;
+    return E_FAIL;
 }
 
-void CHostAsyncOutput_orbix::run()
+void CHostAsyncOutput_orbix::process(std::vector<Message> &batch)
 {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_stop)
-            return;
-        Message message = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_delivering = true;
-        Receiver receiver = m_receiver;
-        lock.unlock();
+    Receiver receiver;
+    {
+        std::lock_guard lock(m_mutex);
+        receiver = m_receiver;
+    }
+    for (const Message &message : batch) {
         if (receiver)
             receiver(message);
-        lock.lock();
-        m_delivering = false;
-        ++m_delivered;
-        m_idle.notify_all();
     }
+    std::lock_guard lock(m_mutex);
+    m_delivered += batch.size();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <hresult.h>
+#include <iunknown.h>
 
 #include <atomic>
 
@@ -26,4 +26,26 @@ protected:
 
 private:
     std::atomic<long> m_count{1};
+};
+
+// IUnknown of a host object with one interface: QueryInterface answers IUnknown and
+// the interface's own id.
+template<class Interface, const V_GUID_orbix &InterfaceId>
+class THostUnknown_orbix : public CHostCounted_orbix, public Interface
+{
+public:
+    HRESULT QueryInterface(REFIID iid, void **out) override
+    {
+        if (!out)
+            return E_POINTER;
+        if (iid == IID_IUnknown_orbix || iid == InterfaceId) {
+            AddRef();
+            *out = static_cast<Interface *>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return addRef(); }
+    ULONG Release() override { return release(); }
 };

@@ -28,19 +28,6 @@ MPEvent CHostEventEnumerator_orbix::sysexEvent(std::uint32_t port, const QByteAr
     return event;
 }
 
-HRESULT CHostEventEnumerator_orbix::QueryInterface(REFIID iid, void **out)
-{
-    if (!out)
-        return E_POINTER;
-    if (iid == IID_IUnknown_orbix || iid == IID_IMPEventEnumerator_orbix) {
-        AddRef();
-        *out = static_cast<IMPEventEnumerator *>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT CHostEventEnumerator_orbix::count(int *events)
 {
     if (!events)

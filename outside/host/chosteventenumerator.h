@@ -13,7 +13,8 @@
 // One batch of received events, offered to a filter. The records own their data blocks
 // (malloc); a record handed out by first or next passes its block to the caller, and the
 // blocks of records never handed out are freed with the enumerator.
-class ORBIX_HOST_EXPORT CHostEventEnumerator_orbix : public CHostCounted_orbix, public IMPEventEnumerator
+class ORBIX_HOST_EXPORT CHostEventEnumerator_orbix
+    : public THostUnknown_orbix<IMPEventEnumerator, IID_IMPEventEnumerator_orbix>
 {
 public:
     // Takes the records and the blocks they own. Count 1 for the creator.
@@ -26,9 +27,6 @@ public:
     // How many records have been handed out.
     int handedOut() const { return m_handedOut; }
 
-    HRESULT QueryInterface(REFIID iid, void **out) override;
-    ULONG AddRef() override { return addRef(); }
-    ULONG Release() override { return release(); }
     HRESULT count(int *events) override;
     // Records whose type has no bit of mask are passed over and stay the host's.
     HRESULT first(int *got, MPEvent *event, int *more, unsigned int mask) override;

@@ -11,24 +11,9 @@
 
 // The connection point for IMPNotificationSink: it holds a reference on each advised
 // sink until the sink is unadvised or the point goes.
-class CHostConnectionPoint_orbix final : public CHostCounted_orbix, public IConnectionPoint
+class CHostConnectionPoint_orbix final : public THostUnknown_orbix<IConnectionPoint, IID_IConnectionPoint_orbix>
 {
 public:
-    HRESULT QueryInterface(REFIID iid, void **out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown_orbix || iid == IID_IConnectionPoint_orbix) {
-            AddRef();
-            *out = static_cast<IConnectionPoint *>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return addRef(); }
-    ULONG Release() override { return release(); }
-
     HRESULT Advise(IUnknown *sink, std::uint32_t *cookie) override
     {
         if (!sink || !cookie)

@@ -149,6 +149,12 @@ public:
     {
         return send({CHostEventEnumerator_orbix::sysexEvent(port, body)});
     }
+    // Closes the model and has the pusher wait inside it with event 0.
+    bool holdPusher()
+    {
+        model.close();
+        return send(kInARef, numbered(0)) == S_OK && model.waitForInputs(1);
+    }
     std::vector<MPEvent> series(int first, int count, std::uint32_t port = kInARef)
     {
         std::vector<MPEvent> events;
@@ -296,10 +302,7 @@ void tst_EventFilter::bodyRules()
 void tst_EventFilter::fullRingDropsTheNewestAndResumes()
 {
     Pump pump;
-    pump.model.close();
-    // The first event holds the pusher inside the model.
-    QCOMPARE(pump.send(kInARef, numbered(0)), S_OK);
-    QVERIFY(pump.model.waitForInputs(1));
+    QVERIFY(pump.holdPusher());
     QCOMPARE(pump.send(pump.series(1, 1030)), S_OK);
     QCOMPARE(pump.handedOut, 1030);
     QCOMPARE(pump.filter->queuedCount(), CompIMPEventFilter::kRingCapacity);
@@ -321,9 +324,7 @@ void tst_EventFilter::fullRingDropsTheNewestAndResumes()
 void tst_EventFilter::switchingOffEmptiesTheRing()
 {
     Pump pump;
-    pump.model.close();
-    QCOMPARE(pump.send(kInARef, numbered(0)), S_OK);
-    QVERIFY(pump.model.waitForInputs(1));
+    QVERIFY(pump.holdPusher());
     QCOMPARE(pump.send(pump.series(1, 10)), S_OK);
     QCOMPARE(pump.filter->queuedCount(), 10u);
 

@@ -12,6 +12,7 @@
 #include <appserver.h>
 #include <combasics.h>
 
+#include <QFile>
 #include <QTest>
 
 #include <cstdlib>
@@ -98,6 +99,7 @@ private slots:
     void portChangeRefreshesEveryProxyInOrder();
     void portChangeFromWorkerThread_data();
     void portChangeFromWorkerThread();
+    void portChangePostedWhileTheComponentGoes();
     void aggregatedObjectsAnswerThroughTheComponent_data();
     void aggregatedObjectsAnswerThroughTheComponent();
 
@@ -208,6 +210,9 @@ void tst_HostServices::statusIcons()
              qPrintable(offlineUrl.toString()));
     QVERIFY2(onlineUrl.path().endsWith(QStringLiteral("orbix.bundle/Contents/icon_host_on.png")),
              qPrintable(onlineUrl.toString()));
+    // The build draws both.
+    QVERIFY(QFile::exists(offlineUrl.toLocalFile()));
+    QVERIFY(QFile::exists(onlineUrl.toLocalFile()));
     QCOMPARE(services->MPGetStatusIcons(nullptr, &online), S_OK);
     QVERIFY(!takeString(online).isEmpty());
     QCOMPARE(services->MPGetStatusIcons(nullptr, nullptr), S_OK);
@@ -315,6 +320,25 @@ void tst_HostServices::portChangeFromWorkerThread()
     QCOMPARE(midi.host->connectionCalls().size(), releasedInBetween ? 0 : 1);
     if (!releasedInBetween)
         sink->Release();
+}
+
+void tst_HostServices::portChangePostedWhileTheComponentGoes()
+{
+    // The host reports a port change from its own thread and drops the component before
+    // the GUI thread gets to the refresh.
+    auto *component = new CompIMPInitialise;
+    void *found = nullptr;
+    QCOMPARE(component->QueryInterface(IID_IMPNotificationSink_orbix, &found), S_OK);
+    auto *sink = static_cast<IMPNotificationSink *>(found);
+    HRESULT posted = S_OK;
+    std::thread host([&] {
+        posted = sink->MPNotify(Notification(kMPNotificationPortsChanged).bytes);
+        sink->Release();
+        component->Release();
+    });
+    host.join();
+    QCOMPARE(posted, S_FALSE);
+    QTRY_COMPARE(m_server->usageCount(), 1l);
 }
 
 void tst_HostServices::aggregatedObjectsAnswerThroughTheComponent_data()
