@@ -12,9 +12,9 @@
 
 #include <appserver.h>
 #include <iconnectionpoint.h>
-#include <impnotificationsink.h>
 #include <igenericeditorplugininterface_orbix.h>
 #include <imemapi.h>
+#include <impnotificationsink.h>
 #include <memapifactory.h>
 #include <nsutilities.h>
 #include <orbixsettings.h>
@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -471,9 +472,9 @@ void CompIMPInitialise::dispose()
         server->componentGone();
         server->deleteLater();
     }
-    // The model goes below: the MIDI input is off first, so the pusher has left it.
-    if (CompIMPEventFilter *filter = eventFilter())
-        filter->setEnabled(false);
+    // A host that let go without disconnecting: its ports and the MIDI input go before
+    // the model.
+    MPDisconnect();
     {
         std::lock_guard lock(m_ownerLock);
         // Each plug-in object is released before its library is unloaded, first loaded

@@ -215,19 +215,16 @@ void TInputOutput_orbix::releasePort(TIOPORTINFO &info, int direction, int portI
 
 void TInputOutput_orbix::updatePortInformation()
 {
+    // The host is asked before the change lock is taken: the owner answers under its own
+    // lock, which a port refresh holds while it waits for this one.
+    IMPPortList *portList = heldHostInterface(m_portList, IID_IMPPortList_orbix);
+    heldHostInterface(m_portConnection, IID_IMPPortConnection_orbix);
     std::lock_guard change(m_changeMutex);
-    if (!m_portList && m_owner) {
-        void *found = nullptr;
-        if (SUCCEEDED(m_owner->midiQueryHost(IID_IMPPortList_orbix, &found)) && found) {
-            std::lock_guard lock(m_mutex);
-            m_portList = static_cast<IMPPortList *>(found);
-        }
-    }
-    if (m_portList) {
+    if (portList) {
         for (int direction = 0; direction < 2; ++direction) {
             NS_Utilities::milisecondDelay(kPortListDelayMs);
             MPPortList fresh;
-            m_portList->getPortList(direction == 1, &fresh);
+            portList->getPortList(direction == 1, &fresh);
             // A list whose count and array disagree is dropped; what it holds is freed.
             if ((fresh.count == 0) != (fresh.entries == nullptr))
                 freePortList(fresh);
@@ -250,13 +247,25 @@ void TInputOutput_orbix::updatePortInformation()
             freePortList(old);
         }
     }
-    if (!m_portConnection && m_owner) {
-        void *found = nullptr;
-        if (SUCCEEDED(m_owner->midiQueryHost(IID_IMPPortConnection_orbix, &found)) && found) {
-            std::lock_guard lock(m_mutex);
-            m_portConnection = static_cast<IMPPortConnection *>(found);
-        }
+}
+
+template<class Interface> Interface *TInputOutput_orbix::heldHostInterface(Interface *&held, REFIID iid)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (held || !m_owner)
+            return held;
     }
+    void *found = nullptr;
+    if (FAILED(m_owner->midiQueryHost(iid, &found)) || !found)
+        return nullptr;
+    std::lock_guard lock(m_mutex);
+    // Another refresh got there first.
+    if (held)
+        static_cast<Interface *>(found)->Release();
+    else
+        held = static_cast<Interface *>(found);
+    return held;
 }
 
 unsigned long TInputOutput_orbix::selectedPortRef(int direction) const

@@ -99,6 +99,8 @@ private:
     static int portNumber(int direction, int portIndex) { return (direction + 2 * portIndex) / 2 - 1; }
     HRESULT setPortConnection(IMPPortConnection *connection, int mode, const QUuid &id, int portNumber);
     static void freePortList(MPPortList &list);
+    // The host object's interface, asked once and then kept; null when the host refuses.
+    template<class Interface> Interface *heldHostInterface(Interface *&held, REFIID iid);
     static bool validDirection(int direction) { return direction == 0 || direction == 1; }
 
     IMPAsyncOutput *const m_output;
