@@ -97,8 +97,9 @@ void tst_MidiConnection::connectedComponentTalksToTheConsole()
     QCOMPARE(model->midiPort(0), nullptr);
     QVERIFY(!component->eventFilter()->isEnabled());
     QCOMPARE(midi.host->adviseCount(), 0);
+    // On the GUI thread the proxies go at the next tick.
+    QTRY_COMPARE(midi.host->connectionCalls().size(), 2);
     const QList<CHostObject_orbix::ConnectionCall> calls = midi.host->connectionCalls();
-    QCOMPARE(calls.size(), 2);
     QCOMPARE(calls[0].mode, 0);
     QCOMPARE(calls[0].port, kOutA);
     QCOMPARE(calls[1].port, kInA);
