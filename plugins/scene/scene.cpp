@@ -109,7 +109,9 @@ Scene::Scene(QWidget *parent, const char *name, Qt::WindowFlags flags)
     setMinimumSize(870, 600);
     setBackgroundColour(this, kFormBackground);
     QFont formFont = font();
-    formFont.setFamily(QStringLiteral("Tarnhold Dot Font 1"));
+    // A text of its own: Qt's font cache outlives the plug-in, and must not keep pointing
+    // into the library's constant data after an unload.
+    formFont.setFamily(QString::fromLatin1("Tarnhold Dot Font 1"));
     setFont(formFont);
 
     SceneLayout = new QGridLayout(this);
