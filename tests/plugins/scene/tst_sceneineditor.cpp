@@ -126,6 +126,7 @@ private slots:
 
     void fadeTimeOpensNoOtherWindow();
     void recallSafeEmbeddedOnce();
+    void sceneMemoryStaysEmptyWithoutMessage();
     void closingWithEmbeddedPagesKeepsTheBracket();
     void closingTheFrameWarnsOnce();
 
@@ -189,6 +190,22 @@ void tst_SceneInEditor::recallSafeEmbeddedOnce()
     QTRY_COMPARE(currentPage(window), 2);
     QCOMPARE(s.pageWindows(kRecallSafeTitle).size(), 1);
     QVERIFY(s.pageWindows(kSelectiveRecallTitle).isEmpty());
+}
+
+void tst_SceneInEditor::sceneMemoryStaysEmptyWithoutMessage()
+{
+    // No plug-in offers the scene memory window.
+    EditorSession &s = *m_session;
+    ScriptedPromptProvider prompts;
+    QPointer<QWidget> window = s.open(1);
+    QTRY_COMPARE(currentPage(window), 0);
+    QCOMPARE(s.open(4), window.data());
+    QTRY_COMPARE(currentPage(window), 3);
+    QCOMPARE(s.open(1), window.data());
+    QTRY_COMPARE(currentPage(window), 0);
+    QVERIFY(window->findChild<QWidget *>(QStringLiteral("page_SceneMemory"))->children().isEmpty());
+    QCOMPARE(s.server->editorWindows().size(), 1);
+    QVERIFY(prompts.prompts.isEmpty());
 }
 
 void tst_SceneInEditor::closingWithEmbeddedPagesKeepsTheBracket()
