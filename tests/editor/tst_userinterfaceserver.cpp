@@ -2,7 +2,7 @@
 // entries become windows in the workspace, the registry of open windows, closing, and the
 // services the plug-ins reach. After every test the model's busy bracket is closed.
 #include <appserveruses.h>
-#include <chostobject.h>
+#include <editorsession.h>
 #include <fixtureids.h>
 #include <fixtureplugins.h>
 #include <scripteddocumentopener.h>
@@ -71,34 +71,15 @@ QMdiSubWindow *frameOf(QWidget *window)
 
 // A component that loaded the entries fixture, connected to a host and the console model,
 // with its workspace shown. The plug-in's class id is known, as after the first menu build.
-class EditorSession
+class EditorSession : public TestLib::EditorSession
 {
 public:
     EditorSession()
-        : host(new CHostObject_orbix)
+        : TestLib::EditorSession(TestLib::kFixtureEntriesFolder)
     {
-        component = new CompIMPInitialise;
-        component->initialise(TestLib::fixturePluginPath(TestLib::kFixtureEntriesFolder));
-        unsigned int flags = 0;
-        connected = component->MPConnect(static_cast<IConnectionPointContainer *>(host), nullptr, 0, 0, &flags);
-        server = component->userInterfaceServer();
-        model = dynamic_cast<CConsoleMemAPI_orbix *>(component->consoleModel());
         descriptor = component->plugInList()->isEmpty() ? nullptr : component->plugInList()->at(0);
         if (descriptor)
             descriptor->classId = swapGuidByteOrder(kFixtureEntriesClassId);
-        workspace = new QMdiArea;
-        workspace->resize(900, 700);
-        workspace->show();
-        server->setUserInterface(nullptr, workspace);
-    }
-    ~EditorSession()
-    {
-        // The windows go before the plug-in whose code they run.
-        delete workspace;
-        runDeferredDeletes();
-        component->MPDisconnect();
-        component->Release();
-        host->Release();
     }
 
     QWidget *open(int index, unsigned modifiers = 0, const QRect *geometry = nullptr)
@@ -109,13 +90,7 @@ public:
     }
     QString key(int windowId) const { return CUserInterfaceServer::makeWindowKey(entriesClassId(), windowId); }
 
-    CHostObject_orbix *host;
-    CompIMPInitialise *component = nullptr;
-    CUserInterfaceServer *server = nullptr;
-    CConsoleMemAPI_orbix *model = nullptr;
     TAddOnDescriptor *descriptor = nullptr;
-    QPointer<QMdiArea> workspace;
-    HRESULT connected = E_FAIL;
 };
 
 } // namespace

@@ -2,29 +2,17 @@
 // workspace, and the scene window fills its pages with the windows of two test plug-ins
 // that offer the recall safe and selective recall class ids. The model's busy bracket is
 // closed after every test.
-#include <chostobject.h>
-#include <fixtureplugins.h>
-
-#include <compimpinitialise.h>
-#include <consolememapi.h>
-#include <csimulatedconsole.h>
-#include <cuserinterfaceserver.h>
-#include <taddondescriptor.h>
-#include <taddonlist.h>
-
-#include <appserver.h>
-#include <consolecatalogue.h>
-#include <igenericeditorplugininterface_orbix.h>
+#include <editorsession.h>
 #include <scriptedpromptprovider.h>
-#include <taddonentry.h>
 
-#include <QMdiArea>
+#include <consolecatalogue.h>
+#include <csimulatedconsole.h>
+
+#include <QLibrary>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
-
-#include <cstring>
 
 namespace {
 
@@ -37,56 +25,28 @@ void runDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A component that loaded the scene plug-in and the two page plug-ins, connected to a
-// host and the console model, with its workspace shown. Every plug-in's class id is
+// The editor with the scene plug-in and the two page plug-ins. Every plug-in's class id is
 // known, as after the first menu build.
-class EditorSession
+class EditorSession : public TestLib::EditorSession
 {
 public:
     EditorSession()
-        : host(new CHostObject_orbix)
+        : TestLib::EditorSession(QStringLiteral("scene"))
     {
-        component = new CompIMPInitialise;
-        component->initialise(TestLib::fixturePluginPath(QStringLiteral("scene")));
-        unsigned int flags = 0;
-        connected = component->MPConnect(static_cast<IConnectionPointContainer *>(host), nullptr, 0, 0, &flags);
-        server = component->userInterfaceServer();
-        model = dynamic_cast<CConsoleMemAPI_orbix *>(component->consoleModel());
-        for (int i = 0; i < component->plugInList()->size(); ++i) {
-            TAddOnDescriptor *descriptor = component->plugInList()->at(i);
-            TAddOnEntry *entry = descriptor->addOn->getEntry(1, nullptr);
-            if (!entry)
-                continue;
-            descriptor->classId = entry->classId;
-            if (entry->caption && *entry->caption == QLatin1String("Scene"))
-                scene = descriptor;
-            descriptor->addOn->freeEntry(entry);
-        }
-        workspace = new QMdiArea;
+        learnClassIds();
         workspace->resize(1000, 760);
-        workspace->show();
-        server->setUserInterface(nullptr, workspace);
-    }
-    ~EditorSession()
-    {
-        delete workspace;
-        runDeferredDeletes();
-        component->MPDisconnect();
-        component->Release();
-        host->Release();
+        for (qsizetype i = 0; i < component->plugInList()->size(); ++i) {
+            TAddOnDescriptor *descriptor = component->plugInList()->at(i);
+            if (descriptor->library->fileName().endsWith(QLatin1String("liborbix_scene_addon.dylib")))
+                scene = descriptor;
+        }
     }
 
     // Chooses the scene entry from the menu.
     QWidget *open(int index)
     {
         server->editor_helper(quint32(index), scene, 0);
-        return server->registeredWindow(CUserInterfaceServer::makeWindowKey(sceneClassId(), 1));
-    }
-    QUuid sceneClassId() const
-    {
-        QUuid id;
-        std::memcpy(static_cast<void *>(&id), scene->classId.bytes, sizeof id);
-        return id;
+        return server->registeredWindow(CUserInterfaceServer::makeWindowKey(scene->classId, 1));
     }
     QList<QWidget *> pageWindows(const QString &title) const
     {
@@ -98,13 +58,7 @@ public:
         return found;
     }
 
-    CHostObject_orbix *host;
-    CompIMPInitialise *component = nullptr;
-    CUserInterfaceServer *server = nullptr;
-    CConsoleMemAPI_orbix *model = nullptr;
     TAddOnDescriptor *scene = nullptr;
-    QPointer<QMdiArea> workspace;
-    HRESULT connected = E_FAIL;
 };
 
 // The page the scene window shows.

@@ -1,0 +1,73 @@
+#pragma once
+
+// The editor component with the plug-ins of one folder of the test plug-ins, connected to
+// a host and the console model, its user interface server attached to a shown workspace.
+// Tests that open windows through the server derive their session from it.
+#include <chostobject.h>
+#include <fixtureplugins.h>
+
+#include <compimpinitialise.h>
+#include <consolememapi.h>
+#include <cuserinterfaceserver.h>
+#include <taddondescriptor.h>
+#include <taddonlist.h>
+
+#include <igenericeditorplugininterface_orbix.h>
+#include <taddonentry.h>
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QPointer>
+
+namespace TestLib {
+
+class EditorSession
+{
+public:
+    explicit EditorSession(const QString &plugInFolder)
+        : host(new CHostObject_orbix)
+    {
+        component = new CompIMPInitialise;
+        component->initialise(fixturePluginPath(plugInFolder));
+        unsigned int flags = 0;
+        connected = component->MPConnect(static_cast<IConnectionPointContainer *>(host), nullptr, 0, 0, &flags);
+        server = component->userInterfaceServer();
+        model = dynamic_cast<CConsoleMemAPI_orbix *>(component->consoleModel());
+        workspace = new QMdiArea;
+        workspace->resize(900, 700);
+        workspace->show();
+        server->setUserInterface(nullptr, workspace);
+    }
+    virtual ~EditorSession()
+    {
+        // The windows go before the plug-in whose code they run.
+        delete workspace;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        component->MPDisconnect();
+        component->Release();
+        host->Release();
+    }
+    EditorSession(const EditorSession &) = delete;
+    EditorSession &operator=(const EditorSession &) = delete;
+
+    // Every plug-in learns the class id of its first entry, as after the first menu build.
+    void learnClassIds()
+    {
+        for (qsizetype i = 0; i < component->plugInList()->size(); ++i) {
+            TAddOnDescriptor *descriptor = component->plugInList()->at(i);
+            if (TAddOnEntry *entry = descriptor->addOn->getEntry(1, nullptr)) {
+                descriptor->classId = entry->classId;
+                descriptor->addOn->freeEntry(entry);
+            }
+        }
+    }
+
+    CHostObject_orbix *host;
+    CompIMPInitialise *component = nullptr;
+    CUserInterfaceServer *server = nullptr;
+    CConsoleMemAPI_orbix *model = nullptr;
+    QPointer<QMdiArea> workspace;
+    HRESULT connected = E_FAIL;
+};
+
+} // namespace TestLib
