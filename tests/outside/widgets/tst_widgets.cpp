@@ -108,6 +108,12 @@ QAction *findEntry(QMenu *menu, int value)
 class ButtonConfirm : public COnOffButton_orbix::COnOffConfirm
 {
 public:
+    ~ButtonConfirm() override
+    {
+        if (deaths)
+            ++*deaths;
+    }
+    int *deaths = nullptr;
     ButtonConfirm(bool answer, QList<int> *asked, IMemAPI *model, TParameterKey key)
         : m_answer(answer)
         , m_asked(asked)
@@ -183,6 +189,7 @@ private slots:
     void buttonOffState();
     void buttonSelectionObject();
     void buttonPressedBeforeWriteWithoutOwnUndo();
+    void buttonOwnsItsConfirmation();
 
     void sliderShows_data();
     void sliderShows();
@@ -688,6 +695,27 @@ void tst_Widgets::buttonPressedBeforeWriteWithoutOwnUndo()
     }
     QCOMPARE(seen, QList<int>({1, 1}));
     QCOMPARE(model.undoRedo(true), S_FALSE);
+}
+
+void tst_Widgets::buttonOwnsItsConfirmation()
+{
+    int deaths = 0;
+    QList<int> asked;
+    CConsoleMemAPI_orbix model;
+    {
+        COnOffButton_orbix button;
+        auto *first = new ButtonConfirm(true, &asked, &model, {});
+        first->deaths = &deaths;
+        button.setOnOffConfirm(first);
+        button.setOnOffConfirm(first);
+        QCOMPARE(deaths, 0);
+        auto *second = new ButtonConfirm(true, &asked, &model, {});
+        second->deaths = &deaths;
+        button.setOnOffConfirm(second);
+        QCOMPARE(deaths, 1);
+        QCOMPARE(button.onOffConfirm(), second);
+    }
+    QCOMPARE(deaths, 2);
 }
 
 void tst_Widgets::sliderShows_data()
