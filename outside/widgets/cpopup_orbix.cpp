@@ -8,19 +8,74 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QToolButton>
-#include <QWidgetAction>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
+#include <QWidgetAction>
 
 namespace {
 // Value tables are short; the bound keeps a table without end from hanging the list.
 constexpr int kMaxEntries = 4096;
 constexpr int kDropMarkWidth = 10;
+
+// The keys of a list in columns: arrows move between the entries as they stand, Return
+// and Enter pick as Space does.
+class ColumnKeys : public QObject
+{
+public:
+    ColumnKeys(QObject *parent, const QList<QToolButton *> &entries, qsizetype rows)
+        : QObject(parent)
+        , m_entries(entries)
+        , m_rows(rows)
+    {
+        for (QToolButton *entry : entries)
+            entry->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const qsizetype at = m_entries.indexOf(static_cast<QToolButton *>(watched));
+        if (at < 0)
+            return false;
+        qsizetype to = -1;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+            to = at - 1;
+            break;
+        case Qt::Key_Down:
+            to = at + 1;
+            break;
+        case Qt::Key_Left:
+            to = at - m_rows;
+            break;
+        case Qt::Key_Right:
+            to = at + m_rows;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_entries[at]->click();
+            return true;
+        default:
+            return false;
+        }
+        if (to >= 0 && to < m_entries.size())
+            m_entries[to]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    const QList<QToolButton *> m_entries;
+    const qsizetype m_rows;
+};
+
 } // namespace
 
-CPopup_orbix::CPopup_orbix(QWidget *parent, const char *name) : QWidget(parent), TBoundWidget_orbix(this)
+CPopup_orbix::CPopup_orbix(QWidget *parent, const char *name)
+    : QWidget(parent)
+    , TBoundWidget_orbix(this)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -173,9 +228,8 @@ QString CPopup_orbix::tableText(int value, bool *found) const
         return QString();
     if (IMemAPI *model = memAPI(); model && m_tableId >= 0) {
         QString text;
-        *found = model->valueText(short(value), m_tableId, &text, 0, value, m_listFlags, elementId(),
-                                  parameterNumber())
-                 == S_OK;
+        *found = model->valueText(short(value), m_tableId, &text, 0, value, m_listFlags, elementId(), parameterNumber())
+            == S_OK;
         return text;
     }
     if (m_tableId < 0 && value < m_labels.size()) {
@@ -240,8 +294,8 @@ void CPopup_orbix::showMenu()
             if (count == 1) {
                 addEntry(menu, list[at]);
             } else {
-                QMenu *group = menu->addMenu(
-                    QStringLiteral("%1 - %2").arg(list[at].second, list[at + count - 1].second));
+                QMenu *group
+                    = menu->addMenu(QStringLiteral("%1 - %2").arg(list[at].second, list[at + count - 1].second));
                 for (qsizetype i = at; i < at + count; ++i) {
                     addEntry(group, list[i]);
                     if (list[i].first == m_raw) {
@@ -306,8 +360,10 @@ void CPopup_orbix::addColumns(QMenu *menu, const QList<QPair<int, QString>> &lis
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
     const qsizetype rows = (list.size() + m_columns - 1) / m_columns;
+    QList<QToolButton *> entries;
     for (qsizetype i = 0; i < list.size(); ++i) {
         auto *entry = new QToolButton(grid);
+        entries << entry;
         entry->setText(list[i].second);
         entry->setCheckable(true);
         entry->setChecked(list[i].first == m_raw);
@@ -323,6 +379,7 @@ void CPopup_orbix::addColumns(QMenu *menu, const QList<QPair<int, QString>> &lis
         if (list[i].first == m_raw)
             entry->setFocus();
     }
+    new ColumnKeys(grid, entries, rows);
     auto *action = new QWidgetAction(menu);
     action->setDefaultWidget(grid);
     menu->addAction(action);
@@ -399,8 +456,8 @@ void CPopup_orbix::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QPalette &pal = palette();
     painter.fillRect(rect(), pal.color(backgroundRole()));
-    const int labelWidth = m_labelSize.isValid() ? std::min(m_labelSize.width(), width() - 4)
-                                                 : width() - kDropMarkWidth;
+    const int labelWidth
+        = m_labelSize.isValid() ? std::min(m_labelSize.width(), width() - 4) : width() - kDropMarkWidth;
     const QRect label(1, 0, std::max(0, labelWidth - 1), height());
     const QColor text = m_textColour.isValid() ? m_textColour : pal.color(QPalette::ButtonText);
     painter.setPen(isEnabled() ? text : pal.color(QPalette::Disabled, QPalette::ButtonText));

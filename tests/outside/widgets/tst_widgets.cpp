@@ -1292,6 +1292,25 @@ void tst_Widgets::popupColumnsAndGroupMatch()
     QCOMPARE(popup->currentRawSelection(), 30);
     QCOMPARE(picked.size(), 1);
     QTRY_VERIFY(!popup->openMenu());
+
+    // The keys: 37 entries in 8 columns of 5. From 30, Right is 35, Up 34; Return picks.
+    popup->showMenu();
+    menu = popup->openMenu();
+    QToolButton *at = nullptr;
+    for (QToolButton *entry : menu->findChildren<QToolButton *>()) {
+        if (entry->property("rawValue").toInt() == 30)
+            at = entry;
+    }
+    QVERIFY(at);
+    QTest::keyClick(at, Qt::Key_Right);
+    QWidget *focused = menu->focusWidget();
+    QVERIFY(focused);
+    QCOMPARE(focused->property("rawValue").toInt(), 35);
+    QTest::keyClick(focused, Qt::Key_Up);
+    focused = menu->focusWidget();
+    QCOMPARE(focused->property("rawValue").toInt(), 34);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(popup->currentRawSelection(), 34);
 }
 
 // A new list forgets the left-out ranges; the window leaves its ranges out again from
