@@ -55,8 +55,87 @@ constexpr TCatalogueParameter mixName[] = {name(0, "kNameShort", "MIX%1")};
 constexpr TCatalogueParameter matrixName[] = {name(0, "kNameShort", "MTRX%1")};
 constexpr TCatalogueParameter stereoName[] = {name(0, "kNameShort", "ST%1")};
 constexpr TCatalogueParameter slotCard[] = {value(0, "kSlotCardID", 0, 255)};
-constexpr TCatalogueParameter recallSafeMode[] = {value(0, "kRecallSafeMode", 0, 3)};
+// A channel's safe switch and its word of safe parameter groups, one bit per group.
+constexpr TCatalogueParameter recallSafe[] = {value(0, "kRecallSafeOn", 0, 1), value(1, "kRecallSafeMode", 0, 1023)};
 constexpr TCatalogueParameter recallSafeOn[] = {value(0, "kRecallSafeOn", 0, 1)};
+// Selective recall on or off, and its key mode: 1 safe parameters, 2 recall parameters.
+constexpr TCatalogueParameter recallSafeMaster[] = {value(0, "kRecallSafeOn", 0, 1),
+                                                    value(1, "kRecallSafeMode", 1, 2, 1)};
+constexpr TCatalogueParameter isolate[] = {value(0, "kIsolateOn", 0, 1), value(1, "kIsolateMode", 0, 1023)};
+constexpr TCatalogueParameter outputIsolate[] = {value(0, "kOutputIsolate", 0, 1)};
+constexpr TCatalogueParameter outputPair[] = {value(0, "kPair", 0, 1)};
+constexpr TCatalogueParameter preferenceByte[] = {value(0, "kPreference", 0, 255)};
+constexpr TCatalogueParameter converterHost[] = {value(0, "kRX812HostID", 0, 8)};
+constexpr TCatalogueParameter channelOn[] = {value(0, "kChannelOn", 0, 1, 1)};
+// The mix sends of an input channel: on or off per mix bus.
+constexpr TCatalogueParameter inputToMix[] = {
+    value(0, "kMix1On", 0, 1),   value(1, "kMix2On", 0, 1),   value(2, "kMix3On", 0, 1),   value(3, "kMix4On", 0, 1),
+    value(4, "kMix5On", 0, 1),   value(5, "kMix6On", 0, 1),   value(6, "kMix7On", 0, 1),   value(7, "kMix8On", 0, 1),
+    value(8, "kMix9On", 0, 1),   value(9, "kMix10On", 0, 1),  value(10, "kMix11On", 0, 1), value(11, "kMix12On", 0, 1),
+    value(12, "kMix13On", 0, 1), value(13, "kMix14On", 0, 1), value(14, "kMix15On", 0, 1), value(15, "kMix16On", 0, 1),
+    value(16, "kMix17On", 0, 1), value(17, "kMix18On", 0, 1), value(18, "kMix19On", 0, 1), value(19, "kMix20On", 0, 1),
+    value(20, "kMix21On", 0, 1), value(21, "kMix22On", 0, 1), value(22, "kMix23On", 0, 1), value(23, "kMix24On", 0, 1)};
+// The surround panning of an input channel: the panner's position (X left to right, Y
+// front to rear), the link switches, the pattern link 1-8, divergences and LFE level 0-60.
+constexpr TCatalogueParameter inputSurround[] = {
+    value(0, "kSurroundX", -63, 63),       value(1, "kSurroundY", -63, 63),
+    value(2, "kSurroundLink", 0, 1),       value(3, "kSurroundPattLink", 1, 8, 1),
+    value(4, "kSurroundDiv", 0, 60),       value(5, "kSurroundDivRear", 0, 60),
+    value(6, "kSurroundDivLink", 0, 1),    value(7, "kSurroundLFE", 0, 60)};
+// Surround modes (value table 1): 0 stereo, 1 3-1, 2 5.1, 3 6.1.
+constexpr TCatalogueParameter surroundMode[] = {value(0, "kSurroundMode", 0, 3)};
+// The mix bus that feeds each speaker of a surround mode; 0 none.
+constexpr TCatalogueParameter surroundBusAssign[] = {value(0, "kSurr31BusAssign", 0, 24),
+                                                     value(1, "kSurr51BusAssign", 0, 24),
+                                                     value(2, "kSurr61BusAssign", 0, 24)};
+constexpr TCatalogueParameter surroundBusGroup[] = {value(0, "kSurrBusGroup", 0, 2)};
+constexpr TCatalogueParameter vscOn[] = {value(0, "kVSCOn", 0, 1)};
+// A GEQ unit: on, flat (1 resets the gains), the gain limit (0 +-15 dB, 1 +-12, 2 +-6,
+// 3 +-24), its link number (0 none) and 31 gains in half decibels around 48 (value
+// table -5).
+constexpr int kGainCentre = 48;
+#define ORBIX_GAIN(n) value(3 + n, "kGEQGain" #n, 0, 96, kGainCentre)
+constexpr TCatalogueParameter geq[] = {
+    value(0, "kGEQOn", 0, 1),
+    value(1, "kGEQFlat", 0, 1),
+    value(2, "kGEQLimitType", 0, 3),
+    ORBIX_GAIN(1), ORBIX_GAIN(2), ORBIX_GAIN(3), ORBIX_GAIN(4), ORBIX_GAIN(5), ORBIX_GAIN(6), ORBIX_GAIN(7),
+    ORBIX_GAIN(8), ORBIX_GAIN(9), ORBIX_GAIN(10), ORBIX_GAIN(11), ORBIX_GAIN(12), ORBIX_GAIN(13), ORBIX_GAIN(14),
+    ORBIX_GAIN(15), ORBIX_GAIN(16), ORBIX_GAIN(17), ORBIX_GAIN(18), ORBIX_GAIN(19), ORBIX_GAIN(20), ORBIX_GAIN(21),
+    ORBIX_GAIN(22), ORBIX_GAIN(23), ORBIX_GAIN(24), ORBIX_GAIN(25), ORBIX_GAIN(26), ORBIX_GAIN(27), ORBIX_GAIN(28),
+    ORBIX_GAIN(29), ORBIX_GAIN(30), ORBIX_GAIN(31),
+    value(35, "kGEQLink", 0, 10)};
+#undef ORBIX_GAIN
+constexpr TCatalogueParameter geqPeq[] = {value(0, "kPeqSelected", 0, 1)};
+// The PEQ side of a unit beside its gains: link number, attenuation, mode.
+constexpr TCatalogueParameter peqSetup[] = {value(0, "kPEQLink", 0, 10), value(1, "kPEQAtt", 0, 1),
+                                            value(2, "kPEQMode", 0, 1, 1), value(3, "kPEQLocked", 0, 1)};
+// The PEQ of a unit: 0 flat (1 resets the gains), 1 on, 2 the EQ type, then per band
+// frequency (table 10), gain (table -7, 0.1 dB around 180) and Q (table 9); the types of
+// bands 1, 4, 5, 8 (0 peaking, 1 shelf, 2 filter) and their filters' switches.
+constexpr int kPeqGainCentre = 180;
+#define ORBIX_BAND(n, f)                                                                                               \
+    value(3 * n, "kEQ" #n "F", 0, 120, f), value(3 * n + 1, "kEQ" #n "G", 0, 360, kPeqGainCentre),                    \
+        value(3 * n + 2, "kEQ" #n "Q", 0, 40, 20)
+constexpr TCatalogueParameter peq[] = {
+    value(0, "kPEQFlat", 0, 1), value(1, "kEQOn", 0, 1), value(2, "kEQType", 0, 1),
+    ORBIX_BAND(1, 24), ORBIX_BAND(2, 48), ORBIX_BAND(3, 60), ORBIX_BAND(4, 72),
+    ORBIX_BAND(5, 84), ORBIX_BAND(6, 96), ORBIX_BAND(7, 108), ORBIX_BAND(8, 114),
+    value(27, "kEQ1Type", 0, 2), value(28, "kEQ4Type", 0, 2), value(29, "kEQ5Type", 0, 2), value(30, "kEQ8Type", 0, 2),
+    value(31, "kEQ1HPFOn", 0, 1), value(32, "kEQ4LPFOn", 0, 1), value(33, "kEQ5HPFOn", 0, 1), value(34, "kEQ8LPFOn", 0, 1),
+    value(35, "kEQAtt", 0, 1), value(36, "kEQAttLevel", 0, 36, 36), value(37, "kEQBypass", 0, 1),
+    value(38, "kEQ2On", 0, 1, 1), value(39, "kEQ3On", 0, 1, 1), value(40, "kEQ6On", 0, 1, 1), value(41, "kEQ7On", 0, 1, 1),
+    value(42, "kEQLibrary", 0, 99)};
+#undef ORBIX_BAND
+constexpr TCatalogueParameter activeFx[] = {value(0, "kActiveFx", 0, 8)};
+// Where a GEQ unit is inserted: the input channel 1-56 (kPatchInGEQSrc) or the output
+// 1-36 (kPatchOutGEQSrc); 0 none. A unit has one insert: each clears the other.
+constexpr TCatalogueParameter geqInsert[] = {value(0, "kGEQIn", 0, 56)};
+constexpr TCatalogueParameter geqOutInsert[] = {value(0, "kGEQIn", 0, 36)};
+// The insert of a channel or output as input patch sources (value table 15): the GEQ
+// unit in it is 137 + unit; 0 none.
+constexpr TCatalogueParameter insertHolder[] = {value(0, "kInsertSource", 0, 166)};
+constexpr TCatalogueParameter effectInsert[] = {value(0, "kEffectIn1", 0, 166), value(1, "kEffectIn2", 0, 166)};
 constexpr TCatalogueParameter muteAssign[] = {value(0, "kMuteAssign", 0, 255)};
 constexpr TCatalogueParameter muteSafe[] = {value(0, "kMuteSafeOn", 0, 1)};
 constexpr TCatalogueParameter sceneStatus[] = {value(0, "kSceneEdited", 0, 1)};
@@ -65,7 +144,8 @@ constexpr TCatalogueParameter channelPair[] = {value(0, "kPair", 0, 1)};
 constexpr TCatalogueParameter inputPatch[] = {value(0, "kPatchIn", 0, 166)};
 // The slot-input group of eight that an external head-amp unit feeds; 0: none.
 constexpr TCatalogueParameter converterPort[] = {value(0, "kRX812Port", 0, 8)};
-constexpr TCatalogueParameter keySelect[] = {value(15, "kKeySelectIn", 0, 63)};
+// The channel and the GEQ unit selected on the console.
+constexpr TCatalogueParameter keySelect[] = {value(15, "kKeySelectIn", 0, 63), value(16, "kKeySelectGEQ", 0, 19)};
 // Per library (0 scenes, then the others): the last recalled or stored number (-1:
 // none) and whether the current contents differ from it.
 constexpr TCatalogueParameter backupLibrary[] = {value(1, "kLibLast", -1, 99, -1), value(13, "kLibEditFlagAll", 0, 1)};
@@ -77,8 +157,6 @@ constexpr TCatalogueParameter sceneMemory[]
     = {value(0, "kSceneStored", 0, 1), name(1, "kSceneTitle", "Scene %1"), value(2, "kSceneReadOnly", 0, 1)};
 // Set while the console refuses to be written as a whole.
 constexpr TCatalogueParameter syncLock[] = {value(0, "kSyncLock", 0, 1)};
-// The panner's position: X left to right, Y front to rear.
-constexpr TCatalogueParameter surroundPosition[] = {value(0, "kSurroundX", -63, 63), value(1, "kSurroundY", -63, 63)};
 
 // Ids written as numbers by the windows keep those numbers; the other blocks are ours,
 // from 0x400 on, clear of every number the windows use.
@@ -105,14 +183,39 @@ constexpr TCatalogueBlock catalogue[] = {
     {0x407, "kSetupOutPortPhase", 111, 0, phase},
     {0x408, "kSetupOutPortAttLevel", 111, 0, attLevel},
     {0x409, "kNameInputChannel", 64, 0, inputName},
-    {0x40A, "kNameMixModule", 24, 0, mixName},
-    {0x40B, "kNameMatrixModule", 8, 0, matrixName},
-    {0x40C, "kNameStereoOutModule", 4, 0, stereoName},
+    {140, "kNameMixModule", 24, 0, mixName},
+    {141, "kNameMatrixModule", 8, 0, matrixName},
+    {142, "kNameStereoOutModule", 4, 0, stereoName},
     {0x40D, "kBackupDIOSlot", 2, 0, slotCard},
-    {0x40E, "kSetupRecallSafeMix", 24, 0, recallSafeMode},
-    {0x40F, "kSetupRecallSafeMatrix", 8, 0, recallSafeMode},
-    {0x410, "kSetupRecallSafeStereo", 4, 0, recallSafeMode},
-    {0x411, "kSetupRecallSafeIn", 64, 0, recallSafeOn},
+    // Recall safe, scene side and setup side: inputs, mix, matrix, stereo (ST A L, ST A R,
+    // ST B L, ST B R), DCA, GEQ, effects, mute masters, MIDI remote.
+    {6, "kSceneRecallSafeIn", 64, 0, recallSafe},
+    {7, "kSceneRecallSafeMix", 24, 0, recallSafe},
+    {8, "kSceneRecallSafeMatrix", 8, 0, recallSafe},
+    {9, "kSceneRecallSafeStereo", 4, 0, recallSafe},
+    {10, "kSceneRecallSafeDCA", 8, 0, recallSafeOn},
+    {11, "kSceneRecallSafeGEQ", 20, 0, recallSafeOn},
+    {12, "kSceneRecallSafeEffect", 8, 0, recallSafeOn},
+    {13, "kSceneRecallSafeMuteMaster", 8, 0, recallSafeOn},
+    {14, "kSceneRecallSafeMIDIRemote", 8, 0, recallSafeOn},
+    {251, "kSetupRecallSafeIn", 64, 0, recallSafe},
+    {252, "kSetupRecallSafeMix", 24, 0, recallSafe},
+    {253, "kSetupRecallSafeMatrix", 8, 0, recallSafe},
+    {254, "kSetupRecallSafeStereo", 4, 0, recallSafe},
+    {255, "kSetupRecallSafeDCA", 8, 0, recallSafeOn},
+    {256, "kSetupRecallSafeGEQ", 20, 0, recallSafeOn},
+    {257, "kSetupRecallSafeEffect", 8, 0, recallSafeOn},
+    {258, "kSetupRecallSafeMuteMaster", 8, 0, recallSafeOn},
+    {259, "kSetupRecallSafeMIDIRemote", 8, 0, recallSafeOn},
+    {0x41A, "kSceneRecallSafeMaster", 1, 0, recallSafeMaster},
+    // Output isolation and the outputs' pair flags.
+    {275, "kSetupOutputIsolateMix", 24, 0, isolate},
+    {276, "kSetupOutputIsolateMatrix", 8, 0, isolate},
+    {277, "kSetupOutputIsolateStereo", 4, 0, isolate},
+    {0x41B, "kSetupOutputIsolate", 1, 0, outputIsolate},
+    {28, "kMixPair", 24, 0, outputPair},
+    {76, "kMatrixPair", 8, 0, outputPair},
+    {90, "kStereoPair", 4, 0, outputPair},
     {0x412, "kInputMute", 64, 0, muteAssign},
     {0x413, "kMuteSafeInput", 64, 0, muteSafe},
     {0x414, "kSceneStatus", 1, 0, sceneStatus},
@@ -126,7 +229,30 @@ constexpr TCatalogueBlock catalogue[] = {
     {0x417, "kSetupRecallSafeHA", 128, 0, recallSafeOn},
     {0x418, "kSceneMemory", 100, 0, sceneMemory},
     {0x419, "kSetupSyncLock", 1, 0, syncLock},
-    {0x4F0, "kInputSurround", 64, 0, surroundPosition},
+    {0x41C, "kSetupPreferenceByte", 16, 0, preferenceByte},
+    {0x41D, "kRX812Host", 1, 0, converterHost},
+    {0x41E, "kMixOn", 24, 0, channelOn},
+    {0x41F, "kInputToMix", 64, 0, inputToMix},
+    {0x4F0, "kInputSurround", 64, 0, inputSurround},
+    {0x421, "kSceneSurroundMode", 1, 0, surroundMode},
+    {0x422, "kSetupSurrBusAssign", 8, 0, surroundBusAssign},
+    {0x423, "kBackupSurrBusAssign", 8, 0, surroundBusAssign},
+    {0x424, "kSetupSurrBusGroup", 1, 0, surroundBusGroup},
+    {0x425, "kSetupVSCOn", 1, 0, vscOn},
+    // The twenty GEQ units and what belongs to them.
+    {0x426, "kGEQ", 20, 0, geq},
+    {114, "kGeqPeq", 20, 0, geqPeq},
+    {115, "kPEQSetup", 20, 0, peqSetup},
+    {116, "kPEQ", 20, 0, peq},
+    {117, "kNumActiveFx", 1, 0, activeFx},
+    {130, "kPatchInGEQSrc", 20, 138, geqInsert},
+    {138, "kPatchOutGEQSrc", 20, 130, geqOutInsert},
+    // The inserts of the 56 inputs (126), 24 mix buses (133) and 12 matrix and stereo
+    // outputs (134), as input patch sources; the effect units' inputs (137).
+    {126, "kInsertInput", 56, 0, insertHolder},
+    {133, "kInsertMix", 24, 0, insertHolder},
+    {134, "kInsertMatrix", 12, 0, insertHolder},
+    {137, "kPatchOutEffectSrc", 8, 0, effectInsert},
 };
 
 struct Index
@@ -206,4 +332,19 @@ QString CConsoleCatalogue_orbix::defaultName(const TCatalogueParameter &paramete
 bool CConsoleCatalogue_orbix::accepts(const TCatalogueParameter &parameter, int value)
 {
     return parameter.kind == TParameterKind::Value && value >= parameter.minimum && value <= parameter.maximum;
+}
+
+TParameterKey CConsoleCatalogue_orbix::currentKey(const TParameterKey &key)
+{
+    // Blocks first numbered by us that now carry the console's numbers.
+    static constexpr struct
+    {
+        int oldModule, oldParameter, module, parameter;
+    } moved[] = {{0x40A, 0, 140, 0}, {0x40B, 0, 141, 0}, {0x40C, 0, 142, 0}, {0x40E, 0, 252, 1},
+                 {0x40F, 0, 253, 1}, {0x410, 0, 254, 1}, {0x411, 0, 251, 0}};
+    for (const auto &entry : moved) {
+        if (key.moduleId == entry.oldModule && key.parameter == entry.oldParameter)
+            return {entry.module, entry.parameter, key.index};
+    }
+    return key;
 }

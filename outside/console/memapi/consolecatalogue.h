@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memapi_global.h"
+#include "parameterchange.h"
 
 #include <QString>
 #include <QStringView>
@@ -51,6 +52,9 @@ public:
     static QString defaultName(const TCatalogueParameter &parameter, int index);
     // True when the value is inside the parameter's range (names: always false).
     static bool accepts(const TCatalogueParameter &parameter, int value);
+    // Where a parameter that earlier documents name by other numbers lives now; any
+    // other key as it is. Documents of version 1 keep loading.
+    static TParameterKey currentKey(const TParameterKey &key);
     // Every (parameter, element) of every block.
     int slotCount() const { return m_slotCount; }
 

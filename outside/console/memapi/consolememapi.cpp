@@ -1,5 +1,7 @@
 #include "consolememapi_p.h"
 
+#include "packednames.h"
+
 #include "consolecatalogue.h"
 #include "consolesysex.h"
 #include "memoryrules.h"
@@ -47,7 +49,13 @@ HRESULT CConsoleMemAPI_orbix::Private::bind(CConsoleMemAPI_orbix *model, TMemPro
         return S_FALSE;
     }
     QString error;
-    const QList<TAddressPart> parts = CParameterAddress_orbix::read(address, element, &error);
+    // A composite address is one list of rows, laid out from its blocks' own elements:
+    // an object that takes all rows (a grid) watches them all, any other the row of its
+    // element.
+    const bool composite = address.contains(u';');
+    QList<TAddressPart> parts = CParameterAddress_orbix::read(address, composite ? 0 : element, &error);
+    if (composite && !parts.isEmpty() && !proxy->takesAllRows())
+        parts = CParameterAddress_orbix::row(parts, element, &error);
     if (parts.isEmpty()) {
         qCWarning(lcConsoleModel).noquote() << "refused parameter address" << address << "-" << error;
         registry.detach(proxy);
@@ -160,19 +168,10 @@ HRESULT CConsoleMemAPI_orbix::pushUndoRecord(QIODevice *record)
         }
     }
     DeliveryGuard lock(*d);
-    // After the recorded parameters, what their writes changed besides them: undo runs
-    // backwards, so it restores those first and the recorded ones last.
-    const qsizetype recorded = entries.size();
-    for (qsizetype i = 0; i < recorded; ++i) {
-        const TParameterKey key = entries[i].key;
-        if (entries[i].isName)
-            continue;
-        const auto found = d->sideEffects.find({key.moduleId, key.parameter, key.index});
-        if (found == d->sideEffects.end())
-            continue;
-        entries.append(found->second);
-        d->sideEffects.erase(found);
-    }
+    // What the recorded parameters' writes change besides them comes along, so that one
+    // undo gives all of it back: noted at the write when the record follows it, else
+    // what the memory's rules will reach, as it stands before the write.
+    entries = d->withRuleReach(entries);
     d->undoSteps.append(entries);
     while (d->undoSteps.size() > kUndoDepth)
         d->undoSteps.removeFirst();
@@ -254,11 +253,24 @@ QObject *CConsoleMemAPI_orbix::documentObject()
 int CConsoleMemAPI_orbix::getValue(int moduleId, int parameter, int index, int, int)
 {
     std::lock_guard lock(d->memoryLock);
-    return d->memory.value({moduleId, parameter, index});
+    const TParameterKey key{moduleId, parameter, index};
+    // A short name reads as its four packed characters.
+    return d->memory.hasName(key) ? CPackedName_orbix::pack(d->memory.name(key)) : d->memory.value(key);
 }
 
 HRESULT CConsoleMemAPI_orbix::setValue(int moduleId, int parameter, int index, int value, int token, int transmit)
 {
+    {
+        std::unique_lock memory(d->memoryLock);
+        const TParameterKey key{moduleId, parameter, index};
+        if (d->memory.hasName(key)) {
+            // A packed write that matches the name's first four characters keeps it whole.
+            if (!CPackedName_orbix::changes(d->memory.name(key), value))
+                return S_FALSE;
+            memory.unlock();
+            return setName(moduleId, parameter, index, CPackedName_orbix::unpack(value), token, transmit);
+        }
+    }
     DeliveryGuard lock(*d);
     const TParameterKey key{moduleId, parameter, index};
     const bool editorEdit = token == editToken(0);
@@ -371,11 +383,14 @@ IPrefsQuery *CConsoleMemAPI_orbix::preferences()
     return nullptr;
 }
 
-HRESULT CConsoleMemAPI_orbix::valueText(short index, int table, QString *text, int, int, int, int, int)
+HRESULT CConsoleMemAPI_orbix::valueText(short, int table, QString *text, int, int value, int flags, int, int)
 {
     if (!text)
         return E_INVALIDARG;
-    const QString found = CValueTexts_orbix::text(table, index);
+    // The entry is the value's: callers pass a row or 0 as the index.
+    QString found = table == CValueTexts_orbix::kChannelLabels && flags ? channelName(value) : QString();
+    if (found.isNull())
+        found = CValueTexts_orbix::text(table, value);
     if (found.isNull())
         return S_FALSE;
     *text = found;

@@ -105,6 +105,8 @@ public:
 
     // Names, which the interface reaches only through bound proxies.
     QString name(int moduleId, int parameter, int index) const;
+    // The short name of channel index 0-99 (inputs, then outputs); null outside.
+    QString channelName(int channel) const;
     HRESULT setName(int moduleId, int parameter, int index, const QString &name, int token, int transmit);
     // Back to the catalogue's defaults (a new session); reports what changed.
     void resetToDefaults();

@@ -256,6 +256,10 @@ struct CConsoleMemAPI_orbix::Private
     // deliveryLock held. The editor's own edits as one undo step (when undoable and
     // something changed): written with the memory's rules, reported, sent while online.
     HRESULT writeStep(const QList<TParameterChange> &edits, bool undoable);
+    // Each entry followed by the present values of what the memory's rules change
+    // along with a write of it.
+    // deliveryLock held; takes the notes of sideEffects it uses.
+    QList<TParameterChange> withRuleReach(const QList<TParameterChange> &entries);
     // deliveryLock held. Keeps a step of "before" entries; drops the oldest beyond depth.
     void keepUndoStep(const QList<TParameterChange> &before);
     // Bits 0 and 1 of the online state; announces a change.

@@ -73,3 +73,23 @@ HRESULT CConsoleMemAPI_orbix::statusText(int status, QString *text)
     *text = found != texts.constEnd() ? QString::fromLatin1(*found) : QStringLiteral("Error %1").arg(status);
     return found != texts.constEnd() ? S_OK : S_FALSE;
 }
+
+QString CConsoleMemAPI_orbix::channelName(int channel) const
+{
+    static const struct
+    {
+        const char16_t *block;
+        int first;
+        int count;
+    } ranges[] = {{u"kNameInputChannel", 0, 64},
+                  {u"kNameMixModule", 64, 24},
+                  {u"kNameMatrixModule", 88, 8},
+                  {u"kNameStereoOutModule", 96, 4}};
+    for (const auto &range : ranges) {
+        if (channel >= range.first && channel < range.first + range.count) {
+            const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(QStringView(range.block));
+            return block ? name(block->moduleId, 0, channel - range.first) : QString();
+        }
+    }
+    return QString();
+}

@@ -7,7 +7,32 @@
 #include <QBuffer>
 #include <QDataStream>
 
+#include <algorithm>
+
 using namespace ConsoleModel;
+
+QList<TParameterChange> CConsoleMemAPI_orbix::Private::withRuleReach(const QList<TParameterChange> &entries)
+{
+    QList<TParameterChange> expanded;
+    std::lock_guard memoryGuard(memoryLock);
+    for (const TParameterChange &entry : entries) {
+        // Undo replays a step from its end: the entry comes back first, then what its
+        // rules had changed, which a rule of the entry's own restore cannot undo again.
+        if (!entry.isName) {
+            const auto noted = sideEffects.find({entry.key.moduleId, entry.key.parameter, entry.key.index});
+            if (noted != sideEffects.end()) {
+                expanded.append(noted->second);
+                sideEffects.erase(noted);
+            } else {
+                const QList<TParameterKey> keys = CMemoryRules_orbix::reach(memory, entry.key);
+                for (qsizetype i = keys.size() - 1; i >= 1; --i)
+                    expanded.append({keys[i], false, memory.value(keys[i]), {}});
+            }
+        }
+        expanded.append(entry);
+    }
+    return expanded;
+}
 
 void CConsoleMemAPI_orbix::Private::keepUndoStep(const QList<TParameterChange> &before)
 {
@@ -31,8 +56,11 @@ HRESULT CConsoleMemAPI_orbix::Private::writeStep(const QList<TParameterChange> &
         for (const TParameterChange &edit : edits) {
             // The values a write may replace, taken before it, so that one undo gives
             // all of them back.
+            // Reversed, as in withRuleReach: the key comes back first on undo.
             QList<TParameterChange> replaced;
-            for (const TParameterKey &key : CMemoryRules_orbix::reach(memory, edit.key)) {
+            QList<TParameterKey> keys = CMemoryRules_orbix::reach(memory, edit.key);
+            std::reverse(keys.begin(), keys.end());
+            for (const TParameterKey &key : keys) {
                 replaced.append(edit.isName ? TParameterChange{key, true, 0, memory.name(key)}
                                             : TParameterChange{key, false, memory.value(key), {}});
             }

@@ -30,9 +30,12 @@ void CValueRangeProxy_orbix::parameterChanged(const TParameterKey &, int value)
 void CValueRangeProxy_orbix::setValue(int value)
 {
     value = clamp(value);
-    // Active: the parameter reports the value back, as every watcher of it sees it.
-    if (m_active && memAPI() && SUCCEEDED(writeValue(value)))
+    // Active: the parameter reports the value back, as every watcher of it sees it; a
+    // write the model refuses changes nothing here either.
+    if (m_active && memAPI()) {
+        writeValue(value);
         return;
+    }
     if (value != currentValue())
         report(value);
 }

@@ -3,6 +3,9 @@
 #include "consolecatalogue.h"
 #include "parametermemory.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kPairableChannels = 48;
@@ -10,13 +13,39 @@ constexpr int kPairableChannels = 48;
 struct Modules
 {
     int inputPair = -1;
+    int inputSurround = -1;
+    int geq = -1;
+    int geqInsertIn = -1;
+    int geqInsertOut = -1;
 
     Modules()
     {
-        if (const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(u"kInputPair"))
-            inputPair = block->moduleId;
+        const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
+        const auto id = [&](QStringView name) {
+            const TCatalogueBlock *block = catalogue.block(name);
+            return block ? int(block->moduleId) : -1;
+        };
+        inputPair = id(u"kInputPair");
+        inputSurround = id(u"kInputSurround");
+        geq = id(u"kGEQ");
+        geqInsertIn = id(u"kPatchInGEQSrc");
+        geqInsertOut = id(u"kPatchOutGEQSrc");
     }
 };
+
+// The GEQ unit's parameters (kGEQ) and the PEQ's (116).
+constexpr int kPeq = 116;
+constexpr int kGeqFlat = 1, kGeqLimit = 2, kFirstGain = 4, kGainCount = 31, kGainCentre = 48;
+constexpr int kPeqFlat = 0, kPeqBands = 8, kPeqGainCentre = 180;
+constexpr int peqGain(int band)
+{
+    return 3 * band + 1;
+}
+// The half-decibel steps a limit type allows either side of the centre: +-15, 12, 6, 24 dB.
+constexpr int kLimitSteps[] = {30, 24, 12, 48};
+// Insert holders (value table 15's numbering: GEQ unit u is 137 + u) of the inputs, the
+// mix buses and the matrix and stereo outputs.
+constexpr int kHolderInput = 126, kHolderMix = 133, kHolderMatrix = 134, kFirstGeqSource = 137;
 
 const Modules &modules()
 {
@@ -24,11 +53,67 @@ const Modules &modules()
     return found;
 }
 
-// A setting of an input channel that a pair shares.
+// A setting of an input channel that a pair shares; the surround position is each
+// channel's own.
 bool isLinkedSetting(const TCatalogueBlock &block)
 {
     return block.elementCount == 64 && int(block.moduleId) != modules().inputPair
+        && int(block.moduleId) != modules().inputSurround
         && QLatin1StringView(block.name).startsWith(QLatin1StringView("kInput"));
+}
+
+void geqRules(CParameterMemory_orbix &memory, const TParameterKey &key, int value, QList<TParameterChange> *changes)
+{
+    const int unit = key.index;
+    if (key.parameter == kGeqFlat && value == 1) {
+        for (int band = 0; band < kGainCount; ++band)
+            memory.setValue({key.moduleId, kFirstGain + band, unit}, kGainCentre, false, changes);
+    } else if (key.parameter == kGeqLimit && value >= 0 && value < int(std::size(kLimitSteps))) {
+        const int steps = kLimitSteps[value];
+        for (int band = 0; band < kGainCount; ++band) {
+            const TParameterKey gain{key.moduleId, kFirstGain + band, unit};
+            const int clamped = std::clamp(memory.value(gain), kGainCentre - steps, kGainCentre + steps);
+            memory.setValue(gain, clamped, false, changes);
+        }
+    } else if (key.parameter >= kFirstGain && key.parameter < kFirstGain + kGainCount && value != kGainCentre) {
+        memory.setValue({key.moduleId, kGeqFlat, unit}, 0, false, changes);
+    }
+}
+
+void peqRules(CParameterMemory_orbix &memory, const TParameterKey &key, int value, QList<TParameterChange> *changes)
+{
+    if (key.parameter == kPeqFlat && value == 1) {
+        for (int band = 1; band <= kPeqBands; ++band)
+            memory.setValue({kPeq, peqGain(band), key.index}, kPeqGainCentre, false, changes);
+        return;
+    }
+    for (int band = 1; band <= kPeqBands; ++band) {
+        if (key.parameter == peqGain(band) && value != kPeqGainCentre)
+            memory.setValue({kPeq, kPeqFlat, key.index}, 0, false, changes);
+    }
+}
+
+// The insert holders follow where a GEQ unit is patched: the one holder of its insert
+// point names the unit, no other does.
+void geqInsertRules(CParameterMemory_orbix &memory, const TParameterKey &key, int value,
+                    QList<TParameterChange> *changes)
+{
+    const int source = kFirstGeqSource + key.index;
+    for (const int holder : {kHolderInput, kHolderMix, kHolderMatrix}) {
+        const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(holder);
+        for (int e = 0; block && e < block->elementCount; ++e) {
+            if (memory.value({holder, 0, e}) == source)
+                memory.setValue({holder, 0, e}, 0, false, changes);
+        }
+    }
+    if (value <= 0)
+        return;
+    if (key.moduleId == modules().geqInsertIn)
+        memory.setValue({kHolderInput, 0, value - 1}, source, false, changes);
+    else if (value <= 24)
+        memory.setValue({kHolderMix, 0, value - 1}, source, false, changes);
+    else
+        memory.setValue({kHolderMatrix, 0, value - 25}, source, false, changes);
 }
 
 // The partner channel while both flags say paired; -1 otherwise.
@@ -49,6 +134,12 @@ void CMemoryRules_orbix::afterWrite(CParameterMemory_orbix &memory, const TCatal
     const int partner = mirrorOf(memory, block, key);
     if (partner >= 0)
         memory.setValue({key.moduleId, key.parameter, partner}, value, false, changes);
+    if (key.moduleId == modules().geq)
+        geqRules(memory, key, value, changes);
+    else if (key.moduleId == kPeq)
+        peqRules(memory, key, value, changes);
+    else if (key.moduleId == modules().geqInsertIn || key.moduleId == modules().geqInsertOut)
+        geqInsertRules(memory, key, value, changes);
 }
 
 QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &memory, const TParameterKey &key)
@@ -61,5 +152,27 @@ QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &mem
         keys.append({block->partnerModule, key.parameter, key.index});
     if (const int partner = mirrorOf(memory, *block, key); partner >= 0)
         keys.append({key.moduleId, key.parameter, partner});
+    const auto all = [&](int module, int parameter) {
+        const TCatalogueBlock *holder = CConsoleCatalogue_orbix::instance().block(module);
+        for (int e = 0; holder && e < holder->elementCount; ++e)
+            keys.append({module, parameter, e});
+    };
+    if (key.moduleId == modules().geq && (key.parameter == kGeqFlat || key.parameter == kGeqLimit)) {
+        for (int band = 0; band < kGainCount; ++band)
+            keys.append({key.moduleId, kFirstGain + band, key.index});
+    } else if (key.moduleId == modules().geq && key.parameter >= kFirstGain
+               && key.parameter < kFirstGain + kGainCount) {
+        keys.append({key.moduleId, kGeqFlat, key.index});
+    } else if (key.moduleId == kPeq && key.parameter == kPeqFlat) {
+        for (int band = 1; band <= kPeqBands; ++band)
+            keys.append({kPeq, peqGain(band), key.index});
+    } else if (key.moduleId == kPeq && (key.parameter - 1) % 3 == 0 && key.parameter >= peqGain(1)
+               && key.parameter <= peqGain(kPeqBands)) {
+        keys.append({kPeq, kPeqFlat, key.index});
+    } else if (key.moduleId == modules().geqInsertIn || key.moduleId == modules().geqInsertOut) {
+        all(kHolderInput, 0);
+        all(kHolderMix, 0);
+        all(kHolderMatrix, 0);
+    }
     return keys;
 }

@@ -9,7 +9,9 @@ class CParameterMemory_orbix;
 struct TCatalogueBlock;
 
 // The console's rules between parameters, which the model and the simulated console
-// apply alike after a write: paired input channels mirror their settings.
+// apply alike after a write: paired input channels mirror their settings; a GEQ flat
+// resets the unit's gains and a PEQ flat its PEQ gains; a gain limit clamps the gains;
+// the insert holders follow where a GEQ unit is patched.
 class ORBIX_MEMAPI_EXPORT CMemoryRules_orbix
 {
 public:

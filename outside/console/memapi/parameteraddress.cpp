@@ -178,3 +178,19 @@ QList<TAddressPart> CParameterAddress_orbix::read(const QString &address, int el
     }
     return parts;
 }
+
+QList<TAddressPart> CParameterAddress_orbix::row(const QList<TAddressPart> &parts, int row, QString *error)
+{
+    int rest = row;
+    for (TAddressPart part : parts) {
+        if (rest >= 0 && rest < part.elementCount) {
+            part.firstElement += rest;
+            part.elementCount = 1;
+            return {part};
+        }
+        rest -= part.elementCount;
+    }
+    if (error)
+        *error = QStringLiteral("row %1 beyond the composite address").arg(row);
+    return {};
+}

@@ -32,4 +32,7 @@ public:
     // The parts of the address bound with element, or an empty list and the reason in
     // *error. An address is never bound in part: one bad part refuses all of it.
     static QList<TAddressPart> read(const QString &address, int element, QString *error = nullptr);
+    // Row row of the parts, counted through all of them: one part of one element, or an
+    // empty list and the reason when the row is beyond them.
+    static QList<TAddressPart> row(const QList<TAddressPart> &parts, int row, QString *error = nullptr);
 };

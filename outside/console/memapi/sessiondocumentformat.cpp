@@ -91,7 +91,7 @@ HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameter
         for (quint32 i = 0; i < count; ++i) {
             quint16 module = 0, parameter = 0, index = 0;
             stream >> module >> parameter >> index;
-            TParameterChange change{{module, parameter, index}, names, 0, {}};
+            TParameterChange change{CConsoleCatalogue_orbix::currentKey({module, parameter, index}), names, 0, {}};
             if (names) {
                 if (!readNameUnits(stream, &change.name))
                     return fail(error, "name too long");

@@ -63,6 +63,9 @@ public:
     // receiver), or null. Stopping delivery to a window covers a proxy whose receiver
     // lies in the window's tree, wherever the proxy itself is parented.
     virtual QObject *reportReceiver() const;
+    // Whether a composite address binds this proxy to all its rows (a grid), or only to
+    // the row of the element it is bound with.
+    virtual bool takesAllRows() const { return false; }
 
     // The model's side of a binding. attachModel keeps the model and, with a key,
     // fills the fields; detachModel forgets the model.

@@ -1,5 +1,8 @@
 #include "tnameobserver.h"
 
+#include "consolecatalogue.h"
+#include "consolememapi.h"
+
 #include <QThread>
 #include <QVariant>
 
@@ -12,6 +15,8 @@ TNameObserver_orbix::TNameObserver_orbix(QObject *label, const QString &address,
     : QObject(label), m_editable(editable)
 {
     setNamedAddress(address);
+    if (label && label->metaObject()->indexOfSignal("editingFinished()") >= 0)
+        connect(label, SIGNAL(editingFinished()), this, SLOT(storeCommittedName()));
 }
 
 TNameObserver_orbix::~TNameObserver_orbix()
@@ -52,4 +57,17 @@ void TNameObserver_orbix::showPendingName()
     }
     if (QObject *target = parent())
         target->setProperty("text", name);
+}
+
+void TNameObserver_orbix::storeCommittedName()
+{
+    auto *model = dynamic_cast<CConsoleMemAPI_orbix *>(memAPI());
+    QObject *editor = parent();
+    if (!model || !editor)
+        return;
+    const QString name = editor->property("text").toString().left(CConsoleCatalogue_orbix::kMaxNameLength);
+    const TParameterKey key = parameterKey();
+    // A name the model refuses: the editor shows the stored one again.
+    if (FAILED(model->setName(key.moduleId, key.parameter, key.index, name, IMemAPI::editToken(0), 1)))
+        editor->setProperty("text", model->name(key.moduleId, key.parameter, key.index));
 }

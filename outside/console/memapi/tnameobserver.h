@@ -9,7 +9,8 @@
 
 // Keeps a label's text (its "text" property: a QLabel, a line edit) equal to a name
 // parameter of the console. Reports may come on any thread; the text is always set on
-// the label's own thread.
+// the label's own thread. An editor that commits its text (editingFinished()) has the
+// committed name stored as an edit of the editor.
 class ORBIX_MEMAPI_EXPORT TNameObserver_orbix : public QObject, public TMemProxy_orbix
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     bool isEditable() const { return m_editable; }
 
     void parameterNameChanged(const TParameterKey &key, const QString &name) override;
+
+private slots:
+    void storeCommittedName();
 
 private:
     void showPendingName();

@@ -1,6 +1,10 @@
 #include "valuetexts.h"
 
+#include "inputsources.h"
+
 #include <QStringList>
+
+#include <cmath>
 
 namespace {
 
@@ -29,13 +33,151 @@ QStringList patchSources()
     return texts;
 }
 
+QStringList numbered(std::initializer_list<std::pair<const char *, int>> runs, const char *first = nullptr)
+{
+    QStringList texts;
+    if (first)
+        texts.append(QString::fromLatin1(first));
+    for (const auto &[format, count] : runs) {
+        for (int i = 1; i <= count; ++i)
+            texts.append(QString::fromLatin1(format).arg(i));
+    }
+    return texts;
+}
+
+QStringList leftRight(const char *format, int count)
+{
+    QStringList texts;
+    for (int i = 1; i <= count; ++i)
+        texts << QString::fromLatin1(format).arg(i).arg(QLatin1Char('L'))
+              << QString::fromLatin1(format).arg(i).arg(QLatin1Char('R'));
+    return texts;
+}
+
+// Input patch sources, numbered as inputsources.h lays them out.
+QStringList inputSources()
+{
+    QStringList texts{QStringLiteral("----")};
+    texts << numbered({{"AD%1", InputSources::kADCount}}) << leftRight("ST AD%1%2", 4);
+    for (int slot = 1; slot <= 4; ++slot) {
+        for (int port = 1; port <= 16; ++port)
+            texts.append(QStringLiteral("SL%1-%2").arg(slot).arg(port));
+    }
+    texts << leftRight("FX%1%2", 8) << numbered({{"GEQ%1", InputSources::kGEQCount}}) << leftRight("2TR D%1%2", 3);
+    texts << QStringLiteral("CUE L") << QStringLiteral("CUE R") << QStringLiteral("MON L") << QStringLiteral("MON R");
+    Q_ASSERT(texts.size() == InputSources::kLast + 1);
+    return texts;
+}
+
+// The labels of the 64 inputs (48 mono, stereo inputs 1-4, effect returns 1-4) and 36
+// outputs (24 mix buses, 8 matrices, ST A L/R, ST B L/R): channel indices 0-99.
+QStringList channelLabels()
+{
+    QStringList texts = numbered({{"CH%1", 48}});
+    texts << leftRight("ST%1%2", 4) << leftRight("RTN%1%2", 4) << numbered({{"MIX%1", 24}, {"MTX%1", 8}});
+    texts << QStringLiteral("ST AL") << QStringLiteral("ST AR") << QStringLiteral("ST BL") << QStringLiteral("ST BR");
+    return texts;
+}
+
+// Insert points of a GEQ unit: 0 none, 1-56 the inputs, 57-92 the outputs, 93-95 the
+// monitor inserts.
+QStringList insertPoints()
+{
+    const QStringList channels = channelLabels();
+    QStringList texts{QStringLiteral("----")};
+    texts << channels.mid(0, 56) << channels.mid(64, 36);
+    texts << QStringLiteral("CUE") << QStringLiteral("MON") << QStringLiteral("MON ST");
+    return texts;
+}
+
+// Gains in steps of step dB around centre: "-15.0" ... "+15.0".
+QStringList gains(int count, int centre, double step)
+{
+    QStringList texts;
+    for (int v = 0; v < count; ++v) {
+        const double db = (v - centre) * step;
+        texts.append(v == centre ? QStringLiteral("0.0") : QString::asprintf("%+.1f", db));
+    }
+    return texts;
+}
+
+// Frequencies in twelfths of an octave from 20 Hz.
+QStringList frequencies()
+{
+    QStringList texts;
+    for (int v = 0; v <= 120; ++v) {
+        const double hz = 20.0 * std::pow(2.0, v / 12.0);
+        texts.append(hz < 1000.0 ? QString::number(hz, 'f', hz < 100.0 ? 1 : 0) : QString::asprintf("%.2fk", hz / 1000.0));
+    }
+    return texts;
+}
+
+// Q from 10 down to 0.1 in 41 steps.
+QStringList qualities()
+{
+    QStringList texts;
+    for (int v = 0; v <= 40; ++v)
+        texts.append(QString::number(10.0 * std::pow(0.01, v / 40.0), 'f', 2));
+    return texts;
+}
+
+// LFE level 0-60: -inf, then -59 dB to 0 dB.
+QStringList lfeLevels()
+{
+    QStringList texts{QStringLiteral("-INF")};
+    for (int v = 1; v <= 60; ++v)
+        texts.append(QString::number(v - 60));
+    return texts;
+}
+
 const QStringList *table(int id)
 {
-    if (id == CValueTexts_orbix::kPatchSources) {
+    switch (id) {
+    case CValueTexts_orbix::kPatchSources: {
         static const QStringList sources = patchSources();
         return &sources;
     }
-    return nullptr;
+    case CValueTexts_orbix::kSurroundModes: {
+        static const QStringList modes{QStringLiteral("STEREO"), QStringLiteral("3-1"), QStringLiteral("5.1"),
+                                       QStringLiteral("6.1")};
+        return &modes;
+    }
+    case CValueTexts_orbix::kLfeLevels: {
+        static const QStringList levels = lfeLevels();
+        return &levels;
+    }
+    case CValueTexts_orbix::kQualities: {
+        static const QStringList q = qualities();
+        return &q;
+    }
+    case CValueTexts_orbix::kFrequencies: {
+        static const QStringList f = frequencies();
+        return &f;
+    }
+    case CValueTexts_orbix::kInputSources: {
+        static const QStringList sources = inputSources();
+        return &sources;
+    }
+    case CValueTexts_orbix::kInsertPoints: {
+        static const QStringList points = insertPoints();
+        return &points;
+    }
+    case CValueTexts_orbix::kChannelLabels:
+    case CValueTexts_orbix::kMoveEntries: {
+        static const QStringList labels = channelLabels();
+        return &labels;
+    }
+    case CValueTexts_orbix::kGEQGains: {
+        static const QStringList g = gains(97, 48, 0.5);
+        return &g;
+    }
+    case CValueTexts_orbix::kPEQGains: {
+        static const QStringList g = gains(361, 180, 0.1);
+        return &g;
+    }
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace

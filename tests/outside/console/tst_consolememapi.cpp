@@ -100,7 +100,9 @@ void tst_ConsoleMemAPI::setValueResults_data()
     QTest::newRow("unknown parameter") << kMixFade << 9 << 0 << 1 << E_FAIL;
     QTest::newRow("index beyond block") << kMixFade << kFadeTime << 24 << 1 << E_FAIL;
     QTest::newRow("negative index") << kMixFade << kFadeTime << -1 << 1 << E_FAIL;
-    QTest::newRow("name parameter") << kMixName << 0 << 0 << 1 << E_FAIL;
+    // Short names are written packed, four characters from the top byte down.
+    QTest::newRow("name packed as it is") << kMixName << 0 << 0 << 0x4D495831 << S_FALSE; // "MIX1"
+    QTest::newRow("name packed anew") << kMixName << 0 << 0 << 0x41420000 << S_OK;        // "AB"
 }
 
 void tst_ConsoleMemAPI::setValueResults()

@@ -89,8 +89,8 @@ void tst_ParameterAddress::goodForms_data()
         << "FEkSetupRecallSafeMix/kRecallSafeMode;08FEkSetupRecallSafeMatrix/kRecallSafeMode;"
            "04FEkSetupRecallSafeStereo/kRecallSafeMode"
         << 0
-        << part("kSetupRecallSafeMix", 0, 0, 24) + u';' + part("kSetupRecallSafeMatrix", 0, 0, 8) + u';'
-               + part("kSetupRecallSafeStereo", 0, 0, 4);
+        << part("kSetupRecallSafeMix", 1, 0, 24) + u';' + part("kSetupRecallSafeMatrix", 1, 0, 8) + u';'
+               + part("kSetupRecallSafeStereo", 1, 0, 4);
     QTest::newRow("composite names")
         << "FEkNameInputChannel/kNameShort;18FEkNameMixModule/kNameShort;08FEkNameMatrixModule/kNameShort;"
            "04FEkNameStereoOutModule/kNameShort"
@@ -104,7 +104,7 @@ void tst_ParameterAddress::goodForms_data()
     // The count in front of a later part is a count, never that part's element.
     QTest::newRow("count is not an element")
         << "10kSetupRecallSafeMix/kRecallSafeMode;08FEkSetupRecallSafeMatrix/kRecallSafeMode" << 0
-        << part("kSetupRecallSafeMix", 0, 16, 8) + u';' + part("kSetupRecallSafeMatrix", 0, 0, 8);
+        << part("kSetupRecallSafeMix", 1, 16, 8) + u';' + part("kSetupRecallSafeMatrix", 1, 0, 8);
 }
 
 void tst_ParameterAddress::goodForms()

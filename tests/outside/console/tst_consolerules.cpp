@@ -1,0 +1,317 @@
+// What the windows read and write beside plain values: value tables by value, short
+// names packed, composite addresses as rows, the memory's rules and one undo step for
+// all a write changes, documents of earlier numbering, and the watchers' writes.
+#include "consoletestdoubles.h"
+
+#include <consolememapi.h>
+#include <csimplenotifier.h>
+#include <cvaluerangeproxy.h>
+#include <packednames.h>
+#include <sessiondocumentformat.h>
+#include <tnameobserver.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+const int kGeq = moduleOf("kGEQ");
+const int kInputFade = moduleOf("kInputFadeTime");
+const int kInputPair = moduleOf("kInputPair");
+const int kInputName = moduleOf("kNameInputChannel");
+constexpr int kPeq = 116;
+constexpr int kEdit = IMemAPI::editToken(0);
+constexpr int kFlat = 1, kLimit = 2, kFirstGain = 4, kCentre = 48;
+constexpr const char *kChannelNames = "FEkNameInputChannel/kNameShort;18FEkNameMixModule/kNameShort;"
+                                      "08FEkNameMatrixModule/kNameShort;04FEkNameStereoOutModule/kNameShort";
+
+// Every value and name that differs from the defaults.
+QByteArray snapshot(CConsoleMemAPI_orbix &model)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    model.writeDocument(stream);
+    return bytes;
+}
+
+int gain(CConsoleMemAPI_orbix &model, int unit, int band)
+{
+    return model.getValue(kGeq, kFirstGain + band - 1, unit, 0, 0);
+}
+
+} // namespace
+
+class tst_ConsoleRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void valueTexts_data();
+    void valueTexts();
+    void packedNames_data();
+    void packedNames();
+    void compositeRows_data();
+    void compositeRows();
+    void geqRules();
+    void oneUndoRestoresAllAWriteChanged_data();
+    void oneUndoRestoresAllAWriteChanged();
+    void insertHoldersFollowTheGeqPatch();
+    void earlierDocumentsLoad();
+    void nameObserverStoresTheCommittedName();
+    void refusedRangeWriteChangesNothing();
+};
+
+void tst_ConsoleRules::valueTexts_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("text"); // null: no entry
+    QTest::newRow("surround mode") << 1 << 2 << 0 << "5.1";
+    QTest::newRow("LFE off") << 3 << 0 << 0 << "-INF";
+    QTest::newRow("LFE full") << 3 << 60 << 0 << "0";
+    QTest::newRow("Q widest") << 9 << 40 << 0 << "0.10";
+    QTest::newRow("frequency lowest") << 10 << 0 << 0 << "20.0";
+    QTest::newRow("frequency highest") << 10 << 120 << 0 << "20.48k";
+    QTest::newRow("input source none") << 15 << 0 << 0 << "----";
+    QTest::newRow("input source A/D 1") << 15 << 1 << 0 << "AD1";
+    QTest::newRow("input source stereo A/D") << 15 << 49 << 0 << "ST AD1L";
+    QTest::newRow("input source slot") << 15 << 57 << 0 << "SL1-1";
+    QTest::newRow("input source GEQ 1") << 15 << 137 << 0 << "GEQ1";
+    QTest::newRow("input source GEQ 20") << 15 << 156 << 0 << "GEQ20";
+    QTest::newRow("input source last") << 15 << 166 << 0 << "MON R";
+    QTest::newRow("input source beyond") << 15 << 167 << 0 << QString();
+    QTest::newRow("insert point input 56") << 18 << 56 << 0 << "ST4R";
+    QTest::newRow("insert point mix 1") << 18 << 57 << 0 << "MIX1";
+    QTest::newRow("insert point last output") << 18 << 92 << 0 << "ST BR";
+    QTest::newRow("insert point 95") << 18 << 95 << 0 << "MON ST";
+    QTest::newRow("channel label") << 23 << 0 << 0 << "CH1";
+    QTest::newRow("channel label of an output") << 23 << 67 << 0 << "MIX4";
+    QTest::newRow("channel name of an input") << 23 << 2 << 1 << "Vox";
+    QTest::newRow("channel name of an output") << 23 << 67 << 1 << "MIX4";
+    QTest::newRow("channel beyond") << 23 << 100 << 1 << QString();
+    QTest::newRow("move entry") << 123 << 99 << 0 << "ST BR";
+    QTest::newRow("GEQ gain centre") << -5 << 48 << 0 << "0.0";
+    QTest::newRow("GEQ gain lowest") << -5 << 0 << 0 << "-24.0";
+    QTest::newRow("PEQ gain highest") << -7 << 360 << 0 << "+18.0";
+    QTest::newRow("no such table") << 4711 << 0 << 0 << QString();
+}
+
+void tst_ConsoleRules::valueTexts()
+{
+    QFETCH(int, table);
+    QFETCH(int, value);
+    QFETCH(int, flags);
+    QFETCH(QString, text);
+    CConsoleMemAPI_orbix model;
+    model.setName(kInputName, 0, 2, QStringLiteral("Vox"), kEdit, 1);
+    QString out = QStringLiteral("untouched");
+    // The entry comes from the value; the index is a row or 0, as the windows pass it.
+    const HRESULT result = model.valueText(0, table, &out, 0, value, flags, 0, 0);
+    QCOMPARE(result, text.isNull() ? S_FALSE : S_OK);
+    QCOMPARE(out, text.isNull() ? QStringLiteral("untouched") : text);
+}
+
+void tst_ConsoleRules::packedNames_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<HRESULT>("result");
+    QTest::newRow("as read") << "MIX1" << 0x4D495831 << "MIX1" << S_FALSE;
+    QTest::newRow("a longer name read and written back") << "Vocals" << 0x566F6361 << "Vocals" << S_FALSE;
+    QTest::newRow("a new name") << "MIX1" << 0x42617373 << "Bass" << S_OK;
+    QTest::newRow("a short new name") << "Vocals" << 0x41420000 << "AB" << S_OK;
+    QTest::newRow("empty") << "MIX1" << 0 << "" << S_OK;
+}
+
+void tst_ConsoleRules::packedNames()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, written);
+    QFETCH(QString, after);
+    QFETCH(HRESULT, result);
+    CConsoleMemAPI_orbix model;
+    const int mixNames = moduleOf("kNameMixModule");
+    model.setName(mixNames, 0, 0, stored, kEdit, 1);
+    QCOMPARE(model.getValue(mixNames, 0, 0, 0, 0), CPackedName_orbix::pack(stored));
+    QCOMPARE(model.setValue(mixNames, 0, 0, written, kEdit, 1), result);
+    QCOMPARE(model.name(mixNames, 0, 0), after);
+    QCOMPARE(CPackedName_orbix::unpack(CPackedName_orbix::pack(after)), after.left(4));
+}
+
+void tst_ConsoleRules::compositeRows_data()
+{
+    QTest::addColumn<int>("element");
+    QTest::addColumn<QString>("block"); // empty: refused
+    QTest::addColumn<int>("index");
+    QTest::newRow("first input") << 0 << "kNameInputChannel" << 0;
+    QTest::newRow("last input") << 63 << "kNameInputChannel" << 63;
+    QTest::newRow("mix 4") << 67 << "kNameMixModule" << 3;
+    QTest::newRow("matrix 1") << 88 << "kNameMatrixModule" << 0;
+    QTest::newRow("last stereo") << 99 << "kNameStereoOutModule" << 3;
+    QTest::newRow("beyond the rows") << 100 << "" << 0;
+    QTest::newRow("negative") << -1 << "" << 0;
+}
+
+void tst_ConsoleRules::compositeRows()
+{
+    QFETCH(int, element);
+    QFETCH(QString, block);
+    QFETCH(int, index);
+    CConsoleMemAPI_orbix model;
+    TestProxy proxy(nullptr, QString::fromLatin1(kChannelNames));
+    const HRESULT result = model.bindProxy(&proxy, element);
+    if (block.isEmpty()) {
+        QCOMPARE(result, E_INVALIDARG);
+        QVERIFY(!proxy.memAPI());
+        return;
+    }
+    QCOMPARE(result, S_OK);
+    QCOMPARE(proxy.parameterKey(), (TParameterKey{moduleOf(block.toLatin1()), 0, index}));
+    // Only its row reaches it.
+    proxy.names.clear();
+    model.setName(moduleOf("kNameMixModule"), 0, 3, QStringLiteral("Keys"), kEdit, 1);
+    model.setName(kInputName, 0, 0, QStringLiteral("Kick"), kEdit, 1);
+    QCOMPARE(proxy.names.size(), element == 67 || element == 0 ? 1 : 0);
+}
+
+void tst_ConsoleRules::geqRules()
+{
+    CConsoleMemAPI_orbix model;
+    const int unit = 3;
+    model.setValue(kGeq, kFirstGain, unit, 90, kEdit, 1);
+    model.setValue(kGeq, kFirstGain + 30, unit, 2, kEdit, 1);
+    QCOMPARE(model.getValue(kGeq, kFlat, unit, 0, 0), 0);
+    // A narrower limit clamps the gains into it: +-6 dB is 12 half-decibel steps.
+    QCOMPARE(model.setValue(kGeq, kLimit, unit, 2, kEdit, 1), S_OK);
+    QCOMPARE(gain(model, unit, 1), kCentre + 12);
+    QCOMPARE(gain(model, unit, 31), kCentre - 12);
+    // Flat resets them; a gain moved afterwards ends the flat state.
+    QCOMPARE(model.setValue(kGeq, kFlat, unit, 1, kEdit, 1), S_OK);
+    QCOMPARE(gain(model, unit, 1), kCentre);
+    QCOMPARE(gain(model, unit, 31), kCentre);
+    model.setValue(kGeq, kFirstGain + 5, unit, kCentre + 1, kEdit, 1);
+    QCOMPARE(model.getValue(kGeq, kFlat, unit, 0, 0), 0);
+    QCOMPARE(gain(model, unit + 1, 1), kCentre); // another unit untouched
+
+    // The PEQ flat resets the PEQ gains (parameters 3 x band + 1) to their default.
+    model.setValue(kPeq, 4, unit, 300, kEdit, 1);
+    model.setValue(kPeq, 25, unit, 10, kEdit, 1);
+    QCOMPARE(model.setValue(kPeq, 0, unit, 1, kEdit, 1), S_OK);
+    QCOMPARE(model.getValue(kPeq, 4, unit, 0, 0), model.getDefaultValue(kPeq, 4, unit, 0, 0));
+    QCOMPARE(model.getValue(kPeq, 25, unit, 0, 0), model.getDefaultValue(kPeq, 25, unit, 0, 0));
+}
+
+void tst_ConsoleRules::oneUndoRestoresAllAWriteChanged_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("value");
+    QTest::newRow("patch partner") << "02kPatchInOMNIOutSrc/kPatchOut" << 9;
+    QTest::newRow("paired channel") << "05kInputFadeTime/kFadeTime" << 400;
+    QTest::newRow("GEQ flat") << "03kGEQ/kGEQFlat" << 1;
+    QTest::newRow("GEQ limit") << "03kGEQ/kGEQLimitType" << 2;
+    QTest::newRow("GEQ patch") << "03kPatchOutGEQSrc/kGEQIn" << 4;
+}
+
+void tst_ConsoleRules::oneUndoRestoresAllAWriteChanged()
+{
+    QFETCH(QString, address);
+    QFETCH(int, value);
+    CConsoleMemAPI_orbix model;
+    // Everything the rules could touch holds something of its own.
+    model.setValue(135, 0, 2, 30, kEdit, 1); // the patch partner's source
+    model.setValue(kInputPair, 0, 4, 1, kEdit, 1);
+    model.setValue(kInputPair, 0, 5, 1, kEdit, 1);
+    model.setValue(kInputFade, 1, 4, 250, kEdit, 1);
+    for (int band = 1; band <= 31; ++band)
+        model.setValue(kGeq, kFirstGain + band - 1, 3, band * 3, kEdit, 1);
+    model.setValue(moduleOf("kPatchInGEQSrc"), 0, 3, 7, kEdit, 1);
+    model.clearUndoHistory();
+    const QByteArray before = snapshot(model);
+
+    // As a window does it: the control's record, then the write.
+    TestProxy control(nullptr, address);
+    QCOMPARE(model.bindProxy(&control, 0), S_OK);
+    QCOMPARE(model.recordProxyUndo(&control), S_OK);
+    QCOMPARE(control.writeValue(value), S_OK);
+    QVERIFY(snapshot(model) != before);
+
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(snapshot(model), before);
+}
+
+void tst_ConsoleRules::insertHoldersFollowTheGeqPatch()
+{
+    CConsoleMemAPI_orbix model;
+    const int in = moduleOf("kPatchInGEQSrc"), out = moduleOf("kPatchOutGEQSrc");
+    const int unit = 2, source = 137 + unit;
+    QCOMPARE(model.setValue(in, 0, unit, 5, kEdit, 1), S_OK); // into input channel 5
+    QCOMPARE(model.getValue(126, 0, 4, 0, 0), source);
+    QCOMPARE(model.setValue(out, 0, unit, 4, kEdit, 1), S_OK); // into mix 4: the input insert goes
+    QCOMPARE(model.getValue(in, 0, unit, 0, 0), 0);
+    QCOMPARE(model.getValue(126, 0, 4, 0, 0), 0);
+    QCOMPARE(model.getValue(133, 0, 3, 0, 0), source);
+    QCOMPARE(model.setValue(out, 0, unit, 30, kEdit, 1), S_OK); // matrix 6
+    QCOMPARE(model.getValue(133, 0, 3, 0, 0), 0);
+    QCOMPARE(model.getValue(134, 0, 5, 0, 0), source);
+    QCOMPARE(model.setValue(out, 0, unit, 0, kEdit, 1), S_OK);
+    QCOMPARE(model.getValue(134, 0, 5, 0, 0), 0);
+}
+
+void tst_ConsoleRules::earlierDocumentsLoad()
+{
+    // Blocks this model first numbered itself now carry the console's numbers.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QDataStream stream(&buffer);
+        QCOMPARE(CSessionDocumentFormat_orbix::write(stream,
+                                                     {{{0x40A, 0, 2}, true, 0, QStringLiteral("Brass")},
+                                                      {{0x40E, 0, 5}, false, 3, {}},
+                                                      {{0x411, 0, 7}, false, 1, {}}}),
+                 S_OK);
+    }
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    CConsoleMemAPI_orbix model;
+    QCOMPARE(model.readDocument(stream), S_OK);
+    QCOMPARE(model.name(140, 0, 2), QStringLiteral("Brass"));
+    QCOMPARE(model.getValue(252, 1, 5, 0, 0), 3);
+    QCOMPARE(model.getValue(251, 0, 7, 0, 0), 1);
+}
+
+void tst_ConsoleRules::nameObserverStoresTheCommittedName()
+{
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *editor = new QLineEdit(&window);
+    TNameObserver_orbix::CreateAndConnect(editor, QStringLiteral("FEkNameInputChannel/kNameShort"), false);
+    QCOMPARE(model.bindWidgetTree(&window, 6), S_OK);
+    QCOMPARE(editor->text(), QStringLiteral("CH7"));
+
+    editor->setText(QStringLiteral("Lead vocal microphone"));
+    emit editor->editingFinished();
+    QCOMPARE(model.name(kInputName, 0, 6), QStringLiteral("Lead vocal micro")); // sixteen characters
+}
+
+void tst_ConsoleRules::refusedRangeWriteChangesNothing()
+{
+    CConsoleMemAPI_orbix model;
+    QObject window;
+    auto *selection = new CValueRangeProxy_orbix(&window);
+    selection->setNamedAddress(QStringLiteral("00kBackupKeySelect/kKeySelectIn"));
+    selection->setRange(0, 100); // wider than the console's 0-63
+    QCOMPARE(model.bindProxy(selection, 0), S_OK);
+    selection->setValue(20);
+    QCOMPARE(selection->value(), 20);
+    selection->setValue(80);
+    QCOMPARE(selection->value(), 20);
+    QCOMPARE(model.getValue(287, 15, 0, 0, 0), 20);
+}
+
+QTEST_MAIN(tst_ConsoleRules)
+#include "tst_consolerules.moc"
