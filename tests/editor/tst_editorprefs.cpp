@@ -429,7 +429,8 @@ void tst_EditorPrefs::settingsRoundTrip()
     QCOMPARE(other.loadSettings(settings), S_OK);
     for (int id : kAllIds) {
         const QVariant expected = id == 26 ? QVariant() : sampleValue(id); // no table knows 26
-        QCOMPARE(other.getValue(id).toString(), expected.toString());
+        // The type counts too: a number must not come back as text.
+        QCOMPARE(other.getValue(id), expected);
     }
 }
 

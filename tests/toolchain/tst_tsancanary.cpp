@@ -54,8 +54,10 @@ private Q_SLOTS:
     }
 };
 
-// The same race with the test runner on the stack: suppressions naming the runner
-// would hide it.
+// The same race inside a test function, run by the test runner and reached through the
+// test's own (instrumented) meta-object code: the suppressions of the runner's watchdog
+// must leave it reported. ThreadSanitizer shows no frame of the uninstrumented runner
+// here: only a free it makes itself names it.
 class tst_RaceInTestFunction : public QObject
 {
     Q_OBJECT

@@ -69,6 +69,9 @@ private slots:
     void codecRoundTrip();
     void malformed_data();
     void malformed();
+    void wellFormedButInvalid_data();
+    void wellFormedButInvalid();
+    void partialDumpChangesOnlyWhatItHolds();
     void synchronisationBringsTheConsoleOver();
     void editsGoOutOnlyWhileOnline();
     void editsDuringSynchronisationSurviveTheDump();
@@ -202,6 +205,62 @@ void tst_ConsoleSysex::malformed()
     QCOMPARE(console.value(kInputFade, kFadeTime, 5), 0);
     QVERIFY(answers.isEmpty());
     QCOMPARE(console.refusedCount(), 1);
+}
+
+void tst_ConsoleSysex::wellFormedButInvalid_data()
+{
+    QTest::addColumn<TSysexMessage>("sent");
+    QTest::newRow("value out of range") << message(TSysexMessage::ValueChange, {kInputFade, kFadeTime, 5}, 6001);
+    QTest::newRow("unknown block") << message(TSysexMessage::ValueChange, {999, 0, 5}, 1);
+    QTest::newRow("unknown parameter") << message(TSysexMessage::ValueChange, {kInputFade, 77, 5}, 1);
+    QTest::newRow("element beyond the block") << message(TSysexMessage::ValueChange, {kInputFade, kFadeTime, 64}, 1);
+    QTest::newRow("name for a value") << message(TSysexMessage::NameChange, {kInputFade, kFadeTime, 5}, 0,
+                                                 QStringLiteral("Vox"));
+    QTest::newRow("name too long") << message(TSysexMessage::NameChange, {kMixName, 0, 2}, 0, QString(40, 'x'));
+    // A dump is taken whole or not at all: one bad entry refuses the good ones with it.
+    TSysexMessage dump = message(TSysexMessage::BlockDump, {kInputFade, 0, 0});
+    dump.entries = {{{kInputFade, kFadeTime, 5}, false, 100, {}}, {{kInputFade, kFadeTime, 6}, false, 99999, {}}};
+    QTest::newRow("dump with a bad entry") << dump;
+    TSysexMessage foreign = message(TSysexMessage::BlockDump, {kInputFade, 0, 0});
+    foreign.entries = {{{kInputFade, kFadeTime, 5}, false, 100, {}}, {{kMixName, 0, 2}, true, 0, QStringLiteral("A")}};
+    QTest::newRow("dump with an entry of another block") << foreign;
+}
+
+void tst_ConsoleSysex::wellFormedButInvalid()
+{
+    // The codec passes them; the model refuses them and changes nothing.
+    QFETCH(TSysexMessage, sent);
+    const QByteArray bytes = CConsoleSysex_orbix::encode(sent);
+    TSysexMessage decoded;
+    QString error;
+    QVERIFY2(CConsoleSysex_orbix::decode(bytes, &decoded, &error), qPrintable(error));
+
+    CConsoleMemAPI_orbix model;
+    TestProxy watcher(nullptr, QStringLiteral("05kInputFadeTime/kFadeTime"));
+    model.bindProxy(&watcher, 0);
+    const QString nameBefore = model.name(kMixName, 0, 2);
+    const QByteArray body = behindF0(bytes);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("console (message|block dump)"));
+    QCOMPARE(model.midiInput(0, body.constData(), int(body.size()), true, false), E_FAIL);
+    QCOMPARE(watcher.values, QList<int>{0});
+    QCOMPARE(model.getValue(kInputFade, kFadeTime, 6, 0, 0), 0);
+    QCOMPARE(model.name(kMixName, 0, 2), nameBefore);
+}
+
+void tst_ConsoleSysex::partialDumpChangesOnlyWhatItHolds()
+{
+    CConsoleMemAPI_orbix model;
+    model.setValue(kInputFade, kFadeTime, 6, 250, IMemAPI::editToken(0), 0);
+    TestProxy watcher(nullptr, QStringLiteral("05kInputFadeTime/kFadeTime"));
+    model.bindProxy(&watcher, 0);
+    TSysexMessage dump = message(TSysexMessage::BlockDump, {kInputFade, 0, 0});
+    dump.entries = {{{kInputFade, kFadeTime, 5}, false, 120, {}}};
+    const QByteArray body = behindF0(CConsoleSysex_orbix::encode(dump));
+    QCOMPARE(model.midiInput(0, body.constData(), int(body.size()), true, false), S_OK);
+    QCOMPARE(watcher.values, (QList<int>{0, 120}));
+    // What the dump does not hold keeps its value.
+    QCOMPARE(model.getValue(kInputFade, kFadeTime, 6, 0, 0), 250);
+    QCOMPARE(model.getValue(kInputFade, kFadeTime, 4, 0, 0), 0);
 }
 
 void tst_ConsoleSysex::synchronisationBringsTheConsoleOver()

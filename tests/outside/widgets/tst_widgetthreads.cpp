@@ -278,10 +278,21 @@ private slots:
                 fromConsole(model, {moduleId(u"kSetupPairMode"), 0, 0}, i & 1);
             }
         });
+        std::atomic<int> shown{0};
+        std::atomic<int> offThread{0};
+        int roundsShown = 0;
         for (int round = 0; round < 40; ++round) {
             auto *window = new QWidget;
-            for (Kind kind : {Button, Slider, Popup, Tabs})
-                makeControl(kind, window);
+            for (Kind kind : {Button, Slider, Popup, Tabs}) {
+                Control control = makeControl(kind, window);
+                if (kind == Slider)
+                    QVERIFY(connect(control.widget, SIGNAL(valueChanged(int)), this, SLOT(noteAnnouncement())));
+            }
+            m_note = [&] {
+                ++shown;
+                if (!NS_Utilities::mainThreadRunning())
+                    ++offThread;
+            };
             auto *grid = new CGrid_orbix(window);
             grid->setHorCount(8);
             grid->setVerCount(2);
@@ -289,13 +300,20 @@ private slots:
             grid->setNamedAddress(QStringLiteral("FEkInputFadeTime/kFadeLevelOn"));
             grid->setAutoUpdates(true);
             model.bindWidgetTree(window, 0);
-            QCoreApplication::processEvents();
+            // The console's changes reach the live controls, on this thread, while they
+            // die: updates for them may still be queued when the window goes.
+            const int before = shown;
+            QTRY_VERIFY(shown > before + 1);
+            ++roundsShown;
             delete window;
+            m_note = nullptr;
             QCoreApplication::processEvents();
         }
         stop = true;
         console.join();
         QCoreApplication::sendPostedEvents();
+        QCOMPARE(roundsShown, 40);
+        QCOMPARE(offThread.load(), 0);
     }
 
 public slots:

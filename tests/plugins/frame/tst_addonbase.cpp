@@ -257,7 +257,8 @@ void tst_AddOnBase::faultsBecomeResults()
         hr = addOn->showEditorPage(nullptr, 1);
         break;
     case Fault::Object:
-        QCOMPARE(addOn->createObject(&IID_IUnknown_orbix), nullptr);
+        // No result pointer: the fault shows as a null object, and the call returns.
+        hr = addOn->createObject(&IID_IUnknown_orbix) ? E_UNEXPECTED : S_OK;
         break;
     case Fault::None:
         break;

@@ -12,6 +12,7 @@
 #include <taddonentry.h>
 
 #include <QDialog>
+#include <QDirIterator>
 #include <QFile>
 #include <QKeySequence>
 #include <QLibrary>
@@ -162,6 +163,7 @@ private slots:
     void copiesShareTheirPictureFolder();
     void noUniqueSymbols_data();
     void noUniqueSymbols();
+    void bundlePlugInsHaveNoUniqueSymbols();
     void traceTexts();
 };
 
@@ -718,6 +720,26 @@ void tst_AddOnFrame::noUniqueSymbols()
     QCOMPARE(symbols.contains(QStringLiteral("GLOBAL orbix_factory")), exportsFactory);
     // Every plug-in on the frame tells the editor what of it is alive.
     QVERIFY(symbols.contains(QStringLiteral("GLOBAL orbix_live_count")));
+}
+
+void tst_AddOnFrame::bundlePlugInsHaveNoUniqueSymbols()
+{
+    // Every plug-in the bundle ships, as the plug-ins land: each can be unloaded and
+    // tells the editor what of it is alive.
+    const QString folder = qEnvironmentVariable("ORBIX_BUNDLE_DIR") + QStringLiteral("/Resources/Plugins");
+    QDirIterator files(folder, {QStringLiteral("*.dylib")}, QDir::Files, QDirIterator::Subdirectories);
+    int checked = 0;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QString error;
+        const QStringList symbols = TestLib::definedDynamicSymbols(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(symbols.filter(QRegularExpression(QStringLiteral("^UNIQUE "))).isEmpty(), qPrintable(file));
+        QVERIFY2(symbols.contains(QStringLiteral("GLOBAL orbix_factory")), qPrintable(file));
+        QVERIFY2(symbols.contains(QStringLiteral("GLOBAL orbix_live_count")), qPrintable(file));
+        ++checked;
+    }
+    QVERIFY2(checked > 0, qPrintable(folder));
 }
 
 void tst_AddOnFrame::traceTexts()

@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
@@ -31,6 +32,8 @@ public:
     QString kind;
     HRESULT writeResult = S_OK;
     HRESULT readResult = S_OK;
+    // The writer succeeds, but the file it wrote cannot be put in place.
+    bool failReplace = false;
     int writes = 0;
     int reads = 0;
     int prepared = 0;
@@ -46,6 +49,10 @@ public:
         lastExtensionIndex = extensionIndex;
         // A failing writer has already written part of its data.
         stream << QByteArray(kMagic) << content;
+        if (failReplace) {
+            if (auto *file = qobject_cast<QSaveFile *>(stream.device()))
+                file->cancelWriting();
+        }
         return writeResult;
     }
     HRESULT DSL_readDocument(QDataStream &stream, int extensionIndex) override
@@ -374,6 +381,29 @@ private Q_SLOTS:
         QCOMPARE(doc.DSL_save(nullptr, 0), S_OK);
         QCOMPARE(prompts.prompts.size(), 1);
         QCOMPARE(doc.DSL_documentName(), old);
+    }
+
+    void saveWhoseFinalReplaceFails()
+    {
+        TestDocument doc;
+        saveNew(doc, QStringLiteral("Show.ses"));
+        const QString show = path(QStringLiteral("Show.ses"));
+        const QByteArray before = readAll(show);
+        QVERIFY(!before.isEmpty());
+        doc.content = QStringLiteral("changed");
+        doc.failReplace = true;
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Editor"));
+        ScriptedPromptProvider prompts;
+        QCOMPARE(doc.DSL_save(&window, 0), E_FAIL);
+        const auto messages = prompts.messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().icon, ScriptedPromptProvider::Critical);
+        QCOMPARE(messages.first().text, QStringLiteral("Document \"%1\" not saved.").arg(show));
+        // The old file is as it was, and nothing else is left beside it.
+        QCOMPARE(readAll(show), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Show.ses")});
+        QVERIFY(doc.DSL_documentDirty());
     }
 
     void dialogParentOnlyWhenModal()

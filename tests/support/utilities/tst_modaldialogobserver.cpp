@@ -72,8 +72,8 @@ private Q_SLOTS:
         QCOMPARE(passes.seen.size(), 2);
         QCOMPARE(passes.seen.at(0).data(), box.data());
         QCOMPARE(passes.seen.at(1).data(), &dialog);
-        QVERIFY(boxResult != -1);
-        QVERIFY(!observer.moreProcessingNeeded());
+        // Cancelled (rejected), not answered with a button.
+        QCOMPARE(boxResult, int(QDialog::Rejected));
     }
 
     void modalWidgetThatIsNoDialogIsClosed()

@@ -101,14 +101,25 @@ private Q_SLOTS:
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Show.ses"));
-            QTest::keyClick(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
-            QTimer::singleShot(0, [&nestedBoxes, dialog] {
-                if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != dialog) {
+            // An overwrite question would open inside the key press below and wait there:
+            // count it, answer it and give up on the dialog, so the test fails instead of
+            // hanging. The watch goes with the dialog, before anything it refers to.
+            auto *watch = new QTimer(dialog);
+            watch->setInterval(5);
+            QObject::connect(watch, &QTimer::timeout, dialog, [&nestedBoxes, dialog] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (modal && modal != dialog) {
                     ++nestedBoxes;
-                    QApplication::activeModalWidget()->close();
+                    if (auto *box = qobject_cast<QDialog *>(modal))
+                        box->reject();
+                } else if (nestedBoxes > 0) {
+                    dialog->reject();
                 }
             });
+            watch->start();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name->setText(QStringLiteral("Show.ses"));
+            QTest::keyClick(name, Qt::Key_Return);
         });
         QString filter = QStringLiteral("Session ( *.ses)");
         const QString answer = NS_Utilities::promptProvider().saveFileName(
