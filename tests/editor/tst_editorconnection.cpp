@@ -22,6 +22,7 @@
 #include <taddonlist.h>
 
 #include <appserver.h>
+#include <tdocusaveload_orbix.h>
 
 #include <QTest>
 
@@ -80,6 +81,7 @@ private slots:
     void connectFlags();
     void withoutModelNothingIsInitialised();
     void plugInsAreInitialisedOnce();
+    void documentDirtyFollowsTheSession();
     void innerQuery_data();
     void innerQuery();
     void disconnectGivesEverythingBack();
@@ -158,6 +160,27 @@ void tst_EditorConnection::plugInsAreInitialisedOnce()
     QCOMPARE(component->MPConnect(hostUnknown(midi.host), midi.output, 0, 0, &flags), S_OK);
     QVERIFY(component->initialisePlugIns(nullptr));
     QCOMPARE(initialisations(), 1);
+}
+
+void tst_EditorConnection::documentDirtyFollowsTheSession()
+{
+    ScriptedMidiHost<> midi;
+    Component component;
+    // Before the connection there is no session to mark.
+    component->setDocumentDirty(true);
+    QVERIFY(!component->documentDirty());
+    unsigned int flags = 0;
+    QCOMPARE(component->MPConnect(hostUnknown(midi.host), midi.output, 0, 0, &flags), S_OK);
+    QVERIFY(!component->documentDirty());
+    component->setDocumentDirty(true);
+    QVERIFY(component->documentDirty());
+    // The component's flag is the session document's own.
+    auto *document = CompIMPInitialise::sessionDocument(component->consoleModel());
+    QVERIFY(document);
+    QVERIFY(document->DSL_documentDirty());
+    component->setDocumentDirty(false);
+    QVERIFY(!document->DSL_documentDirty());
+    QVERIFY(!component->documentDirty());
 }
 
 void tst_EditorConnection::innerQuery_data()
