@@ -293,17 +293,25 @@ TInputOutput_orbix *CompIMPInitialise::portProxy(int index)
 
 void CompIMPInitialise::refreshPortInformation()
 {
-    std::lock_guard lock(m_ownerLock);
-    for (auto it = m_portProxies.rbegin(); it != m_portProxies.rend(); ++it) {
-        if (*it)
-            (*it)->updatePortInformation();
-    }
+    visitPortProxies([](const std::vector<TInputOutput_orbix *> &proxies) {
+        for (auto it = proxies.rbegin(); it != proxies.rend(); ++it) {
+            if (*it)
+                (*it)->updatePortInformation();
+        }
+    });
 }
 
 void CompIMPInitialise::visitPortProxies(const std::function<void(const std::vector<TInputOutput_orbix *> &)> &visit)
 {
-    std::lock_guard lock(m_ownerLock);
-    visit(m_portProxies);
+    // The proxies call the host: the owner lock is held only to copy the list, and the
+    // connection lock keeps a disconnection from releasing them meanwhile.
+    std::lock_guard connection(m_connectionMutex);
+    std::vector<TInputOutput_orbix *> proxies;
+    {
+        std::lock_guard lock(m_ownerLock);
+        proxies = m_portProxies;
+    }
+    visit(proxies);
 }
 
 bool CompIMPInitialise::adviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference,

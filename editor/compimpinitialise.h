@@ -97,7 +97,7 @@ public:
 
     // The port proxy of console port index; null past the last. Under the owner lock.
     TInputOutput_orbix *portProxy(int index);
-    // Reads the host's port lists again in every port proxy, last first, under the owner
+    // Reads the host's port lists again in every port proxy, last first, without the owner
     // lock; the ports are not selected again.
     void refreshPortInformation();
 
@@ -134,8 +134,9 @@ private:
 
     CAppServer_orbix *m_appServer = nullptr;
     std::recursive_mutex m_ownerLock;
-    // Serialises connecting and disconnecting, which call out without the owner lock.
-    std::mutex m_connectionMutex;
+    // Serialises connecting, disconnecting and the work on the port proxies, which call
+    // out without the owner lock; while it is held no proxy is released.
+    std::recursive_mutex m_connectionMutex;
     // Held while the plug-ins are initialised; nothing else takes it.
     std::recursive_mutex m_initialiseMutex;
     bool m_initialising = false;

@@ -18,8 +18,9 @@ public:
     virtual HRESULT midiQueryHost(REFIID iid, void **out) = 0;
     // The console model once connected; null before.
     virtual IMemAPI *midiConsoleModel() = 0;
-    // Calls visit with the port proxies (index = console port, entries may be null)
-    // under the owner's lock, so none is released meanwhile.
+    // Calls visit with the port proxies (index = console port, entries may be null) while
+    // no connection or disconnection runs, so none is released meanwhile. visit may call
+    // the host: the owner's lock is not held.
     virtual void visitPortProxies(const std::function<void(const std::vector<TInputOutput_orbix *> &)> &visit) = 0;
 
 protected:

@@ -1,8 +1,8 @@
 // The component's connection to the host and the console model: the flags, the plug-ins'
 // one initialisation, the interfaces the component answers, what a disconnection gives
 // back, and MIDI through the simulated console before and after a reconnection.
-#include <comcount.h>
 #include <appserveruses.h>
+#include <comcount.h>
 #include <fixtureplugins.h>
 #include <scriptedmidihost.h>
 
@@ -25,6 +25,13 @@
 #include <tdocusaveload_orbix.h>
 
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace TestLib;
 
@@ -68,6 +75,44 @@ public:
     CompIMPInitialise *component;
 };
 
+// A host that, while it lists its ports, has another thread ask the component for the host
+// (which takes the component's owner lock) and waits a bounded time for the answer. The
+// askers are joined once the refresh has returned.
+class ProbingHost : public CHostObject_orbix
+{
+public:
+    HRESULT getPortList(bool outputs, MPPortList *list) override
+    {
+        if (CompIMPInitialise *component = probed.load()) {
+            auto answer = std::make_shared<std::promise<HRESULT>>();
+            std::future<HRESULT> result = answer->get_future();
+            askers.emplace_back([component, answer] {
+                void *out = nullptr;
+                answer->set_value(component->prefsQueryHost(IID_IUnknown_orbix, &out));
+                if (out)
+                    static_cast<IUnknown *>(out)->Release();
+            });
+            if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready && result.get() == S_OK)
+                ++answered;
+            else
+                ++blocked;
+        }
+        return CHostObject_orbix::getPortList(outputs, list);
+    }
+
+    void joinAskers()
+    {
+        for (std::thread &asker : askers)
+            asker.join();
+        askers.clear();
+    }
+
+    std::atomic<CompIMPInitialise *> probed{nullptr};
+    std::vector<std::thread> askers;
+    int answered = 0;
+    int blocked = 0;
+};
+
 } // namespace
 
 class tst_EditorConnection : public QObject
@@ -86,6 +131,7 @@ private slots:
     void innerQuery();
     void disconnectGivesEverythingBack();
     void midiRoundTripSurvivesReconnection();
+    void portRefreshCallsTheHostWithoutTheOwnerLock();
 };
 
 void tst_EditorConnection::init()
@@ -278,6 +324,20 @@ void tst_EditorConnection::midiRoundTripSurvivesReconnection()
         QCOMPARE(component->MPDisconnect(), S_OK);
     }
     input.setFilter(nullptr);
+}
+
+void tst_EditorConnection::portRefreshCallsTheHostWithoutTheOwnerLock()
+{
+    ScriptedMidiHost<ProbingHost> midi;
+    Component component;
+    unsigned int flags = 0;
+    QCOMPARE(component->MPConnect(hostUnknown(midi.host), midi.output, 0, 0, &flags), S_OK);
+    midi.host->probed = component.component;
+    component->refreshPortInformation();
+    midi.host->probed = nullptr;
+    midi.host->joinAskers();
+    QCOMPARE(midi.host->blocked, 0);
+    QVERIFY(midi.host->answered > 0);
 }
 
 QTEST_MAIN(tst_EditorConnection)
