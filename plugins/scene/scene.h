@@ -101,6 +101,13 @@ protected:
     // Moves another plug-in's window into its page as a plain child.
     virtual void embedPageWindow(QWidget *window, QWidget *page);
 
+    // Other plug-ins' windows in the first three pages; null until one came back. Only
+    // followed: each dies with its page, or earlier from outside, and is then asked for
+    // again.
+    QPointer<QWidget> sceneMemoryWindow;
+    QPointer<QWidget> selectiveRecallWindow;
+    QPointer<QWidget> recallSafeWindow;
+
 private:
     struct TChannelGroup;
     static const TChannelGroup kChannelGroups[];
@@ -123,12 +130,4 @@ private:
     // The pair mode last reported, and the way to the GUI thread for the relabelling.
     std::atomic<int> m_pairMode{0};
     CGuiThreadHop_orbix m_pairModeHop;
-
-protected:
-    // Other plug-ins' windows in the first three pages; null until one came back. Only
-    // followed: each dies with its page, or earlier from outside, and is then asked for
-    // again.
-    QPointer<QWidget> sceneMemoryWindow;
-    QPointer<QWidget> selectiveRecallWindow;
-    QPointer<QWidget> recallSafeWindow;
 };
