@@ -63,6 +63,11 @@ void CGuiThreadHop_orbix::request()
         m_courier->post();
 }
 
+void CGuiThreadHop_orbix::requestDeferred()
+{
+    m_courier->post();
+}
+
 bool CGuiThreadHop_orbix::isPending() const
 {
     return m_courier->pending();

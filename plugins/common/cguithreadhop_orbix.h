@@ -29,6 +29,9 @@ public:
     CGuiThreadHop_orbix &operator=(const CGuiThreadHop_orbix &) = delete;
 
     void request();
+    // Posts the work even from the GUI thread, once per burst: a burst of reports made on
+    // the GUI thread (a model's first reports, a dump it applies) then costs one run.
+    void requestDeferred();
     // A marshalled call is on its way.
     bool isPending() const;
 

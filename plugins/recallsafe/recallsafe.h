@@ -1,0 +1,219 @@
+#pragma once
+
+#include <cguithreadhop_orbix.h>
+#include <hresult.h>
+
+#include <QColor>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+
+class CGrid_orbix;
+class CNameEditor_orbix;
+class COnOffButton_orbix;
+class IConsoleMemAPI;
+class IMemAPI;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QScrollArea;
+class RecallSafeAddOn;
+
+// The recall safe window's form: which parameter groups a scene recall leaves alone, per
+// input channel and head amp (input grid), per output channel (output grid) and for the
+// other blocks (DCA, GEQ, effects, mute master), with the safe key mode, the output
+// isolation switch and its setup, and the paste of the selective recall parameters.
+// A fixed page of 800 x 555 pixels on one background picture that carries the headings.
+class RecallSafe : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RecallSafe(QWidget *parent = nullptr, const char *name = nullptr, Qt::WindowFlags flags = {});
+    ~RecallSafe() override;
+
+    // The console model and the plug-in object of the window; none in the form.
+    virtual IMemAPI *getMemAPI() const;
+    virtual RecallSafeAddOn *addOn() const;
+
+    // Scrolls the area so that the grid's cell at (column, row) is seen.
+    virtual void ensureCellVisible(CGrid_orbix *grid, QScrollArea *area, int column, int row);
+    // Shows and binds GEQ 13-20 for the GEQ units the active effects leave, and EFFECT 1-8
+    // for the active effects; the others lose their address and are hidden.
+    virtual void updateGEQButtons();
+    virtual void updateEffectButtons();
+    // geq_1 to geq_20 for 0-19, eff_1 to eff_8 for 0-7; null otherwise.
+    virtual COnOffButton_orbix *geqButton(int index) const;
+    virtual COnOffButton_orbix *effectButton(int index) const;
+
+    // The text of an input row: the console's channel name (rows 0-63) or the head amp.
+    QString inputRowLabel(int row) const;
+    bool isPairMode() const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // What the window's hosts and tests look at.
+    CGrid_orbix *inputGrid() const { return input_safe_cGrid; }
+    CGrid_orbix *outputGrid() const { return output_safe_cGrid; }
+    QScrollArea *inputScrollView() const { return m_inputScroll; }
+    QScrollArea *outputScrollView() const { return m_outputScroll; }
+    const QList<QLabel *> &inputLabelList() const { return inputLabels; }
+    const QList<QLabel *> &outputLabelList() const { return outputLabels; }
+    const QList<COnOffButton_orbix *> &otherSafeButtonList() const { return otherSafeButtons; }
+    const QList<COnOffButton_orbix *> &headAmpSafeButtonList() const { return headAmpSafeButtons; }
+    // The HA SAFE button of an input channel row (0-63); null for other rows.
+    COnOffButton_orbix *channelHeadAmpSafeButton(int row) const;
+    int inputCursor() const { return inputCursorRow; }
+    int outputCursor() const { return outputCursorRow; }
+
+    // Label colours: normal and highlighted text of input channel, head-amp and output rows.
+    static QColor labelTextColour(bool output, int row, bool highlighted);
+
+public slots:
+    // Start-up with the console model; the argument is not used.
+    virtual void postInitialize(int);
+    virtual void inputCursorMoved(int column, int row);
+    virtual void outputCursorMoved(int column, int row);
+    virtual void other_set_all_clicked();
+    virtual void other_clr_all_clicked();
+    virtual void input_set_all_ha_safe_onoff_clicked();
+    virtual void input_clr_all_ha_safe_onoff_clicked();
+    virtual void input_set_all_ch_safe_onoff_clicked();
+    virtual void input_clr_all_ch_safe_onoff_clicked();
+    virtual void input_set_all_all_clicked();
+    virtual void input_clr_all_all_clicked();
+    virtual void input_set_all_att_clicked();
+    virtual void input_clr_all_att_clicked();
+    virtual void input_set_all_eq_clicked();
+    virtual void input_clr_all_eq_clicked();
+    virtual void input_set_all_gate_clicked();
+    virtual void input_clr_all_gate_clicked();
+    virtual void input_set_all_comp_clicked();
+    virtual void input_clr_all_comp_clicked();
+    virtual void input_set_all_delay_clicked();
+    virtual void input_clr_all_delay_clicked();
+    virtual void input_set_all_fader_clicked();
+    virtual void input_clr_all_fader_clicked();
+    virtual void input_set_all_on_clicked();
+    virtual void input_clr_all_on_clicked();
+    virtual void input_set_all_mixsend_clicked();
+    virtual void input_clr_all_mixsend_clicked();
+    virtual void output_set_all_ch_safe_onoff_clicked();
+    virtual void output_clr_all_ch_safe_onoff_clicked();
+    virtual void output_set_all_all_clicked();
+    virtual void output_clr_all_all_clicked();
+    virtual void output_set_all_eq_clicked();
+    virtual void output_clr_all_eq_clicked();
+    virtual void output_set_all_comp_clicked();
+    virtual void output_clr_all_comp_clicked();
+    virtual void output_set_all_delay_clicked();
+    virtual void output_clr_all_delay_clicked();
+    virtual void output_set_all_fader_clicked();
+    virtual void output_clr_all_fader_clicked();
+    virtual void output_set_all_on_clicked();
+    virtual void output_clr_all_on_clicked();
+    virtual void output_set_all_tomatrix_clicked();
+    virtual void output_clr_all_tomatrix_clicked();
+    virtual void output_set_all_chtomix_clicked();
+    virtual void output_clr_all_chtomix_clicked();
+    // Watcher slots: any thread; their work reaches the widgets on the GUI thread.
+    virtual void slotInputPatchChange();
+    virtual void slotPairModeChange();
+    virtual void updateInputGrid(int);
+    virtual void updateOutputGrid(int);
+    virtual void inputGridKbCursorMoved(int column, int row);
+    virtual void outputGridKbCursorMoved(int column, int row);
+    virtual void selectiveRecallSafeModeChanged(int mode);
+    virtual void paste_clicked();
+    virtual HRESULT output_isolation_setup_clicked();
+    virtual void numActiveFxChanged(int);
+
+protected slots:
+    virtual void languageChange();
+
+protected:
+    // Binds each channel row's HA SAFE button to the head amp its channel is patched to.
+    void rebindHeadAmpSafeButtons(IMemAPI *model);
+    void bindHeadAmpSafeButton(COnOffButton_orbix *button, int channel);
+
+    QGridLayout *RecallSafeLayout;
+    QFrame *background;
+    COnOffButton_orbix *safeKeyModeHaCh;
+    COnOffButton_orbix *safeKeyModeCh;
+    COnOffButton_orbix *outputIsolateOnOff;
+    COnOffButton_orbix *outputIsolateSetup;
+    COnOffButton_orbix *paste;
+    COnOffButton_orbix *dca_name;
+    COnOffButton_orbix *mutemaster;
+    QFrame *midiremote_and_plugin_frame;
+    QFrame *input_frame;
+    QFrame *input_frame_2;
+    QFrame *input_labels_frame;
+    CGrid_orbix *input_safe_cGrid;
+    QFrame *output_frame;
+    QFrame *output_frame_2;
+    QFrame *output_labels_frame;
+    CGrid_orbix *output_safe_cGrid;
+
+private:
+    struct TColumnCommand;
+    static const TColumnCommand kColumnCommands[];
+
+    void buildTopRow();
+    void buildOtherBlock();
+    void buildArea(bool output);
+    void buildRowWidgets();
+    void buildCommandButtons();
+    COnOffButton_orbix *rowButton(QWidget *parent, const QString &name, int row, int x);
+    void setColumn(bool output, int column, bool on);
+    // The labels of an area in their normal colours, or the one row highlighted.
+    void showLabel(bool output, int row, bool highlighted);
+    void moveCursor(bool output, int row);
+    void makeInputLabels();
+    void relabelInputRows();
+    void repaintGrid(CGrid_orbix *grid);
+    void showPasteEnabled();
+    void showActiveEffects();
+    void applyHeadAmpBinding();
+
+    std::array<COnOffButton_orbix *, 8> m_dca{};
+    std::array<COnOffButton_orbix *, 20> m_geq{};
+    std::array<COnOffButton_orbix *, 8> m_effects{};
+    std::array<COnOffButton_orbix *, 8> m_midiRemoteAndPlugIns{};
+    QScrollArea *m_inputScroll = nullptr;
+    QScrollArea *m_outputScroll = nullptr;
+
+    QList<COnOffButton_orbix *> otherSafeButtons;
+    // HA SAFE of the channel rows, 0-47 and 48-63.
+    QList<COnOffButton_orbix *> channelHeadAmpSafeButtons;
+    QList<COnOffButton_orbix *> channelHeadAmpSafeButtons2;
+    QList<COnOffButton_orbix *> headAmpSafeButtons;
+    QList<COnOffButton_orbix *> inputSafeButtons;
+    QList<COnOffButton_orbix *> outputSafeButtons;
+    QList<CNameEditor_orbix *> inputNameEditors;
+    QList<CNameEditor_orbix *> outputNameEditors;
+    QList<QLabel *> inputLabels;
+    QList<QLabel *> outputLabels;
+    int inputCursorRow = 0;
+    int outputCursorRow = 0;
+    QPixmap m_rowButtonPicture;
+
+    // The watchers of the attached model; replaced, not added to, by another model.
+    QPointer<QObject> m_watchers;
+    // Held only while the channel rows' head-amp buttons are bound.
+    IMemAPI *m_bindingModel = nullptr;
+    IConsoleMemAPI *m_bindingConsole = nullptr;
+
+    // The selective recall mode last reported (any thread).
+    std::atomic<int> m_selectiveMode{0};
+    CGuiThreadHop_orbix m_patchHop;
+    CGuiThreadHop_orbix m_pairModeHop;
+    CGuiThreadHop_orbix m_inputGridHop;
+    CGuiThreadHop_orbix m_outputGridHop;
+    CGuiThreadHop_orbix m_selectiveModeHop;
+    CGuiThreadHop_orbix m_activeEffectsHop;
+};
