@@ -15,8 +15,8 @@ constexpr TModuleRange kOutputModules[] = {{0, 23}, {24, 31}, {32, 35}};
 constexpr int kOutputModuleCount = int(std::size(kOutputModules));
 
 constexpr int kChannelNameTable = 23;
-constexpr int kFirstADRow = kInputChannels;          // A/D inputs 1-48
-constexpr int kFirstStereoADRow = kFirstADRow + 48;  // stereo A/D inputs 1-4, L and R
+constexpr int kFirstADRow = kInputChannels; // A/D inputs 1-48
+constexpr int kFirstStereoADRow = kFirstADRow + 48; // stereo A/D inputs 1-4, L and R
 constexpr int kFirstExternalRow = kFirstStereoADRow + 8; // external units 1-8, ports 1-8
 
 } // namespace

@@ -47,6 +47,10 @@ const QColor kLabelBackgroundHighlighted(204, 204, 204);
 const QColor kInputNameText(0, 255, 0);
 const QColor kOutputNameText(255, 165, 165);
 const QColor kNameBackground(30, 20, 49);
+// The grids' cells: dark wells with a lighter edge, on the page's colour.
+const QColor kCellWell(24, 25, 34);
+const QColor kCellEdge(84, 88, 112);
+const QColor kCellGround(35, 37, 47);
 
 // The fixed page. The design asked for a minimum one pixel higher than its maximum.
 const QSize kPageSize(800, 555);
@@ -76,7 +80,7 @@ struct TPasteStep
     int parameters;
 };
 constexpr TPasteStep kPasteSteps[] = {
-    {6, 251, 0, 64, 2}, {7, 252, 0, 24, 2}, {8, 253, 0, 8, 2}, {9, 254, 0, 4, 2}, {12, 257, 0, 8, 1},
+    {6, 251, 0, 64, 2}, {7, 252, 0, 24, 2},  {8, 253, 0, 8, 2},  {9, 254, 0, 4, 2},  {12, 257, 0, 8, 1},
     {13, 258, 0, 1, 1}, {11, 256, 0, 20, 1}, {10, 255, 0, 8, 1}, {14, 259, 0, 8, 1}, {13, 258, 1, 1, 1},
 };
 
@@ -86,8 +90,7 @@ constexpr int kConverterPortModule = 167;
 constexpr int kUserGEQs = 12;
 constexpr int kEffects = 8;
 
-template<class Visit>
-void forEachPasteCopy(Visit visit)
+template<class Visit> void forEachPasteCopy(Visit visit)
 {
     for (const TPasteStep &step : kPasteSteps) {
         for (int element = step.firstElement; element < step.firstElement + step.elements; ++element) {
@@ -108,8 +111,8 @@ public:
     {
         const int answer = NS_Utilities::promptProvider().message(
             m_form, NS_Utilities::IPromptProvider_orbix::Question, QObject::tr("Confirmation"),
-            QObject::tr("Paste SELECTIVE RECALL Parameters to RECALL SAFE?"), {QObject::tr("OK"), QObject::tr("Cancel")},
-            1, 1);
+            QObject::tr("Paste SELECTIVE RECALL Parameters to RECALL SAFE?"),
+            {QObject::tr("OK"), QObject::tr("Cancel")}, 1, 1);
         return answer == 0;
     }
 
@@ -193,11 +196,11 @@ struct RecallSafe::TColumnCommand
 };
 
 const RecallSafe::TColumnCommand RecallSafe::kColumnCommands[] = {
-    {false, 0, "all", 143, 28},     {false, 1, "att", 173, 13},      {false, 2, "eq", 188, 13},
-    {false, 3, "gate", 203, 13},    {false, 4, "comp", 218, 13},     {false, 5, "delay", 233, 13},
-    {false, 6, "fader", 248, 13},   {false, 7, "on", 263, 13},       {false, 8, "mixsend", 278, 13},
-    {true, 0, "all", 447, 28},      {true, 1, "eq", 477, 13},        {true, 2, "comp", 492, 13},
-    {true, 3, "delay", 507, 13},    {true, 4, "fader", 522, 13},     {true, 5, "on", 537, 13},
+    {false, 0, "all", 143, 28},     {false, 1, "att", 173, 13},    {false, 2, "eq", 188, 13},
+    {false, 3, "gate", 203, 13},    {false, 4, "comp", 218, 13},   {false, 5, "delay", 233, 13},
+    {false, 6, "fader", 248, 13},   {false, 7, "on", 263, 13},     {false, 8, "mixsend", 278, 13},
+    {true, 0, "all", 447, 28},      {true, 1, "eq", 477, 13},      {true, 2, "comp", 492, 13},
+    {true, 3, "delay", 507, 13},    {true, 4, "fader", 522, 13},   {true, 5, "on", 537, 13},
     {true, 6, "tomatrix", 552, 13}, {true, 7, "chtomix", 574, 13},
 };
 
@@ -300,8 +303,9 @@ void RecallSafe::buildOtherBlock()
     setBackgroundPicture(midiremote_and_plugin_frame, "lumo_recl_bak_midiremote_and_plugin.png");
     for (int i = 0; i < 4; ++i) {
         const QChar letter(u'a' + i);
-        m_midiRemoteAndPlugIns[i] = fixedButton(midiremote_and_plugin_frame, QStringLiteral("midiremote_%1").arg(letter),
-                                                {22 * i, 18, 16, 16}, QStringLiteral("lumo_recl_tsw_%1.png").arg(letter));
+        m_midiRemoteAndPlugIns[i]
+            = fixedButton(midiremote_and_plugin_frame, QStringLiteral("midiremote_%1").arg(letter),
+                          {22 * i, 18, 16, 16}, QStringLiteral("lumo_recl_tsw_%1.png").arg(letter));
         m_midiRemoteAndPlugIns[4 + i]
             = fixedButton(midiremote_and_plugin_frame, QStringLiteral("plugin_%1").arg(i + 1), {22 * i, 67, 16, 16},
                           QStringLiteral("lumo_recl_tsw_%1.png").arg(i + 1));
@@ -342,6 +346,11 @@ void RecallSafe::buildArea(bool output)
     grid->setCursorThickness(4);
     grid->setBallImg(NS_Utilities::loadPixmap(QStringLiteral("lumo_recl_bal_g.png")));
     grid->setOrientation(0);
+    QPalette cells = grid->palette();
+    cells.setColor(QPalette::Base, kCellWell);
+    cells.setColor(QPalette::Mid, kCellEdge);
+    cells.setColor(QPalette::Window, kCellGround);
+    grid->setPalette(cells);
     scroll->setWidget(content);
 
     if (output) {
@@ -375,7 +384,8 @@ void RecallSafe::buildRowWidgets()
     // Head-amp buttons: the channel rows' follow their channel's patch, the head-amp rows'
     // show one head amp each.
     for (int row = 0; row < kInputRows; ++row) {
-        COnOffButton_orbix *button = rowButton(input_labels_frame, QStringLiteral("ha_safe_onoff_%1").arg(row + 1), row, 89);
+        COnOffButton_orbix *button
+            = rowButton(input_labels_frame, QStringLiteral("ha_safe_onoff_%1").arg(row + 1), row, 89);
         if (row < 48) {
             channelHeadAmpSafeButtons.append(button);
         } else if (row < kInputChannels) {
@@ -387,7 +397,8 @@ void RecallSafe::buildRowWidgets()
         }
     }
     for (int row = 0; row < kInputChannels; ++row) {
-        COnOffButton_orbix *button = rowButton(input_labels_frame, QStringLiteral("chsafe_onoff_%1").arg(row + 1), row, 110);
+        COnOffButton_orbix *button
+            = rowButton(input_labels_frame, QStringLiteral("chsafe_onoff_%1").arg(row + 1), row, 110);
         button->setNamedAddress(QString::asprintf("%02XkSetupRecallSafeIn/kRecallSafeOn", row));
         inputSafeButtons.append(button);
     }
@@ -395,7 +406,8 @@ void RecallSafe::buildRowWidgets()
         inputNameEditors.append(nameEditor(input_labels_frame, row, kInputNameText,
                                            QString::asprintf("%02XkNameInputChannel/kNameShort", row)));
     for (int row = 0; row < kOutputChannels; ++row) {
-        COnOffButton_orbix *button = rowButton(output_labels_frame, QStringLiteral("chsafe_onoff_%1").arg(row + 1), row, 89);
+        COnOffButton_orbix *button
+            = rowButton(output_labels_frame, QStringLiteral("chsafe_onoff_%1").arg(row + 1), row, 89);
         button->setNamedAddress(outputSafeOnAddress(row));
         outputSafeButtons.append(button);
     }
@@ -541,8 +553,8 @@ void RecallSafe::postInitialize(int)
         m_watchers = new QObject(this);
         m_watchers->setObjectName(QStringLiteral("watchers"));
         const auto watch = [&](const QString &address, int index, const char *slot) {
-            if (CSimpleNotifier_orbix *notifier = CSimpleNotifier_orbix::Create(*model, this, address, index, slot,
-                                                                                 nullptr, nullptr))
+            if (CSimpleNotifier_orbix *notifier
+                = CSimpleNotifier_orbix::Create(*model, this, address, index, slot, nullptr, nullptr))
                 notifier->setParent(m_watchers);
         };
         for (int element = 0; element < kInputChannels; ++element)
@@ -565,8 +577,7 @@ void RecallSafe::postInitialize(int)
         for (int element = 0; element < 4; ++element)
             watch(QString::asprintf("%02XkSetupRecallSafeStereo/kRecallSafeMode", element), element,
                   SLOT(updateOutputGrid(int)));
-        watch(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeMode"), 0,
-              SLOT(selectiveRecallSafeModeChanged(int)));
+        watch(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeMode"), 0, SLOT(selectiveRecallSafeModeChanged(int)));
         watch(QStringLiteral("00kNumActiveFx/kActiveFx"), 0, SLOT(numActiveFxChanged(int)));
     }
     input_safe_cGrid->setAutoUpdates(true);
@@ -662,8 +673,8 @@ void RecallSafe::updateGEQButtons()
         return;
     const int activeEffects = model->getValue(kActiveEffectsModule, 0, 0, 0, 0);
     for (int j = 0; j < kEffects; ++j)
-        showBound(model, geqButton(kUserGEQs + j), j < kEffects - activeEffects, "%02xkSetupRecallSafeGEQ/kRecallSafeOn",
-                  kUserGEQs + j);
+        showBound(model, geqButton(kUserGEQs + j), j < kEffects - activeEffects,
+                  "%02xkSetupRecallSafeGEQ/kRecallSafeOn", kUserGEQs + j);
 }
 
 void RecallSafe::updateEffectButtons()
@@ -747,49 +758,175 @@ void RecallSafe::setColumn(bool output, int column, bool on)
     (output ? output_safe_cGrid : input_safe_cGrid)->setAllChannelsForField(column, on);
 }
 
-void RecallSafe::other_set_all_clicked() { setSafeButtons(getMemAPI(), otherSafeButtons, 1); }
-void RecallSafe::other_clr_all_clicked() { setSafeButtons(getMemAPI(), otherSafeButtons, 0); }
-void RecallSafe::input_set_all_ha_safe_onoff_clicked() { setSafeButtons(getMemAPI(), headAmpSafeButtons, 1); }
-void RecallSafe::input_clr_all_ha_safe_onoff_clicked() { setSafeButtons(getMemAPI(), headAmpSafeButtons, 0); }
-void RecallSafe::input_set_all_ch_safe_onoff_clicked() { setSafeButtons(getMemAPI(), inputSafeButtons, 1); }
-void RecallSafe::input_clr_all_ch_safe_onoff_clicked() { setSafeButtons(getMemAPI(), inputSafeButtons, 0); }
-void RecallSafe::output_set_all_ch_safe_onoff_clicked() { setSafeButtons(getMemAPI(), outputSafeButtons, 1); }
-void RecallSafe::output_clr_all_ch_safe_onoff_clicked() { setSafeButtons(getMemAPI(), outputSafeButtons, 0); }
+void RecallSafe::other_set_all_clicked()
+{
+    setSafeButtons(getMemAPI(), otherSafeButtons, 1);
+}
+void RecallSafe::other_clr_all_clicked()
+{
+    setSafeButtons(getMemAPI(), otherSafeButtons, 0);
+}
+void RecallSafe::input_set_all_ha_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), headAmpSafeButtons, 1);
+}
+void RecallSafe::input_clr_all_ha_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), headAmpSafeButtons, 0);
+}
+void RecallSafe::input_set_all_ch_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), inputSafeButtons, 1);
+}
+void RecallSafe::input_clr_all_ch_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), inputSafeButtons, 0);
+}
+void RecallSafe::output_set_all_ch_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), outputSafeButtons, 1);
+}
+void RecallSafe::output_clr_all_ch_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), outputSafeButtons, 0);
+}
 
-void RecallSafe::input_set_all_all_clicked() { setColumn(false, 0, true); }
-void RecallSafe::input_clr_all_all_clicked() { setColumn(false, 0, false); }
-void RecallSafe::input_set_all_att_clicked() { setColumn(false, 1, true); }
-void RecallSafe::input_clr_all_att_clicked() { setColumn(false, 1, false); }
-void RecallSafe::input_set_all_eq_clicked() { setColumn(false, 2, true); }
-void RecallSafe::input_clr_all_eq_clicked() { setColumn(false, 2, false); }
-void RecallSafe::input_set_all_gate_clicked() { setColumn(false, 3, true); }
-void RecallSafe::input_clr_all_gate_clicked() { setColumn(false, 3, false); }
-void RecallSafe::input_set_all_comp_clicked() { setColumn(false, 4, true); }
-void RecallSafe::input_clr_all_comp_clicked() { setColumn(false, 4, false); }
-void RecallSafe::input_set_all_delay_clicked() { setColumn(false, 5, true); }
-void RecallSafe::input_clr_all_delay_clicked() { setColumn(false, 5, false); }
-void RecallSafe::input_set_all_fader_clicked() { setColumn(false, 6, true); }
-void RecallSafe::input_clr_all_fader_clicked() { setColumn(false, 6, false); }
-void RecallSafe::input_set_all_on_clicked() { setColumn(false, 7, true); }
-void RecallSafe::input_clr_all_on_clicked() { setColumn(false, 7, false); }
-void RecallSafe::input_set_all_mixsend_clicked() { setColumn(false, 8, true); }
-void RecallSafe::input_clr_all_mixsend_clicked() { setColumn(false, 8, false); }
-void RecallSafe::output_set_all_all_clicked() { setColumn(true, 0, true); }
-void RecallSafe::output_clr_all_all_clicked() { setColumn(true, 0, false); }
-void RecallSafe::output_set_all_eq_clicked() { setColumn(true, 1, true); }
-void RecallSafe::output_clr_all_eq_clicked() { setColumn(true, 1, false); }
-void RecallSafe::output_set_all_comp_clicked() { setColumn(true, 2, true); }
-void RecallSafe::output_clr_all_comp_clicked() { setColumn(true, 2, false); }
-void RecallSafe::output_set_all_delay_clicked() { setColumn(true, 3, true); }
-void RecallSafe::output_clr_all_delay_clicked() { setColumn(true, 3, false); }
-void RecallSafe::output_set_all_fader_clicked() { setColumn(true, 4, true); }
-void RecallSafe::output_clr_all_fader_clicked() { setColumn(true, 4, false); }
-void RecallSafe::output_set_all_on_clicked() { setColumn(true, 5, true); }
-void RecallSafe::output_clr_all_on_clicked() { setColumn(true, 5, false); }
-void RecallSafe::output_set_all_tomatrix_clicked() { setColumn(true, 6, true); }
-void RecallSafe::output_clr_all_tomatrix_clicked() { setColumn(true, 6, false); }
-void RecallSafe::output_set_all_chtomix_clicked() { setColumn(true, 7, true); }
-void RecallSafe::output_clr_all_chtomix_clicked() { setColumn(true, 7, false); }
+void RecallSafe::input_set_all_all_clicked()
+{
+    setColumn(false, 0, true);
+}
+void RecallSafe::input_clr_all_all_clicked()
+{
+    setColumn(false, 0, false);
+}
+void RecallSafe::input_set_all_att_clicked()
+{
+    setColumn(false, 1, true);
+}
+void RecallSafe::input_clr_all_att_clicked()
+{
+    setColumn(false, 1, false);
+}
+void RecallSafe::input_set_all_eq_clicked()
+{
+    setColumn(false, 2, true);
+}
+void RecallSafe::input_clr_all_eq_clicked()
+{
+    setColumn(false, 2, false);
+}
+void RecallSafe::input_set_all_gate_clicked()
+{
+    setColumn(false, 3, true);
+}
+void RecallSafe::input_clr_all_gate_clicked()
+{
+    setColumn(false, 3, false);
+}
+void RecallSafe::input_set_all_comp_clicked()
+{
+    setColumn(false, 4, true);
+}
+void RecallSafe::input_clr_all_comp_clicked()
+{
+    setColumn(false, 4, false);
+}
+void RecallSafe::input_set_all_delay_clicked()
+{
+    setColumn(false, 5, true);
+}
+void RecallSafe::input_clr_all_delay_clicked()
+{
+    setColumn(false, 5, false);
+}
+void RecallSafe::input_set_all_fader_clicked()
+{
+    setColumn(false, 6, true);
+}
+void RecallSafe::input_clr_all_fader_clicked()
+{
+    setColumn(false, 6, false);
+}
+void RecallSafe::input_set_all_on_clicked()
+{
+    setColumn(false, 7, true);
+}
+void RecallSafe::input_clr_all_on_clicked()
+{
+    setColumn(false, 7, false);
+}
+void RecallSafe::input_set_all_mixsend_clicked()
+{
+    setColumn(false, 8, true);
+}
+void RecallSafe::input_clr_all_mixsend_clicked()
+{
+    setColumn(false, 8, false);
+}
+void RecallSafe::output_set_all_all_clicked()
+{
+    setColumn(true, 0, true);
+}
+void RecallSafe::output_clr_all_all_clicked()
+{
+    setColumn(true, 0, false);
+}
+void RecallSafe::output_set_all_eq_clicked()
+{
+    setColumn(true, 1, true);
+}
+void RecallSafe::output_clr_all_eq_clicked()
+{
+    setColumn(true, 1, false);
+}
+void RecallSafe::output_set_all_comp_clicked()
+{
+    setColumn(true, 2, true);
+}
+void RecallSafe::output_clr_all_comp_clicked()
+{
+    setColumn(true, 2, false);
+}
+void RecallSafe::output_set_all_delay_clicked()
+{
+    setColumn(true, 3, true);
+}
+void RecallSafe::output_clr_all_delay_clicked()
+{
+    setColumn(true, 3, false);
+}
+void RecallSafe::output_set_all_fader_clicked()
+{
+    setColumn(true, 4, true);
+}
+void RecallSafe::output_clr_all_fader_clicked()
+{
+    setColumn(true, 4, false);
+}
+void RecallSafe::output_set_all_on_clicked()
+{
+    setColumn(true, 5, true);
+}
+void RecallSafe::output_clr_all_on_clicked()
+{
+    setColumn(true, 5, false);
+}
+void RecallSafe::output_set_all_tomatrix_clicked()
+{
+    setColumn(true, 6, true);
+}
+void RecallSafe::output_clr_all_tomatrix_clicked()
+{
+    setColumn(true, 6, false);
+}
+void RecallSafe::output_set_all_chtomix_clicked()
+{
+    setColumn(true, 7, true);
+}
+void RecallSafe::output_clr_all_chtomix_clicked()
+{
+    setColumn(true, 7, false);
+}
 
 void RecallSafe::paste_clicked()
 {

@@ -137,7 +137,7 @@ protected slots:
 
 protected:
     // Binds each channel row's HA SAFE button to the head amp its channel is patched to.
-    void rebindHeadAmpSafeButtons(IMemAPI *model);
+    virtual void rebindHeadAmpSafeButtons(IMemAPI *model);
     void bindHeadAmpSafeButton(COnOffButton_orbix *button, int channel);
 
     QGridLayout *RecallSafeLayout;
