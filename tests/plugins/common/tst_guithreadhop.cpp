@@ -129,6 +129,22 @@ private slots:
         QVERIFY(!hop.isPending());
     }
 
+    // A deferred burst on the GUI thread: nothing runs until the events are delivered, then
+    // the work runs once.
+    void guiThreadDeferredBurstRunsOnce()
+    {
+        int runs = 0;
+        CGuiThreadHop_orbix hop([&] { ++runs; });
+        for (int i = 0; i < 64; ++i)
+            hop.requestDeferred();
+        QCOMPARE(runs, 0);
+        QVERIFY(hop.isPending());
+        QTRY_COMPARE(runs, 1);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(runs, 1);
+        QVERIFY(!hop.isPending());
+    }
+
     // The window closes with a call on its way: the call finds nothing to run.
     void hopDyingFirstDropsItsCall()
     {
