@@ -58,9 +58,10 @@ constexpr TCatalogueParameter slotCard[] = {value(0, "kSlotCardID", 0, 255)};
 // A channel's safe switch and its word of safe parameter groups, one bit per group.
 constexpr TCatalogueParameter recallSafe[] = {value(0, "kRecallSafeOn", 0, 1), value(1, "kRecallSafeMode", 0, 1023)};
 constexpr TCatalogueParameter recallSafeOn[] = {value(0, "kRecallSafeOn", 0, 1)};
-// Selective recall on or off, and its key mode: 1 safe parameters, 2 recall parameters.
+// Selective recall on or off, and its selection mode: 0 the chosen groups are safe, 1 they
+// are recalled. The recall safe window's paste is offered only in mode 0.
 constexpr TCatalogueParameter recallSafeMaster[] = {value(0, "kRecallSafeOn", 0, 1),
-                                                    value(1, "kRecallSafeMode", 1, 2, 1)};
+                                                    value(1, "kRecallSafeMode", 0, 1)};
 constexpr TCatalogueParameter isolate[] = {value(0, "kIsolateOn", 0, 1), value(1, "kIsolateMode", 0, 1023)};
 constexpr TCatalogueParameter outputIsolate[] = {value(0, "kOutputIsolate", 0, 1)};
 constexpr TCatalogueParameter outputPair[] = {value(0, "kPair", 0, 1)};

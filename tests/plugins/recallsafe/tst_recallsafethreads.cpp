@@ -60,7 +60,7 @@ private slots:
             for (int channel = 0; channel < 64; ++channel)
                 f.link.model.setValue(patch, 0, channel, InputSources::kFirstAD + channel % 48, kFromConsole, 0);
             f.link.model.setValue(moduleOf("kSetupPairMode"), 0, 0, 1, kFromConsole, 0);
-            f.link.model.setValue(moduleOf("kSceneRecallSafeMaster"), 0, 0, 1, kFromConsole, 0);
+            f.link.model.setValue(moduleOf("kSceneRecallSafeMaster"), 1, 0, 1, kFromConsole, 0);
             f.link.model.setValue(117, 0, 0, 2, kFromConsole, 0);
         });
         console.join();

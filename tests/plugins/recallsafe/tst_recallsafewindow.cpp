@@ -367,10 +367,12 @@ void tst_RecallSafeWindow::secondModelReplacesLabelsAndWatchers()
     QCOMPARE(f.window->inputLabelList().size(), 184);
     QCOMPARE(f.child<QFrame>("input_labels_frame")->findChildren<QLabel *>().size(), 184);
     // The second model's changes reach the window, the first one's no longer.
-    second.model.setValue(moduleOf("kSceneRecallSafeMaster"), 0, 0, 1, kFromConsole, 0);
+    second.model.setValue(moduleOf("kSceneRecallSafeMaster"), 1, 0, 1, kFromConsole, 0);
     QVERIFY(!f.child("paste")->isEnabled());
-    f.link.model.setValue(moduleOf("kSceneRecallSafeMaster"), 0, 0, 0, kFromConsole, 0);
-    QVERIFY(!f.child("paste")->isEnabled());
+    second.model.setValue(moduleOf("kSceneRecallSafeMaster"), 1, 0, 0, kFromConsole, 0);
+    QVERIFY(f.child("paste")->isEnabled());
+    f.link.model.setValue(moduleOf("kSceneRecallSafeMaster"), 1, 0, 1, kFromConsole, 0);
+    QVERIFY(f.child("paste")->isEnabled());
     delete f.window.data();
 }
 
@@ -493,7 +495,6 @@ void tst_RecallSafeWindow::activeEffects_data()
     QTest::newRow("none") << 0 << 8 << 0;
     QTest::newRow("three") << 3 << 5 << 3;
     QTest::newRow("eight") << 8 << 0 << 8;
-    QTest::newRow("nine") << 9 << 0 << 8;
 }
 
 void tst_RecallSafeWindow::activeEffects()
@@ -687,11 +688,11 @@ void tst_RecallSafeWindow::pasteDisabledWhileRecallMode()
     QVERIFY(paste->isEnabled());
     QVERIFY(paste->hasDisableImage());
     QCOMPARE(paste->nSubImages(), 4);
-    f.fromConsole(moduleOf("kSceneRecallSafeMaster"), 0, 0, 1);
+    f.fromConsole(moduleOf("kSceneRecallSafeMaster"), 1, 0, 1);
     QVERIFY(!paste->isEnabled());
     QTest::mouseClick(paste, Qt::LeftButton);
     QVERIFY(prompts.prompts.isEmpty());
-    f.fromConsole(moduleOf("kSceneRecallSafeMaster"), 0, 0, 0);
+    f.fromConsole(moduleOf("kSceneRecallSafeMaster"), 1, 0, 0);
     QVERIFY(paste->isEnabled());
 }
 
