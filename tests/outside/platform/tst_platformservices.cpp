@@ -1,5 +1,6 @@
 #include <bundles.h>
 #include <folders.h>
+#include <hostwindows.h>
 #include <keymodifiers.h>
 #include <orbixbundle.h>
 #include <testbundle.h>
@@ -168,6 +169,31 @@ private Q_SLOTS:
         QCOMPARE(FSFindFolder(kUserDomain, kDocumentsFolderType, false, &path), noErr);
         QCOMPARE(QString::fromStdString(path), QDir::homePath() + "/Papers");
         QVERIFY(dirs.remove());
+    }
+    void hostWindowRecords()
+    {
+        WindowRef window = nullptr;
+        QCOMPARE(CreateHostWindow(Rect{20, 10, 20, 50}, &window), paramErr); // no height
+        QVERIFY(!window);
+        QCOMPARE(CreateHostWindow(Rect{20, 10, 220, 310}, &window), noErr);
+        const std::uintptr_t id = GetHostWindowId(window);
+        QCOMPARE(HostWindowFromId(id), window);
+
+        Rect bounds;
+        QCOMPARE(GetWindowBounds(window, kWindowContentRgn, &bounds), noErr);
+        QCOMPARE((QList<int>{bounds.top, bounds.left, bounds.bottom, bounds.right}), (QList<int>{20, 10, 220, 310}));
+        QCOMPARE(SetWindowBounds(window, kWindowContentRgn, Rect{5, 6, 105, 206}), noErr);
+        QCOMPARE(GetWindowBounds(window, kWindowStructureRgn, &bounds), noErr);
+        QCOMPARE(bounds.left, 6);
+        QCOMPARE(GetWindowBounds(window, WindowRegionCode(7), &bounds), paramErr);
+        QCOMPARE(SetWindowBounds(window, kWindowContentRgn, Rect{5, 6, 5, 206}), paramErr);
+
+        QCOMPARE(DisposeHostWindow(window), noErr);
+        // A stale or made-up id names nothing and is never read through.
+        QVERIFY(!HostWindowFromId(id));
+        QVERIFY(!HostWindowFromId(0x1234));
+        QCOMPARE(GetWindowBounds(window, kWindowContentRgn, &bounds), errInvalidWindowRef);
+        QCOMPARE(DisposeHostWindow(window), errInvalidWindowRef);
     }
 };
 
