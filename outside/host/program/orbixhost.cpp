@@ -1,0 +1,443 @@
+#include "orbixhost.h"
+
+#include "orbixhostscript.h"
+
+#include <chostasyncoutput.h>
+#include <chostconsolelink.h>
+#include <chostmemorystream.h>
+#include <chostmidithread.h>
+#include <chostobject.h>
+#include <csimulatedconsole.h>
+#include <hostevents.h>
+#include <hostloop.h>
+#include <hostwindows.h>
+#include <impeventfilter.h>
+#include <impinitialise.h>
+#include <impservices.h>
+#include <ipropertypage.h>
+#include <orbixsettings.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QWidget>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
+
+namespace {
+
+// The console's ports as the host lists them: what the editor receives comes in on the
+// input, what it sends goes out on the output.
+const QUuid kConsoleInputPort{QStringLiteral("{6f1e2d3c-4b5a-4978-8a6b-5c4d3e2f1a01}")};
+const QUuid kConsoleOutputPort{QStringLiteral("{6f1e2d3c-4b5a-4978-8a6b-5c4d3e2f1b01}")};
+constexpr std::uint32_t kConsoleInputRef = 1;
+constexpr std::uint32_t kConsoleOutputRef = 2;
+
+// The type id under which a host asks the component factory for the property page.
+constexpr V_GUID_orbix kPropertyPageType = IID_IPropertyPage_orbix;
+// Where the page's host window opens on the screen, and its size.
+constexpr int kWindowLeft = 40;
+constexpr int kWindowTop = 40;
+constexpr int kPageWidth = 996;
+constexpr int kPageHeight = 716;
+// How long the host waits for the editor's application to end before it unloads.
+constexpr int kQuitTimeoutMs = 5000;
+// Session files beyond this are not the editor's (its stream holds at most 16 MiB).
+constexpr qint64 kMaxSessionFile = 0x1000000 + 4;
+
+std::atomic<bool> quitRequested{false};
+
+extern "C" void requestQuit(int)
+{
+    quitRequested = true;
+}
+
+QString defaultBundle()
+{
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return QString::fromStdString((exe.parent_path().parent_path() / "orbix.bundle").string());
+}
+
+QString hex(HRESULT result)
+{
+    return QStringLiteral("0x%1").arg(quint32(result), 8, 16, QLatin1Char('0'));
+}
+
+template <class Interface>
+Interface *query(IUnknown *object, REFIID iid)
+{
+    void *answer = nullptr;
+    if (!object || object->QueryInterface(iid, &answer) != S_OK)
+        return nullptr;
+    return static_cast<Interface *>(answer);
+}
+
+void report(const QString &text)
+{
+    std::fprintf(stderr, "orbix-host: %s\n", qPrintable(text));
+}
+
+} // namespace
+
+std::optional<TOrbixHostOptions> parseOrbixHostArguments(const QStringList &arguments, QString *error)
+{
+    TOrbixHostOptions options;
+    options.bundle = defaultBundle();
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.help = true;
+            continue;
+        }
+        QString *value = nullptr;
+        if (argument == QLatin1String("--bundle"))
+            value = &options.bundle;
+        else if (argument == QLatin1String("--session"))
+            value = &options.session;
+        else if (argument == QLatin1String("--script"))
+            value = &options.script;
+        if (!value) {
+            *error = QStringLiteral("unknown argument '%1'").arg(argument);
+            return std::nullopt;
+        }
+        if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
+            *error = QStringLiteral("%1 needs a value").arg(argument);
+            return std::nullopt;
+        }
+        *value = arguments.at(++i);
+    }
+    return options;
+}
+
+QString orbixHostUsage()
+{
+    return QStringLiteral(
+        "Usage: orbix-host [--bundle DIR] [--session FILE] [--script FILE]\n"
+        "\n"
+        "Loads the ORBIX editor from its bundle as a host application does, connects it\n"
+        "to a simulated console through the host's MIDI and shows it in a window.\n"
+        "\n"
+        "  --bundle DIR     the editor's bundle (default: orbix.bundle beside bin/)\n"
+        "  --session FILE   load the session from FILE at start when it exists, and\n"
+        "                   save it there when the host quits\n"
+        "  --script FILE    run the commands in FILE instead of waiting for the user,\n"
+        "                   then quit (exit code 1 when a command fails)\n"
+        "  --help           show this text\n"
+        "\n"
+        "Quit with Ctrl+C in the terminal or by closing the window.\n");
+}
+
+struct COrbixHost::Private
+{
+    TOrbixHostOptions options;
+    void *library = nullptr;
+    IUnknown *component = nullptr;
+    IPropertyPage *page = nullptr;
+    IMPEventFilter *eventFilter = nullptr;
+    NS_Platform::WindowRef hostWindow = nullptr;
+
+    CHostObject_orbix *hostObject = nullptr;
+    CHostAsyncOutput_orbix *output = nullptr;
+    std::unique_ptr<CHostMidiThread_orbix> input;
+    std::unique_ptr<CSimulatedConsole_orbix> console;
+    std::unique_ptr<CHostConsoleLink_orbix> link;
+    bool connected = false;
+
+    bool load();
+    void startMidi();
+    bool connect();
+    bool activate();
+    void deactivate();
+    bool saveSession(const QString &path);
+    bool loadSession(const QString &path);
+    void shutdown();
+    bool waitForQuit();
+};
+
+COrbixHost::COrbixHost(TOrbixHostOptions options)
+    : d(std::make_unique<Private>())
+{
+    d->options = std::move(options);
+}
+
+COrbixHost::~COrbixHost() = default;
+
+bool COrbixHost::Private::load()
+{
+    const QString path = options.bundle + QStringLiteral("/Contents/Linux/liborbix_genericeditor.so");
+    if (!QFileInfo(options.bundle + QStringLiteral("/Contents/Info.plist")).isFile() || !QFileInfo(path).isFile()) {
+        report(QStringLiteral("no editor bundle at '%1' (looked for %2)").arg(options.bundle, path));
+        return false;
+    }
+    library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        report(QStringLiteral("cannot load the editor: %1").arg(QString::fromLocal8Bit(dlerror())));
+        return false;
+    }
+    using Factory = void *(*)(void *, const V_GUID_orbix &);
+    auto factory = reinterpret_cast<Factory>(dlsym(library, "MacLoaderFactory"));
+    if (!factory) {
+        report(QStringLiteral("the editor library has no MacLoaderFactory"));
+        return false;
+    }
+    component = static_cast<IUnknown *>(factory(nullptr, IID_IMPInitialise_orbix));
+    auto *pageObject = static_cast<IUnknown *>(factory(nullptr, kPropertyPageType));
+    page = query<IPropertyPage>(pageObject, IID_IPropertyPage_orbix);
+    if (pageObject)
+        pageObject->Release();
+    if (!component || !page) {
+        report(QStringLiteral("the editor's factory made no component or no page"));
+        return false;
+    }
+    IUnknown *objects[] = {component};
+    return page->SetObjects(1, objects) == S_OK;
+}
+
+void COrbixHost::Private::startMidi()
+{
+    hostObject = new CHostObject_orbix;
+    hostObject->setPorts(false, {{kConsoleInputRef, kConsoleInputPort, QStringLiteral("ORBIX console (simulated)")}});
+    hostObject->setPorts(true, {{kConsoleOutputRef, kConsoleOutputPort, QStringLiteral("ORBIX console (simulated)")}});
+    output = new CHostAsyncOutput_orbix;
+    input = std::make_unique<CHostMidiThread_orbix>();
+    console = std::make_unique<CSimulatedConsole_orbix>();
+    link = std::make_unique<CHostConsoleLink_orbix>(*console, *output, kConsoleOutputRef, *input, kConsoleInputRef);
+
+    // With no ports chosen yet, the simulated console's are the editor's, so it works
+    // without hardware from the first start.
+    QSettings settings(QSettings::UserScope, QString::fromLatin1(kOrbixSettingsOrganisation),
+                       QString::fromLatin1(kOrbixSettingsProduct));
+    for (const auto &[key, port] : {std::pair{"/preferences/enum8", kConsoleInputPort},
+                                    std::pair{"/preferences/enum9", kConsoleOutputPort}}) {
+        const QString stored = settings.value(QLatin1String(key)).toString();
+        if (QUuid::fromString(stored).isNull())
+            settings.setValue(QLatin1String(key), port.toString());
+    }
+}
+
+bool COrbixHost::Private::connect()
+{
+    auto *initialise = query<IMPInitialise>(component, IID_IMPInitialise_orbix);
+    if (!initialise)
+        return false;
+    unsigned int flags = 0;
+    const HRESULT result = initialise->MPConnect(hostObject, output, 0, 0, &flags);
+    initialise->Release();
+    if (FAILED(result)) {
+        report(QStringLiteral("the editor did not connect (%1)").arg(hex(result)));
+        return false;
+    }
+    connected = true;
+    eventFilter = query<IMPEventFilter>(component, IID_IMPEventFilter_orbix);
+    if (eventFilter)
+        input->setFilter(eventFilter);
+    // The model goes online once the console has spoken: ask it for its state now, so
+    // that edits reach the console from the first click.
+    if (auto *services = query<IMPServices>(component, IID_IMPServices_orbix)) {
+        services->MPSynchronize(true, 0, 0);
+        services->Release();
+    }
+    return true;
+}
+
+bool COrbixHost::Private::activate()
+{
+    if (!hostWindow) {
+        const NS_Platform::Rect bounds{kWindowTop, kWindowLeft, kWindowTop + kPageHeight, kWindowLeft + kPageWidth};
+        if (NS_Platform::CreateHostWindow(bounds, &hostWindow) != NS_Platform::noErr)
+            return false;
+    }
+    IUnknown *objects[] = {component};
+    page->SetObjects(1, objects);
+    const RECT rect{0, 0, kPageWidth, kPageHeight};
+    HRESULT result = page->Activate(NS_Platform::GetHostWindowId(hostWindow), &rect, false);
+    if (result == S_OK)
+        result = page->Show(1);
+    if (result != S_OK) {
+        report(QStringLiteral("the editor's page did not show (%1)").arg(hex(result)));
+        return false;
+    }
+    // The host window is the active one now; the editor hears of it through the host's
+    // event chain.
+    NS_Platform::HostEvent activated{NS_Platform::kEventClassWindow, 5};
+    NS_Platform::SendEventToApplication(&activated);
+    return true;
+}
+
+void COrbixHost::Private::deactivate()
+{
+    if (page) {
+        page->Show(0);
+        page->Deactivate();
+    }
+}
+
+bool COrbixHost::Private::saveSession(const QString &path)
+{
+    auto *persist = query<IPersistStream>(component, IID_IPersistStream_orbix);
+    if (!persist)
+        return false;
+    auto *stream = new CHostMemoryStream_orbix;
+    const HRESULT result = persist->Save(stream, true);
+    persist->Release();
+    const QByteArray bytes = stream->contents();
+    stream->Release();
+    if (result != S_OK) {
+        report(QStringLiteral("the session was not saved to '%1' (%2); the file is unchanged").arg(path, hex(result)));
+        return false;
+    }
+    // The old file stays whole until the new one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        report(QStringLiteral("cannot write the session file '%1': %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool COrbixHost::Private::loadSession(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("cannot read the session file '%1': %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.size() > kMaxSessionFile) {
+        report(QStringLiteral("'%1' is too large to be a session").arg(path));
+        return false;
+    }
+    auto *persist = query<IPersistStream>(component, IID_IPersistStream_orbix);
+    if (!persist)
+        return false;
+    auto *stream = new CHostMemoryStream_orbix(file.readAll());
+    const HRESULT result = persist->Load(stream);
+    persist->Release();
+    stream->Release();
+    if (result != S_OK) {
+        report(QStringLiteral("the session in '%1' could not be loaded (%2)").arg(path, hex(result)));
+        return false;
+    }
+    return true;
+}
+
+bool COrbixHost::Private::waitForQuit()
+{
+    // The editor's application ends on a tick of the host's loop after the last use is
+    // gone; only then may its library go.
+    return NS_Platform::RunEventLoopUntil(
+        [] { return !QCoreApplication::instance() && NS_Platform::InstalledEventLoopTimerCount() == 0; },
+        kQuitTimeoutMs);
+}
+
+void COrbixHost::Private::shutdown()
+{
+    // The host's order: the page goes, the input stops, the component is disconnected
+    // and released, the application ends, and only then is the library unloaded.
+    deactivate();
+    if (page) {
+        page->Release();
+        page = nullptr;
+    }
+    if (input)
+        input->setFilter(nullptr);
+    if (eventFilter) {
+        eventFilter->Release();
+        eventFilter = nullptr;
+    }
+    if (connected) {
+        if (auto *initialise = query<IMPInitialise>(component, IID_IMPInitialise_orbix)) {
+            initialise->MPDisconnect();
+            initialise->Release();
+        }
+        connected = false;
+    }
+    if (component) {
+        component->Release();
+        component = nullptr;
+    }
+    const bool ended = waitForQuit();
+    link.reset();
+    console.reset();
+    input.reset();
+    if (output) {
+        output->Release();
+        output = nullptr;
+    }
+    if (hostObject) {
+        hostObject->Release();
+        hostObject = nullptr;
+    }
+    if (hostWindow) {
+        NS_Platform::DisposeHostWindow(hostWindow);
+        hostWindow = nullptr;
+    }
+    if (!ended)
+        report(QStringLiteral("the editor did not end in time; it stays loaded"));
+    else if (library)
+        dlclose(library);
+    library = nullptr;
+}
+
+int COrbixHost::run()
+{
+    std::signal(SIGINT, requestQuit);
+    std::signal(SIGTERM, requestQuit);
+
+    int exitCode = 0;
+    if (!d->load()) {
+        d->shutdown();
+        return 2;
+    }
+    d->startMidi();
+    if (!d->connect()) {
+        d->shutdown();
+        return 2;
+    }
+    const QString &session = d->options.session;
+    if (!session.isEmpty() && QFileInfo::exists(session) && !d->loadSession(session))
+        exitCode = 1;
+    if (!d->activate()) {
+        d->shutdown();
+        return 2;
+    }
+
+    if (!d->options.script.isEmpty()) {
+        TOrbixHostScriptContext context;
+        context.console = d->console.get();
+        context.saveSession = [this](const QString &path) { return d->saveSession(path); };
+        context.loadSession = [this](const QString &path) { return d->loadSession(path); };
+        context.deactivate = [this] { d->deactivate(); };
+        context.activate = [this] { return d->activate(); };
+        context.synchronise = [this] {
+            if (auto *services = query<IMPServices>(d->component, IID_IMPServices_orbix)) {
+                services->MPSynchronize(true, 0, 0);
+                services->Release();
+            }
+        };
+        context.quitRequested = [] { return quitRequested.load(); };
+        if (!runOrbixHostScript(d->options.script, context))
+            exitCode = 1;
+    } else {
+        // Until the user quits: Ctrl+C, or every window of the editor closed.
+        const auto anyWindowShown = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); });
+        };
+        while (!quitRequested && anyWindowShown())
+            NS_Platform::RunEventLoopOnce(10);
+    }
+
+    if (!session.isEmpty() && !d->saveSession(session))
+        exitCode = 1;
+    d->shutdown();
+    return exitCode;
+}

@@ -1,0 +1,339 @@
+#include "orbixhostscript.h"
+
+#include <csimulatedconsole.h>
+#include <hostloop.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
+{
+    return NS_Platform::RunEventLoopUntil(condition, timeoutMs);
+}
+
+QString plainText(QString text)
+{
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+
+// The editor's main window inside the host window.
+QWidget *pageWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("CForeignWindowWrapper_orbix"))
+            return top;
+        for (QWidget *child : top->findChildren<QWidget *>()) {
+            if (child->inherits("CForeignWindowWrapper_orbix"))
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+QMdiArea *workspace()
+{
+    QWidget *page = pageWindow();
+    return page ? page->findChild<QMdiArea *>(QStringLiteral("ORBIX")) : nullptr;
+}
+
+QList<QMdiSubWindow *> shownWindows()
+{
+    QList<QMdiSubWindow *> shown;
+    if (QMdiArea *area = workspace()) {
+        for (QMdiSubWindow *sub : area->subWindowList()) {
+            if (sub->isVisible())
+                shown << sub;
+        }
+    }
+    return shown;
+}
+
+QMdiSubWindow *shownWindow(const QString &title)
+{
+    for (QMdiSubWindow *sub : shownWindows()) {
+        if (sub->windowTitle() == title || (sub->widget() && sub->widget()->windowTitle() == title))
+            return sub;
+    }
+    return nullptr;
+}
+
+QWidget *control(const QString &name)
+{
+    QMdiArea *area = workspace();
+    if (!area)
+        return nullptr;
+    for (QWidget *widget : area->findChildren<QWidget *>(name)) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+QAction *menuItem(const QString &path)
+{
+    QWidget *page = pageWindow();
+    QMenuBar *bar = page ? page->findChild<QMenuBar *>() : nullptr;
+    if (!bar)
+        return nullptr;
+    QList<QAction *> actions = bar->actions();
+    QAction *found = nullptr;
+    for (const QString &segment : path.split(QLatin1Char('/'))) {
+        found = nullptr;
+        for (QAction *action : actions) {
+            if (plainText(action->text()) == plainText(segment)) {
+                found = action;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        actions = found->menu() ? found->menu()->actions() : QList<QAction *>();
+    }
+    return found;
+}
+
+std::optional<int> keyNamed(const QString &name)
+{
+    static const QHash<QString, int> keys{{QStringLiteral("Up"), Qt::Key_Up},
+                                          {QStringLiteral("Down"), Qt::Key_Down},
+                                          {QStringLiteral("PageUp"), Qt::Key_PageUp},
+                                          {QStringLiteral("PageDown"), Qt::Key_PageDown},
+                                          {QStringLiteral("Home"), Qt::Key_Home},
+                                          {QStringLiteral("End"), Qt::Key_End}};
+    const auto it = keys.constFind(name);
+    return it == keys.cend() ? std::nullopt : std::optional<int>(*it);
+}
+
+// One line of a script: its words, and what follows the command word as one text.
+struct TCommand
+{
+    QString name;
+    QStringList words;
+    QString rest;
+    int line = 0;
+};
+
+class TScriptRunner
+{
+public:
+    explicit TScriptRunner(const TOrbixHostScriptContext &context)
+        : m_context(context)
+    { }
+
+    // An empty text on success; otherwise what went wrong.
+    QString run(const TCommand &command, bool *quit);
+
+private:
+    bool numbers(const TCommand &command, int count, int first, QList<int> *out) const;
+    QString geometry(const TCommand &command, bool expect);
+
+    const TOrbixHostScriptContext &m_context;
+};
+
+bool TScriptRunner::numbers(const TCommand &command, int count, int first, QList<int> *out) const
+{
+    if (command.words.size() != first + count)
+        return false;
+    for (int i = first; i < first + count; ++i) {
+        bool ok = false;
+        out->append(command.words.at(i).toInt(&ok));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString TScriptRunner::geometry(const TCommand &command, bool expect)
+{
+    // The title may hold spaces: the four numbers are the last words.
+    if (command.words.size() < 6)
+        return QStringLiteral("needs a title and four numbers");
+    QList<int> values;
+    const QStringList numbersText = command.words.mid(command.words.size() - 4);
+    for (const QString &text : numbersText) {
+        bool ok = false;
+        values << text.toInt(&ok);
+        if (!ok)
+            return QStringLiteral("'%1' is not a number").arg(text);
+    }
+    const QString title = command.words.mid(1, command.words.size() - 5).join(QLatin1Char(' '));
+    const QRect wanted(values[0], values[1], values[2], values[3]);
+    if (!waitFor([&] { return shownWindow(title); }))
+        return QStringLiteral("no window '%1'").arg(title);
+    if (expect) {
+        if (!waitFor([&] { return shownWindow(title) && shownWindow(title)->geometry() == wanted; })) {
+            const QRect is = shownWindow(title) ? shownWindow(title)->geometry() : QRect();
+            return QStringLiteral("window '%1' is at %2 %3 %4 %5")
+                .arg(title)
+                .arg(is.x())
+                .arg(is.y())
+                .arg(is.width())
+                .arg(is.height());
+        }
+        return {};
+    }
+    shownWindow(title)->setGeometry(wanted);
+    return {};
+}
+
+QString TScriptRunner::run(const TCommand &command, bool *quit)
+{
+    const QString &name = command.name;
+    QList<int> values;
+    if (name == QLatin1String("quit")) {
+        *quit = true;
+        return {};
+    }
+    if (name == QLatin1String("open")) {
+        QAction *item = nullptr;
+        if (!waitFor([&] { return (item = menuItem(command.rest)) != nullptr; }))
+            return QStringLiteral("no menu item '%1'").arg(command.rest);
+        if (!item->isEnabled())
+            return QStringLiteral("menu item '%1' is disabled").arg(command.rest);
+        item->trigger();
+        return {};
+    }
+    if (name == QLatin1String("expect-window"))
+        return waitFor([&] { return shownWindow(command.rest); }) ? QString()
+                                                                   : QStringLiteral("no window '%1'").arg(command.rest);
+    if (name == QLatin1String("expect-windows")) {
+        if (!numbers(command, 1, 1, &values))
+            return QStringLiteral("needs a count");
+        return waitFor([&] { return shownWindows().size() == values[0]; })
+                   ? QString()
+                   : QStringLiteral("%1 windows shown").arg(shownWindows().size());
+    }
+    if (name == QLatin1String("geometry") || name == QLatin1String("expect-geometry"))
+        return geometry(command, name == QLatin1String("expect-geometry"));
+    if (name == QLatin1String("click")) {
+        QAbstractButton *button = nullptr;
+        if (!waitFor([&] { return (button = qobject_cast<QAbstractButton *>(control(command.rest))) != nullptr; }))
+            return QStringLiteral("no button '%1'").arg(command.rest);
+        button->click();
+        return {};
+    }
+    if (name == QLatin1String("key")) {
+        const std::optional<int> key = command.words.size() == 3 ? keyNamed(command.words[2]) : std::nullopt;
+        if (!key)
+            return QStringLiteral("needs a control and a key");
+        QWidget *widget = nullptr;
+        if (!waitFor([&] { return (widget = control(command.words[1])) != nullptr; }))
+            return QStringLiteral("no control '%1'").arg(command.words[1]);
+        QKeyEvent press(QEvent::KeyPress, *key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, *key, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QCoreApplication::sendEvent(widget, &release);
+        return {};
+    }
+    if (name == QLatin1String("expect-control")) {
+        if (command.words.size() != 4)
+            return QStringLiteral("needs a control, a property and a value");
+        const QString &controlName = command.words[1];
+        const QByteArray property = command.words[2].toLatin1();
+        const QString &wanted = command.words[3];
+        const auto shown = [&] {
+            QWidget *widget = control(controlName);
+            return widget ? widget->property(property.constData()).toString() : QString();
+        };
+        return waitFor([&] { return shown() == wanted; })
+                   ? QString()
+                   : QStringLiteral("control '%1' shows '%2'").arg(controlName, shown());
+    }
+    if (name == QLatin1String("device-set")) {
+        if (!numbers(command, 4, 1, &values))
+            return QStringLiteral("needs module, parameter, index and value");
+        const HRESULT result = m_context.console->setValue(values[0], values[1], values[2], values[3]);
+        return FAILED(result) ? QStringLiteral("the console refused the value") : QString();
+    }
+    if (name == QLatin1String("expect-device")) {
+        if (!numbers(command, 4, 1, &values))
+            return QStringLiteral("needs module, parameter, index and value");
+        const auto held = [&] { return m_context.console->value(values[0], values[1], values[2]); };
+        return waitFor([&] { return held() == values[3]; })
+                   ? QString()
+                   : QStringLiteral("the console holds %1").arg(held());
+    }
+    if (name == QLatin1String("sync")) {
+        m_context.synchronise();
+        return {};
+    }
+    if (name == QLatin1String("save"))
+        return m_context.saveSession(command.rest) ? QString() : QStringLiteral("not saved");
+    if (name == QLatin1String("load"))
+        return m_context.loadSession(command.rest) ? QString() : QStringLiteral("not loaded");
+    if (name == QLatin1String("deactivate")) {
+        m_context.deactivate();
+        return {};
+    }
+    if (name == QLatin1String("activate"))
+        return m_context.activate() ? QString() : QStringLiteral("the page did not come back");
+    if (name == QLatin1String("grab")) {
+        QWidget *page = pageWindow();
+        if (!page)
+            return QStringLiteral("no page window");
+        return page->window()->grab().save(command.rest, "PNG") ? QString()
+                                                                 : QStringLiteral("cannot write '%1'").arg(command.rest);
+    }
+    if (name == QLatin1String("touch")) {
+        QFile file(command.rest);
+        return file.open(QIODevice::WriteOnly) ? QString() : QStringLiteral("cannot create '%1'").arg(command.rest);
+    }
+    if (name == QLatin1String("pause")) {
+        if (!numbers(command, 1, 1, &values) || values[0] < 0)
+            return QStringLiteral("needs milliseconds");
+        waitFor(m_context.quitRequested, values[0]);
+        return {};
+    }
+    return QStringLiteral("unknown command");
+}
+
+} // namespace
+
+bool runOrbixHostScript(const QString &path, const TOrbixHostScriptContext &context)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "orbix-host: cannot read the script '%s': %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return false;
+    }
+    TScriptRunner runner(context);
+    QTextStream in(&file);
+    int line = 0;
+    while (!in.atEnd()) {
+        ++line;
+        const QString text = in.readLine().section(QLatin1Char('#'), 0, 0).trimmed();
+        if (text.isEmpty())
+            continue;
+        TCommand command;
+        command.words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        command.name = command.words.first();
+        command.rest = text.mid(command.name.size()).trimmed();
+        command.line = line;
+        bool quit = false;
+        const QString failure = runner.run(command, &quit);
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "orbix-host: %s:%d: %s: %s\n", qPrintable(path), line, qPrintable(command.name),
+                         qPrintable(failure));
+            return false;
+        }
+        if (quit || context.quitRequested())
+            break;
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CSimulatedConsole_orbix;
+
+// What a script reaches of the host.
+struct TOrbixHostScriptContext
+{
+    CSimulatedConsole_orbix *console = nullptr;
+    std::function<bool(const QString &path)> saveSession;
+    std::function<bool(const QString &path)> loadSession;
+    std::function<void()> deactivate;
+    std::function<bool()> activate;
+    std::function<void()> synchronise;
+    std::function<bool()> quitRequested;
+};
+
+// Runs the commands of a script file, one a line ('#' starts a comment), with the
+// host's loop running in between and while a command waits. Stops at the first command
+// that fails, with a message naming its line; true when every command succeeded.
+//
+//   open MENU/PATH            triggers a menu item of the page ("&" may be left out)
+//   expect-window TITLE       waits for an editor window with that title
+//   expect-windows N          waits until N editor windows are shown
+//   geometry TITLE X Y W H    places an editor window in the workspace
+//   expect-geometry TITLE X Y W H
+//   click NAME                clicks the button with that object name
+//   key NAME KEY              presses a key (Up, Down, PageUp, PageDown, Home, End)
+//   expect-control NAME PROPERTY VALUE
+//   device-set MODULE PARAMETER INDEX VALUE     a change made at the console
+//   expect-device MODULE PARAMETER INDEX VALUE
+//   sync                      asks the console for its state again
+//   save FILE | load FILE     the session through the editor's stream
+//   deactivate | activate     the page goes and comes back
+//   grab FILE                 writes a PNG of the page's window
+//   touch FILE                creates an empty file (for scripts waiting outside)
+//   pause MS                  runs the loop for MS milliseconds
+//   quit                      ends the script
+bool runOrbixHostScript(const QString &path, const TOrbixHostScriptContext &context);
