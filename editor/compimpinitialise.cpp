@@ -3,6 +3,8 @@
 #include "compimpeventfilter.h"
 #include "compimpnotificationsink.h"
 #include "compimpservices.h"
+#include "compipersiststream.h"
+#include "compipropertypage.h"
 #include "cuserinterfaceserver.h"
 #include "editoriprefsquery.h"
 #include "objectwrapper.h"
@@ -11,6 +13,7 @@
 #include "tinputoutput_orbix.h"
 
 #include <appserver.h>
+#include <hostloop.h>
 #include <iconnectionpoint.h>
 #include <igenericeditorplugininterface_orbix.h>
 #include <imemapi.h>
@@ -21,6 +24,7 @@
 #include <tdocusaveload_orbix.h>
 #include <tmidiproxyinout.h>
 
+#include <QMdiArea>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -54,6 +58,8 @@ CompIMPInitialise::CompIMPInitialise()
     adopt(m_notificationSink, new CompIMPNotificationSink(this, asOuter()));
     adopt(m_eventFilter, new CompIMPEventFilter(this, asOuter()));
     adopt(m_services, new CompIMPServices(this, asOuter()));
+    adopt(m_persistStream, new CompIPersistStream(this, asOuter()));
+    adopt(m_pageSpecifier, new CompISpecifyPropertyPages(asOuter()));
 }
 
 CompIMPInitialise::~CompIMPInitialise()
@@ -68,6 +74,8 @@ CompIMPInitialise::~CompIMPInitialise()
     m_services = nullptr;
     m_eventFilter = nullptr;
     m_notificationSink = nullptr;
+    m_persistStream = nullptr;
+    m_pageSpecifier = nullptr;
 }
 
 CompIMPEventFilter *CompIMPInitialise::eventFilter() const
@@ -108,7 +116,11 @@ HRESULT CompIMPInitialise::innerQuery(IUnknown *object, REFIID iid, void **out)
         return S_OK;
     if (queryAggregated(self->m_eventFilter, iid, out) == S_OK)
         return S_OK;
+    if (queryAggregated(self->m_persistStream, iid, out) == S_OK)
+        return S_OK;
     if (queryAggregated(self->m_notificationSink, iid, out) == S_OK)
+        return S_OK;
+    if (queryAggregated(self->m_pageSpecifier, iid, out) == S_OK)
         return S_OK;
     *out = nullptr;
     return E_NOINTERFACE;
@@ -464,14 +476,34 @@ void CompIMPInitialise::prefsSystemColorChanged()
 
 void CompIMPInitialise::dispose()
 {
+    if (IMemAPI *model = consoleModel())
+        model->workspaceState(1);
+
     if (!NS_Utilities::mainThreadRunning()) {
-        if (!m_disposing)
-            postDisposal();
+        if (!m_disposing) {
+            // The host may unload the editor as soon as Release returns: wait, bounded,
+            // for the GUI thread to finish. The state outlives the component.
+            const std::shared_ptr<TDisposalState> state = m_disposal;
+            if (!postDisposal())
+                return;
+            NS_Platform::WakeEventLoop();
+            std::unique_lock lock(state->mutex);
+            state->ended.wait_for(lock, std::chrono::milliseconds(kDisposalWaitMs), [&] { return state->done; });
+        }
         return;
     }
-    bool expected = false;
-    if (!m_disposing.compare_exchange_strong(expected, true))
+    if (m_disposing)
         return;
+    if (CUserInterfaceServer *server = m_userInterfaceServer.data()) {
+        TModalDialogObserver_orbix &dialogs = server->modalDialogObserver();
+        if (dialogs.moreProcessingNeeded()) {
+            // Open dialogs close first; a later pass goes on.
+            dialogs.cancelAllDialogs();
+            postDisposal();
+            return;
+        }
+    }
+    m_disposing = true;
     setSystemColorHook(nullptr);
     // The server may be on the stack of this very call (a command that released the last
     // reference): it is cut off from the component now and deleted by the outermost tick.
@@ -483,23 +515,30 @@ void CompIMPInitialise::dispose()
     // A host that let go without disconnecting: its ports and the MIDI input go before
     // the model.
     MPDisconnect();
+    delete m_workspace.data();
+
+    std::unique_ptr<TAddOnList> plugIns;
+    std::unique_ptr<EditorIPrefsQuery> preferences;
+    IUnknown *factory = nullptr;
     {
         std::lock_guard lock(m_ownerLock);
-        // Each plug-in object is released before its library is unloaded, first loaded
-        // first.
-        m_plugIns.reset();
-        m_preferences.reset();
+        plugIns = std::move(m_plugIns);
+        preferences = std::move(m_preferences);
         m_consoleModel = nullptr;
-        if (IUnknown *factory = m_modelFactory) {
-            m_modelFactory = nullptr;
-            factory->Release();
-        }
+        factory = std::exchange(m_modelFactory, nullptr);
     }
+    // Outside the owner lock: the plug-ins' teardown calls back into the editor. Each
+    // plug-in object is released before its library is unloaded, first loaded first.
+    plugIns.reset();
+    // The model's threads end with the model, before the preferences it reads go.
+    if (factory)
+        factory->Release();
+    preferences.reset();
     auto *wrapper = new ObjectWrapper(this);
     QTimer::singleShot(0, wrapper, &ObjectWrapper::doDiposeSelfAndFramework);
 }
 
-void CompIMPInitialise::postDisposal()
+bool CompIMPInitialise::postDisposal()
 {
     auto *wrapper = new ObjectWrapper(this);
     const bool posted = CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(wrapper, [](QObject *target) {
@@ -509,6 +548,7 @@ void CompIMPInitialise::postDisposal()
     // Without a GUI thread to run on the component stays.
     if (!posted)
         delete wrapper;
+    return posted;
 }
 
 void CompIMPInitialise::disposeSelf()
@@ -516,7 +556,46 @@ void CompIMPInitialise::disposeSelf()
     if (!NS_Utilities::mainThreadRunning())
         return;
     CAppServer_orbix *server = m_appServer;
+    const std::shared_ptr<TDisposalState> state = m_disposal;
     delete this;
+    {
+        std::lock_guard lock(state->mutex);
+        state->done = true;
+    }
+    state->ended.notify_all();
     if (server)
         server->release();
+}
+
+QMdiArea *CompIMPInitialise::workspace(QWidget *parent)
+{
+    if (!NS_Utilities::mainThreadRunning())
+        return m_workspace.data();
+    if (QMdiArea *existing = m_workspace.data()) {
+        if (!parent) {
+            // Parked: a model that refuses a workspace without parent gets it kept in the
+            // server's hidden holder.
+            IMemAPI *model = consoleModel();
+            CUserInterfaceServer *server = m_userInterfaceServer.data();
+            if (model && server && model->workspaceState(0) == E_FAIL)
+                parent = server->parkingWidget(true);
+        }
+        existing->setParent(parent);
+        existing->move(0, 0);
+        return existing;
+    }
+    auto *created = new QMdiArea(parent);
+    created->setObjectName(QStringLiteral("ORBIX"));
+    created->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    created->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_workspace = created;
+    if (IMemAPI *model = consoleModel())
+        model->setWorkspace(created);
+    return created;
+}
+
+void CompIMPInitialise::buildMenus()
+{
+    // The menus of the plug-ins' entries are built by the menu code; the page calls this
+    // at every activation.
 }

@@ -11,16 +11,21 @@
 #include <impinitialise.h>
 #include <impnotificationsink.h>
 #include <impservices.h>
+#include <ipersiststream.h>
+#include <ipropertypage.h>
 
 #include <QPointer>
+#include <QSize>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 class CAppServer_orbix;
+class QMdiArea;
 class CompIMPEventFilter;
 class IClientServices;
 class QRect;
@@ -95,6 +100,21 @@ public:
     // on and off and hands over the port proxies.
     CompIMPEventFilter *eventFilter() const;
 
+    // The size the property page announces: 996 x 716 until the host moves the page.
+    QSize pageSize() const { return {m_pageWidth.load(), m_pageHeight.load()}; }
+    void setPageSize(const QSize &size)
+    {
+        m_pageWidth = size.width();
+        m_pageHeight = size.height();
+    }
+    // The workspace "ORBIX", made at the first call and kept until the disposal, placed
+    // into parent at (0, 0) hidden; a null parent parks it. GUI thread; elsewhere the
+    // present workspace, unchanged.
+    QMdiArea *workspace(QWidget *parent);
+    // Builds the page's menus from the plug-ins' entries into the user interface
+    // server's menu bar. GUI thread.
+    void buildMenus();
+
     // The port proxy of console port index; null past the last. Under the owner lock.
     TInputOutput_orbix *portProxy(int index);
     // Reads the host's port lists again in every port proxy, last first, without the owner
@@ -112,8 +132,10 @@ public:
     void prefsSystemColorChanged() override;
 
     // Disposal: the first pass runs on the GUI thread (a Release elsewhere posts it
-    // there) and takes down the plug-ins, the preferences and the model; the last pass
-    // deletes the component from a zero-delay timer.
+    // there and waits up to kDisposalWaitMs for the component to be gone) and takes down
+    // the plug-ins, the model and the preferences; the last pass deletes the component
+    // from a zero-delay timer.
+    static constexpr int kDisposalWaitMs = 4000;
     void dispose();
     void disposeSelf();
     bool disposing() const { return m_disposing.load(); }
@@ -124,7 +146,7 @@ protected:
 
 private:
     static HRESULT innerQuery(IUnknown *object, REFIID iid, void **out);
-    void postDisposal();
+    bool postDisposal();
     void disconnect();
     bool adviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference, std::uint32_t *cookie);
     bool unadviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference, std::uint32_t cookie);
@@ -148,6 +170,20 @@ private:
     TInterfacePtr<IMPNotificationSink> m_notificationSink;
     TInterfacePtr<IMPEventFilter> m_eventFilter;
     TInterfacePtr<IMPServices> m_services;
+    TInterfacePtr<IPersistStream> m_persistStream;
+    TInterfacePtr<ISpecifyPropertyPages> m_pageSpecifier;
+    QPointer<QMdiArea> m_workspace;
+    std::atomic<int> m_pageWidth{996};
+    std::atomic<int> m_pageHeight{716};
+    // Where a Release off the GUI thread waits for the end of the disposal; shared, as
+    // the waiter may wake after the component is gone.
+    struct TDisposalState
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+    };
+    std::shared_ptr<TDisposalState> m_disposal = std::make_shared<TDisposalState>();
     // One per console port of the model, index = port; changed under the owner lock.
     std::vector<TInputOutput_orbix *> m_portProxies;
     std::uint32_t m_adviseCookie = 0;

@@ -5,6 +5,8 @@
 
 #include <ipersiststream.h>
 
+#include <cstdint>
+
 class CompIMPInitialise;
 
 // The component's IPersistStream: the session is the console model's document. A model
@@ -14,7 +16,7 @@ class ORBIX_GENERICEDITOR_EXPORT CompIPersistStream : public TComObject_orbix<IP
 {
 public:
     // The largest document: what GetSizeMax announces and what Load accepts.
-    static constexpr quint32 kMaxDocumentSize = 0x1000000;
+    static constexpr std::uint32_t kMaxDocumentSize = 0x1000000;
 
     // component is the outer object (null: stands alone, and answers E_FAIL).
     CompIPersistStream(CompIMPInitialise *component, TOuterObject_orbix outer);

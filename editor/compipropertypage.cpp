@@ -113,6 +113,11 @@ HRESULT CompIPropertyPage::innerQuery(IUnknown *object, REFIID iid, void **out)
     return answerOwnInterface(object, iid, IID_IPropertyPage_orbix, out);
 }
 
+CForeignWindowWrapper_orbix *CompIPropertyPage::mainWindow() const
+{
+    return m_mainWindow.data();
+}
+
 TInterfacePtr<IMPInitialise> CompIPropertyPage::componentReference() const
 {
     std::lock_guard lock(m_componentMutex);

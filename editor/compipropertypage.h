@@ -43,7 +43,7 @@ public:
     void removeUI();
 
     // The main window of the current activation; null while inactive. GUI thread.
-    CForeignWindowWrapper_orbix *mainWindow() const { return m_mainWindow.data(); }
+    CForeignWindowWrapper_orbix *mainWindow() const;
     // The component given by SetObjects, counted for the caller; null without one.
     TInterfacePtr<IMPInitialise> componentReference() const;
 

@@ -91,6 +91,11 @@ public:
     // The component is going: nothing of it is reached any more. GUI thread.
     void componentGone() { m_component = nullptr; }
 
+    // The open windows' layout kept across a deactivation of the page, and the windows
+    // opened again from it at the next Show. GUI thread.
+    void saveLayoutToMemory();
+    void restoreLayoutFromMemory();
+
     QMdiArea *workspace() const;
     QMenuBar *menuBar() const;
     // The hidden holder of a workspace the model refuses; made on demand, GUI thread only.

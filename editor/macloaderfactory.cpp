@@ -1,6 +1,8 @@
 #include "macloaderfactory.h"
 
 #include "compimpinitialise.h"
+#include "compipropertypage.h"
+#include "editorclassids.h"
 
 #include <impinitialise.h>
 
@@ -11,10 +13,14 @@ static_assert(std::is_same_v<decltype(&MacLoaderFactory), NS_Platform::CFPlugInF
 
 void *MacLoaderFactory(void *, const V_GUID_orbix &typeId)
 {
-    // The property page type (kPropertyPageTypeId_orbix) is made here once the page
-    // exists; until then the host gets no page.
-    if (!(typeId == IID_IMPInitialise_orbix))
+    try {
+        if (typeId == kPropertyPageTypeId_orbix)
+            return static_cast<IUnknown *>(static_cast<IPropertyPage *>(new CompIPropertyPage));
+        if (!(typeId == IID_IMPInitialise_orbix))
+            return nullptr;
+    } catch (...) {
         return nullptr;
+    }
     CompIMPInitialise *component = nullptr;
     try {
         component = new CompIMPInitialise;

@@ -14,6 +14,7 @@
 
 #include <appserver.h>
 #include <impinitialise.h>
+#include <ipropertypage.h>
 #include <tdocusaveload_orbix.h>
 
 #include <QDir>
@@ -106,6 +107,7 @@ void tst_EditorComponent::factoryMakesComponentOnlyForItsType_data()
     QTest::addColumn<V_GUID_orbix>("typeId");
     QTest::addColumn<bool>("made");
     QTest::newRow("IMPInitialise") << IID_IMPInitialise_orbix << true;
+    QTest::newRow("property page") << kPropertyPageTypeId_orbix << true;
     QTest::newRow("IUnknown") << IID_IUnknown_orbix << false;
     QTest::newRow("component class id") << CLSID_OrbixEditorComponent << false;
     QTest::newRow("IMPServices") << kIMPServicesIid << false;
@@ -131,22 +133,28 @@ void tst_EditorComponent::queryInterface_data()
 {
     QTest::addColumn<V_GUID_orbix>("iid");
     QTest::addColumn<bool>("answered");
-    QTest::newRow("IUnknown") << IID_IUnknown_orbix << true;
-    QTest::newRow("IMPInitialise") << IID_IMPInitialise_orbix << true;
-    QTest::newRow("IPersist") << kIPersistIid << false;
-    QTest::newRow("IPersistStream without its object") << kIPersistStreamIid << false;
-    QTest::newRow("component class id") << CLSID_OrbixEditorComponent << false;
+    QTest::addColumn<bool>("bySelf");
+    QTest::newRow("IUnknown") << IID_IUnknown_orbix << true << true;
+    QTest::newRow("IMPInitialise") << IID_IMPInitialise_orbix << true << true;
+    QTest::newRow("IPersist") << kIPersistIid << false << false;
+    QTest::newRow("IPersistStream") << kIPersistStreamIid << true << false;
+    QTest::newRow("ISpecifyPropertyPages") << IID_ISpecifyPropertyPages_orbix << true << false;
+    QTest::newRow("IPropertyPage: the page is made apart") << IID_IPropertyPage_orbix << false << false;
+    QTest::newRow("component class id") << CLSID_OrbixEditorComponent << false << false;
 }
 
 void tst_EditorComponent::queryInterface()
 {
     QFETCH(V_GUID_orbix, iid);
     QFETCH(bool, answered);
+    QFETCH(bool, bySelf);
     LoadedComponent loaded(0);
     IMPInitialise *component = loaded.component;
     void *out = &loaded;
     QCOMPARE(component->QueryInterface(iid, &out), answered ? S_OK : E_NOINTERFACE);
-    QCOMPARE(out, answered ? static_cast<void *>(component) : nullptr);
+    QCOMPARE(out != nullptr, answered);
+    if (bySelf)
+        QCOMPARE(out, static_cast<void *>(component));
     QCOMPARE(TestLib::countOf(component), answered ? 2L : 1L);
     if (answered)
         static_cast<IUnknown *>(out)->Release();

@@ -230,7 +230,7 @@ bool COrbixHost::Private::connect()
     if (!initialise)
         return false;
     unsigned int flags = 0;
-    const HRESULT result = initialise->MPConnect(hostObject, output, 0, 0, &flags);
+    const HRESULT result = initialise->MPConnect(static_cast<IMPPortList *>(hostObject), output, 0, 0, &flags);
     initialise->Release();
     if (FAILED(result)) {
         report(QStringLiteral("the editor did not connect (%1)").arg(hex(result)));
