@@ -31,7 +31,14 @@ public:
         auto *params = dynamic_cast<TPageCallParams *>(object);
         if (!params || !params->target())
             return;
-        params->run(static_cast<CompIPropertyPage *>(static_cast<IPropertyPage *>(params->target())));
+        auto *page = static_cast<CompIPropertyPage *>(static_cast<IPropertyPage *>(params->target()));
+        // The page's own steps let Qt deliver events: a call that arrives inside another
+        // one waits until that one has finished, in the order it came.
+        if (page->inCall()) {
+            post(params->copy());
+            return;
+        }
+        params->run(page);
         params->markDone();
     }
 
@@ -41,7 +48,9 @@ public:
     }
 
 protected:
+    CompIPropertyPage *page() const { return static_cast<CompIPropertyPage *>(static_cast<IPropertyPage *>(target())); }
     virtual void run(CompIPropertyPage *page) = 0;
+    virtual std::unique_ptr<TPageCallParams> copy() const = 0;
 };
 
 class IPropertyPage_Activate_params : public TPageCallParams
@@ -55,6 +64,10 @@ public:
 
 private:
     void run(CompIPropertyPage *page) override { setResult(page->Activate(m_parent, &m_rect, false)); }
+    std::unique_ptr<TPageCallParams> copy() const override
+    {
+        return std::make_unique<IPropertyPage_Activate_params>(page(), m_parent, m_rect);
+    }
     HostWindowId m_parent;
     RECT m_rect;
 };
@@ -69,6 +82,10 @@ public:
 
 private:
     void run(CompIPropertyPage *page) override { setResult(page->Show(m_command)); }
+    std::unique_ptr<TPageCallParams> copy() const override
+    {
+        return std::make_unique<IPropertyPage_Show_params>(page(), m_command);
+    }
     unsigned int m_command;
 };
 
@@ -82,6 +99,10 @@ public:
 
 private:
     void run(CompIPropertyPage *page) override { setResult(page->Move(&m_rect)); }
+    std::unique_ptr<TPageCallParams> copy() const override
+    {
+        return std::make_unique<IPropertyPage_Move_params>(page(), m_rect);
+    }
     RECT m_rect;
 };
 
@@ -92,6 +113,21 @@ public:
 
 private:
     void run(CompIPropertyPage *page) override { setResult(page->Deactivate()); }
+    std::unique_ptr<TPageCallParams> copy() const override
+    {
+        return std::make_unique<IPropertyPage_removeUI_params>(page());
+    }
+};
+
+struct TCallGuard
+{
+    explicit TCallGuard(int &depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~TCallGuard() { --m_depth; }
+    int &m_depth;
 };
 
 QSize rectSize(const RECT &rect)
@@ -180,6 +216,7 @@ HRESULT CompIPropertyPage::Activate(HostWindowId parent, const RECT *rect, BOOL)
         return E_INVALIDARG;
     if (!NS_Utilities::mainThreadRunning())
         return TPageCallParams::post(std::make_unique<IPropertyPage_Activate_params>(this, parent, *rect));
+    const TCallGuard guard(m_callDepth);
     CompIMPInitialise *owner = component();
     if (!owner || m_mainWindow)
         return S_OK;
@@ -216,6 +253,7 @@ HRESULT CompIPropertyPage::Show(unsigned int command)
 {
     if (!NS_Utilities::mainThreadRunning())
         return TPageCallParams::post(std::make_unique<IPropertyPage_Show_params>(this, command));
+    const TCallGuard guard(m_callDepth);
     if (!m_mainWindow)
         return E_UNEXPECTED;
     switch (command) {
@@ -241,6 +279,7 @@ HRESULT CompIPropertyPage::Move(const RECT *rect)
         return E_INVALIDARG;
     if (!NS_Utilities::mainThreadRunning())
         return TPageCallParams::post(std::make_unique<IPropertyPage_Move_params>(this, *rect));
+    const TCallGuard guard(m_callDepth);
     const QSize size = rectSize(*rect);
     if (CompIMPInitialise *owner = component())
         owner->setPageSize(size);
@@ -259,6 +298,7 @@ HRESULT CompIPropertyPage::Deactivate()
 
 void CompIPropertyPage::deactivateInPlace()
 {
+    const TCallGuard guard(m_callDepth);
     removeUI();
     delete m_mainWindow.data();
     setComponent(nullptr);

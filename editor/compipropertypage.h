@@ -44,6 +44,8 @@ public:
 
     // The main window of the current activation; null while inactive. GUI thread.
     CForeignWindowWrapper_orbix *mainWindow() const;
+    // True while a page operation runs on the GUI thread.
+    bool inCall() const { return m_callDepth > 0; }
     // The component given by SetObjects, counted for the caller; null without one.
     TInterfacePtr<IMPInitialise> componentReference() const;
 
@@ -63,6 +65,7 @@ private:
     mutable std::mutex m_componentMutex;
     TInterfacePtr<IMPInitialise> m_component;
     bool m_removing = false;
+    int m_callDepth = 0; // GUI thread
     std::atomic<bool> m_finalDeactivationPosted{false};
 };
 

@@ -3,8 +3,8 @@
 #include "istream.h"
 
 // 00000109-0000-0000-C000-000000000046
-inline constexpr V_GUID_orbix IID_IPersistStream_orbix{0x00000109, 0x0000, 0x0000, 0xC0, 0x00,
-                                                       0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+inline constexpr V_GUID_orbix IID_IPersistStream_orbix{0x00000109, 0x0000, 0x0000, 0xC0, 0x00, 0x00,
+                                                       0x00,       0x00,   0x00,   0x00, 0x46};
 
 using CLSID = V_GUID_orbix;
 using BOOL = int;

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 // B196B28D-BAB4-101A-B69C-00AA00341D07
-inline constexpr V_GUID_orbix IID_IPropertyPage_orbix{0xB196B28D, 0xBAB4, 0x101A, 0xB6, 0x9C,
-                                                      0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07};
+inline constexpr V_GUID_orbix IID_IPropertyPage_orbix{0xB196B28D, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00,
+                                                      0xAA,       0x00,   0x34,   0x1D, 0x07};
 // B196B28B-BAB4-101A-B69C-00AA00341D07
-inline constexpr V_GUID_orbix IID_ISpecifyPropertyPages_orbix{0xB196B28B, 0xBAB4, 0x101A, 0xB6, 0x9C,
-                                                              0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07};
+inline constexpr V_GUID_orbix IID_ISpecifyPropertyPages_orbix{0xB196B28B, 0xBAB4, 0x101A, 0xB6, 0x9C, 0x00,
+                                                              0xAA,       0x00,   0x34,   0x1D, 0x07};
 
 using OLECHAR = unsigned short;
 using LPOLESTR = OLECHAR *;

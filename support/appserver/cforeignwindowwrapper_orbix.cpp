@@ -12,8 +12,7 @@ namespace {
 QPoint hostContentOrigin(std::uintptr_t hostWindow)
 {
     NS_Platform::Rect bounds;
-    if (NS_Platform::GetWindowBounds(NS_Platform::HostWindowFromId(hostWindow), NS_Platform::kWindowContentRgn,
-                                     &bounds)
+    if (NS_Platform::GetWindowBounds(NS_Platform::HostWindowFromId(hostWindow), NS_Platform::kWindowContentRgn, &bounds)
         != NS_Platform::noErr)
         return {};
     return {bounds.left, bounds.top};
@@ -101,7 +100,7 @@ void CForeignWindowWrapper_orbix::resize(int width, int height)
         NS_Platform::Rect bounds;
         const bool known = NS_Platform::GetWindowBounds(NS_Platform::HostWindowFromId(m_hostWindow),
                                                         NS_Platform::kWindowContentRgn, &bounds)
-                           == NS_Platform::noErr;
+            == NS_Platform::noErr;
         const QPoint origin = known ? QPoint(bounds.left, bounds.top) : m_intermediate->pos();
         m_intermediate->setGeometry(origin.x(), origin.y(), width, height);
     }

@@ -6,8 +6,8 @@
 #include <libraryprobe.h>
 
 #include <compimpinitialise.h>
-#include <editoriprefsquery.h>
 #include <editorclassids.h>
+#include <editoriprefsquery.h>
 #include <macloaderfactory.h>
 #include <taddondescriptor.h>
 #include <taddonlist.h>
@@ -61,11 +61,11 @@ class SessionDocument : public QObject, public NS_Utilities::TDocuSaveLoad_orbix
 {
 public:
     QString DSL_messageCaption() const override { return QString(); }
-    void DSL_newDocument() override {}
+    void DSL_newDocument() override { }
     HRESULT DSL_writeDocument(QDataStream &, int) override { return S_OK; }
     HRESULT DSL_readDocument(QDataStream &, int) override { return S_OK; }
-    void DSL_prepareLoad(int) override {}
-    void DSL_setDocumentFile(const QString &) override {}
+    void DSL_prepareLoad(int) override { }
+    void DSL_setDocumentFile(const QString &) override { }
 };
 
 class DocumentModel final : public TestLib::FakeMemAPI

@@ -72,8 +72,7 @@ QString hex(HRESULT result)
     return QStringLiteral("0x%1").arg(quint32(result), 8, 16, QLatin1Char('0'));
 }
 
-template <class Interface>
-Interface *query(IUnknown *object, REFIID iid)
+template<class Interface> Interface *query(IUnknown *object, REFIID iid)
 {
     void *answer = nullptr;
     if (!object || object->QueryInterface(iid, &answer) != S_OK)
@@ -120,20 +119,19 @@ std::optional<TOrbixHostOptions> parseOrbixHostArguments(const QStringList &argu
 
 QString orbixHostUsage()
 {
-    return QStringLiteral(
-        "Usage: orbix-host [--bundle DIR] [--session FILE] [--script FILE]\n"
-        "\n"
-        "Loads the ORBIX editor from its bundle as a host application does, connects it\n"
-        "to a simulated console through the host's MIDI and shows it in a window.\n"
-        "\n"
-        "  --bundle DIR     the editor's bundle (default: orbix.bundle beside bin/)\n"
-        "  --session FILE   load the session from FILE at start when it exists, and\n"
-        "                   save it there when the host quits\n"
-        "  --script FILE    run the commands in FILE instead of waiting for the user,\n"
-        "                   then quit (exit code 1 when a command fails)\n"
-        "  --help           show this text\n"
-        "\n"
-        "Quit with Ctrl+C in the terminal or by closing the window.\n");
+    return QStringLiteral("Usage: orbix-host [--bundle DIR] [--session FILE] [--script FILE]\n"
+                          "\n"
+                          "Loads the ORBIX editor from its bundle as a host application does, connects it\n"
+                          "to a simulated console through the host's MIDI and shows it in a window.\n"
+                          "\n"
+                          "  --bundle DIR     the editor's bundle (default: orbix.bundle beside bin/)\n"
+                          "  --session FILE   load the session from FILE at start when it exists, and\n"
+                          "                   save it there when the host quits\n"
+                          "  --script FILE    run the commands in FILE instead of waiting for the user,\n"
+                          "                   then quit (exit code 1 when a command fails)\n"
+                          "  --help           show this text\n"
+                          "\n"
+                          "Quit with Ctrl+C in the terminal or by closing the window.\n");
 }
 
 struct COrbixHost::Private
@@ -216,8 +214,8 @@ void COrbixHost::Private::startMidi()
     // without hardware from the first start.
     QSettings settings(QSettings::UserScope, QString::fromLatin1(kOrbixSettingsOrganisation),
                        QString::fromLatin1(kOrbixSettingsProduct));
-    for (const auto &[key, port] : {std::pair{"/preferences/enum8", kConsoleInputPort},
-                                    std::pair{"/preferences/enum9", kConsoleOutputPort}}) {
+    for (const auto &[key, port] :
+         {std::pair{"/preferences/enum8", kConsoleInputPort}, std::pair{"/preferences/enum9", kConsoleOutputPort}}) {
         const QString stored = settings.value(QLatin1String(key)).toString();
         if (QUuid::fromString(stored).isNull())
             settings.setValue(QLatin1String(key), port.toString());
@@ -413,17 +411,27 @@ int COrbixHost::run()
     if (!d->options.script.isEmpty()) {
         TOrbixHostScriptContext context;
         context.console = d->console.get();
-        context.saveSession = [this](const QString &path) { return d->saveSession(path); };
-        context.loadSession = [this](const QString &path) { return d->loadSession(path); };
-        context.deactivate = [this] { d->deactivate(); };
-        context.activate = [this] { return d->activate(); };
+        context.saveSession = [this](const QString &path) {
+            return d->saveSession(path);
+        };
+        context.loadSession = [this](const QString &path) {
+            return d->loadSession(path);
+        };
+        context.deactivate = [this] {
+            d->deactivate();
+        };
+        context.activate = [this] {
+            return d->activate();
+        };
         context.synchronise = [this] {
             if (auto *services = query<IMPServices>(d->component, IID_IMPServices_orbix)) {
                 services->MPSynchronize(true, 0, 0);
                 services->Release();
             }
         };
-        context.quitRequested = [] { return quitRequested.load(); };
+        context.quitRequested = [] {
+            return quitRequested.load();
+        };
         if (!runOrbixHostScript(d->options.script, context))
             exitCode = 1;
     } else {

@@ -9,9 +9,9 @@
 // What the command line asked for.
 struct TOrbixHostOptions
 {
-    QString bundle;  // the editor's bundle folder
+    QString bundle; // the editor's bundle folder
     QString session; // load at start when present, save at the end
-    QString script;  // scripted mode: run these commands, then quit
+    QString script; // scripted mode: run these commands, then quit
     bool help = false;
 };
 

@@ -109,12 +109,10 @@ QAction *menuItem(const QString &path)
 
 std::optional<int> keyNamed(const QString &name)
 {
-    static const QHash<QString, int> keys{{QStringLiteral("Up"), Qt::Key_Up},
-                                          {QStringLiteral("Down"), Qt::Key_Down},
-                                          {QStringLiteral("PageUp"), Qt::Key_PageUp},
-                                          {QStringLiteral("PageDown"), Qt::Key_PageDown},
-                                          {QStringLiteral("Home"), Qt::Key_Home},
-                                          {QStringLiteral("End"), Qt::Key_End}};
+    static const QHash<QString, int> keys{
+        {QStringLiteral("Up"), Qt::Key_Up},         {QStringLiteral("Down"), Qt::Key_Down},
+        {QStringLiteral("PageUp"), Qt::Key_PageUp}, {QStringLiteral("PageDown"), Qt::Key_PageDown},
+        {QStringLiteral("Home"), Qt::Key_Home},     {QStringLiteral("End"), Qt::Key_End}};
     const auto it = keys.constFind(name);
     return it == keys.cend() ? std::nullopt : std::optional<int>(*it);
 }
@@ -210,13 +208,13 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
     }
     if (name == QLatin1String("expect-window"))
         return waitFor([&] { return shownWindow(command.rest); }) ? QString()
-                                                                   : QStringLiteral("no window '%1'").arg(command.rest);
+                                                                  : QStringLiteral("no window '%1'").arg(command.rest);
     if (name == QLatin1String("expect-windows")) {
         if (!numbers(command, 1, 1, &values))
             return QStringLiteral("needs a count");
         return waitFor([&] { return shownWindows().size() == values[0]; })
-                   ? QString()
-                   : QStringLiteral("%1 windows shown").arg(shownWindows().size());
+            ? QString()
+            : QStringLiteral("%1 windows shown").arg(shownWindows().size());
     }
     if (name == QLatin1String("geometry") || name == QLatin1String("expect-geometry"))
         return geometry(command, name == QLatin1String("expect-geometry"));
@@ -251,8 +249,8 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
             return widget ? widget->property(property.constData()).toString() : QString();
         };
         return waitFor([&] { return shown() == wanted; })
-                   ? QString()
-                   : QStringLiteral("control '%1' shows '%2'").arg(controlName, shown());
+            ? QString()
+            : QStringLiteral("control '%1' shows '%2'").arg(controlName, shown());
     }
     if (name == QLatin1String("device-set")) {
         if (!numbers(command, 4, 1, &values))
@@ -263,10 +261,11 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
     if (name == QLatin1String("expect-device")) {
         if (!numbers(command, 4, 1, &values))
             return QStringLiteral("needs module, parameter, index and value");
-        const auto held = [&] { return m_context.console->value(values[0], values[1], values[2]); };
-        return waitFor([&] { return held() == values[3]; })
-                   ? QString()
-                   : QStringLiteral("the console holds %1").arg(held());
+        const auto held = [&] {
+            return m_context.console->value(values[0], values[1], values[2]);
+        };
+        return waitFor([&] { return held() == values[3]; }) ? QString()
+                                                            : QStringLiteral("the console holds %1").arg(held());
     }
     if (name == QLatin1String("sync")) {
         m_context.synchronise();
@@ -287,7 +286,7 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         if (!page)
             return QStringLiteral("no page window");
         return page->window()->grab().save(command.rest, "PNG") ? QString()
-                                                                 : QStringLiteral("cannot write '%1'").arg(command.rest);
+                                                                : QStringLiteral("cannot write '%1'").arg(command.rest);
     }
     if (name == QLatin1String("touch")) {
         QFile file(command.rest);

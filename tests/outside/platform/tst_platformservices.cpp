@@ -45,10 +45,14 @@ private Q_SLOTS:
             << "a.b";
         QTest::newRow("entities") << "<key>CFBundleIdentifier</key><string>a&amp;b&lt;&gt;&quot;&apos;&x</string>"
                                   << "a&b<>\"'&x";
-        QTest::newRow("no identifier") << "<dict><key>CFBundleName</key><string>a</string></dict>" << "";
-        QTest::newRow("value not a string") << "<key>CFBundleIdentifier</key><integer>3</integer>" << "";
-        QTest::newRow("unterminated") << "<key>CFBundleIdentifier</key><string>a.b" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("no identifier") << "<dict><key>CFBundleName</key><string>a</string></dict>"
+                                       << "";
+        QTest::newRow("value not a string") << "<key>CFBundleIdentifier</key><integer>3</integer>"
+                                            << "";
+        QTest::newRow("unterminated") << "<key>CFBundleIdentifier</key><string>a.b"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void parseBundleIdentifier()
     {
@@ -113,8 +117,8 @@ private Q_SLOTS:
         QVERIFY(!FindBundleWithIdentifier(id, nullptr));
         QTemporaryDir dir;
         // A blank in the folder name and a path longer than 512 characters.
-        const QString folder = dir.filePath(QStringLiteral("deep folder/") + QString(200, 'a') + '/' + QString(200, 'b') + '/' + QString(200, 'c')
-                                            + QStringLiteral("/Other Help.bundle"));
+        const QString folder = dir.filePath(QStringLiteral("deep folder/") + QString(200, 'a') + '/' + QString(200, 'b')
+                                            + '/' + QString(200, 'c') + QStringLiteral("/Other Help.bundle"));
         QLibrary library;
         QVERIFY2(makeLoadedBundle(folder, QString::fromLatin1(id), library), qPrintable(library.errorString()));
         std::string bundle;
