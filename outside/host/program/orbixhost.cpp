@@ -401,8 +401,13 @@ int COrbixHost::run()
         return 2;
     }
     const QString &session = d->options.session;
-    if (!session.isEmpty() && QFileInfo::exists(session) && !d->loadSession(session))
+    // A session that could not be read stays as it is: quitting must not write over it.
+    bool keepSession = !session.isEmpty();
+    if (keepSession && QFileInfo::exists(session) && !d->loadSession(session)) {
+        report(QStringLiteral("'%1' is left untouched at the end").arg(session));
+        keepSession = false;
         exitCode = 1;
+    }
     if (!d->activate()) {
         d->shutdown();
         return 2;
@@ -444,7 +449,7 @@ int COrbixHost::run()
             NS_Platform::RunEventLoopOnce(10);
     }
 
-    if (!session.isEmpty() && !d->saveSession(session))
+    if (keepSession && !d->saveSession(session))
         exitCode = 1;
     d->shutdown();
     return exitCode;

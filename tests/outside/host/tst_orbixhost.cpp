@@ -1,0 +1,177 @@
+// The host program as a person and a test run it: the command line, the editor loaded
+// from the bundle, the page shown, deactivated and shown again, sessions saved and
+// loaded through the editor's stream, and an orderly end. Each case runs orbix-host in
+// its scripted mode under the same sanitizers as this test.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Run runHost(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(ORBIX_HOST_PATH));
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start();
+    Run run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        run.output = QStringLiteral("orbix-host did not end");
+        return run;
+    }
+    run.output = QString::fromLocal8Bit(process.readAll());
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+QByteArray framed(const QByteArray &document)
+{
+    const quint32 size = quint32(document.size());
+    QByteArray bytes;
+    bytes.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+    return bytes + document;
+}
+
+} // namespace
+
+class tst_OrbixHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void commandLine_data();
+    void commandLine();
+    void scripted_data();
+    void scripted();
+    void sessionFileAcrossRuns();
+    void unreadableSessionIsLeftAlone_data();
+    void unreadableSessionIsLeftAlone();
+
+private:
+    QString writeScript(const QString &name, const QByteArray &text)
+    {
+        QFile file(m_dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return {};
+        return file.fileName();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+void tst_OrbixHost::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: orbix-host";
+    QTest::newRow("unknown argument") << QStringList{"--frobnicate"} << 2 << "unknown argument '--frobnicate'";
+    QTest::newRow("option without value") << QStringList{"--session"} << 2 << "--session needs a value";
+    QTest::newRow("missing bundle") << QStringList{"--bundle", "/nonexistent/orbix.bundle"} << 2
+                                    << "no editor bundle at '/nonexistent/orbix.bundle'";
+    QTest::newRow("missing script") << QStringList{"--script", "/nonexistent/script"} << 1
+                                    << "cannot read the script '/nonexistent/script'";
+}
+
+void tst_OrbixHost::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    const Run run = runHost(arguments);
+    QVERIFY2(run.output.contains(says), qPrintable(run.output));
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void tst_OrbixHost::scripted_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the page comes back after a deactivation")
+        << QByteArray("expect-windows 0\ndeactivate\nactivate\nexpect-windows 0\nquit\n") << 0 << QString();
+    QTest::newRow("a session saved and loaded through the editor")
+        << QByteArray("save @/a.session\nload @/a.session\nsave @/b.session\n") << 0 << QString();
+    QTest::newRow("a failing command names its line")
+        << QByteArray("# comment\n\nexpect-windows x\n") << 1 << QStringLiteral(":3: expect-windows: needs a count");
+    QTest::newRow("an unknown command") << QByteArray("dance\n") << 1 << QStringLiteral(":1: dance: unknown command");
+    QTest::newRow("a menu item that is not there")
+        << QByteArray("open &Nothing/Here\n") << 1 << QStringLiteral("no menu item '&Nothing/Here'");
+    QTest::newRow("a session file that cannot be read")
+        << QByteArray("load @/missing.session\n") << 1 << QStringLiteral("cannot read the session file");
+}
+
+void tst_OrbixHost::scripted()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    const QString path = writeScript(QStringLiteral("script"), script.replace('@', m_dir.path().toUtf8()));
+    const Run run = runHost({QStringLiteral("--script"), path});
+    QVERIFY2(run.output.contains(says), qPrintable(run.output));
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(!run.output.contains(QLatin1String("Sanitizer")), qPrintable(run.output));
+    if (QFile::exists(m_dir.filePath(QStringLiteral("b.session")))) {
+        // Saved again after loading: the same document, framed with its length.
+        QFile a(m_dir.filePath(QStringLiteral("a.session")));
+        QFile b(m_dir.filePath(QStringLiteral("b.session")));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray bytes = a.readAll();
+        QVERIFY(bytes.size() > 4);
+        QCOMPARE(bytes, framed(bytes.mid(4)));
+        QCOMPARE(b.readAll(), bytes);
+    }
+}
+
+void tst_OrbixHost::sessionFileAcrossRuns()
+{
+    const QString session = m_dir.filePath(QStringLiteral("kept.session"));
+    const QString quit = writeScript(QStringLiteral("quit"), "quit\n");
+    Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QCOMPARE(run.exitCode, 0);
+    QFile file(session);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray first = file.readAll();
+    file.close();
+    QVERIFY(first.size() > 4);
+    // The next run loads it and writes back what it loaded.
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), first);
+}
+
+void tst_OrbixHost::unreadableSessionIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("a length past the limit") << QByteArray::fromHex("7fffffff") + QByteArray("x");
+    QTest::newRow("cut short") << QByteArray::fromHex("00000010") + QByteArray("short");
+    QTest::newRow("no length") << QByteArray("ab");
+}
+
+void tst_OrbixHost::unreadableSessionIsLeftAlone()
+{
+    QFETCH(QByteArray, contents);
+    const QString session = writeScript(QStringLiteral("broken.session"), contents);
+    const QString quit = writeScript(QStringLiteral("quit"), "quit\n");
+    const Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.output.contains(QLatin1String("could not be loaded")), qPrintable(run.output));
+    QCOMPARE(run.exitCode, 1);
+    QFile file(session);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), contents);
+}
+
+QTEST_GUILESS_MAIN(tst_OrbixHost)
+#include "tst_orbixhost.moc"
