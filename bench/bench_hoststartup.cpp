@@ -119,8 +119,8 @@ int main(int argc, char **argv)
     }
     const double up = median(hostUp), floorStart = median(floorUp);
     std::printf("rounds %d (medians, ms)\n", rounds);
-    std::printf("start-up   orbix-host %7.1f   bare Qt %7.1f   ratio %.2f   (goal <= 150 and <= 3x)\n", up,
-                floorStart, floorStart > 0 ? up / floorStart : 0.0);
+    std::printf("start-up   orbix-host %7.1f   bare Qt %7.1f   ratio %.2f   (goal <= 150 and <= 3x)\n", up, floorStart,
+                floorStart > 0 ? up / floorStart : 0.0);
     std::printf("shutdown   orbix-host %7.1f   bare Qt %7.1f   (goal <= 50)\n", median(hostDown), median(floorDown));
     return 0;
 }

@@ -6,15 +6,14 @@
 #include <libraryprobe.h>
 
 #include <compimpinitialise.h>
-#include <editorclassids.h>
 #include <editoriprefsquery.h>
+#include <editorclassids.h>
 #include <macloaderfactory.h>
 #include <taddondescriptor.h>
 #include <taddonlist.h>
 
 #include <appserver.h>
 #include <impinitialise.h>
-#include <ipropertypage.h>
 #include <tdocusaveload_orbix.h>
 
 #include <QDir>
@@ -33,7 +32,6 @@ const QString kSmall = QStringLiteral("liborbix_fixture_small.dylib");
 const V_GUID_orbix kIPersistIid{0x0000010C, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 // The aggregated interfaces, answered once their objects are part of the component.
 const V_GUID_orbix kIMPServicesIid{0xFF804522, 0x7B40, 0x44D4, 0x8C, 0x42, 0xBE, 0xB6, 0x56, 0xA2, 0x81, 0x01};
-const V_GUID_orbix kIPersistStreamIid{0x00000109, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
 // A folder with plug-in copies, and the component that loaded them.
 class LoadedComponent
@@ -61,11 +59,11 @@ class SessionDocument : public QObject, public NS_Utilities::TDocuSaveLoad_orbix
 {
 public:
     QString DSL_messageCaption() const override { return QString(); }
-    void DSL_newDocument() override { }
+    void DSL_newDocument() override {}
     HRESULT DSL_writeDocument(QDataStream &, int) override { return S_OK; }
     HRESULT DSL_readDocument(QDataStream &, int) override { return S_OK; }
-    void DSL_prepareLoad(int) override { }
-    void DSL_setDocumentFile(const QString &) override { }
+    void DSL_prepareLoad(int) override {}
+    void DSL_setDocumentFile(const QString &) override {}
 };
 
 class DocumentModel final : public TestLib::FakeMemAPI
@@ -133,28 +131,21 @@ void tst_EditorComponent::queryInterface_data()
 {
     QTest::addColumn<V_GUID_orbix>("iid");
     QTest::addColumn<bool>("answered");
-    QTest::addColumn<bool>("bySelf");
-    QTest::newRow("IUnknown") << IID_IUnknown_orbix << true << true;
-    QTest::newRow("IMPInitialise") << IID_IMPInitialise_orbix << true << true;
-    QTest::newRow("IPersist") << kIPersistIid << false << false;
-    QTest::newRow("IPersistStream") << kIPersistStreamIid << true << false;
-    QTest::newRow("ISpecifyPropertyPages") << IID_ISpecifyPropertyPages_orbix << true << false;
-    QTest::newRow("IPropertyPage: the page is made apart") << IID_IPropertyPage_orbix << false << false;
-    QTest::newRow("component class id") << CLSID_OrbixEditorComponent << false << false;
+    QTest::newRow("IUnknown") << IID_IUnknown_orbix << true;
+    QTest::newRow("IMPInitialise") << IID_IMPInitialise_orbix << true;
+    QTest::newRow("IPersist") << kIPersistIid << false;
+    QTest::newRow("component class id") << CLSID_OrbixEditorComponent << false;
 }
 
 void tst_EditorComponent::queryInterface()
 {
     QFETCH(V_GUID_orbix, iid);
     QFETCH(bool, answered);
-    QFETCH(bool, bySelf);
     LoadedComponent loaded(0);
     IMPInitialise *component = loaded.component;
     void *out = &loaded;
     QCOMPARE(component->QueryInterface(iid, &out), answered ? S_OK : E_NOINTERFACE);
-    QCOMPARE(out != nullptr, answered);
-    if (bySelf)
-        QCOMPARE(out, static_cast<void *>(component));
+    QCOMPARE(out, answered ? static_cast<void *>(component) : nullptr);
     QCOMPARE(TestLib::countOf(component), answered ? 2L : 1L);
     if (answered)
         static_cast<IUnknown *>(out)->Release();

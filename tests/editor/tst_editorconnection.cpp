@@ -236,8 +236,8 @@ void tst_EditorConnection::innerQuery_data()
     QTest::newRow("services") << IID_IMPServices_orbix << true;
     QTest::newRow("event filter") << IID_IMPEventFilter_orbix << true;
     QTest::newRow("notification sink") << IID_IMPNotificationSink_orbix << true;
-    QTest::newRow("persist stream, missing") << kIPersistStreamIid << false;
-    QTest::newRow("page specifier, missing") << kISpecifyPropertyPagesIid << false;
+    QTest::newRow("persist stream") << kIPersistStreamIid << true;
+    QTest::newRow("page specifier") << kISpecifyPropertyPagesIid << true;
 }
 
 void tst_EditorConnection::innerQuery()
