@@ -13,6 +13,7 @@
 #include <cforeignwindowwrapper_orbix.h>
 #include <hostwindows.h>
 
+#include <QDialog>
 #include <QMdiArea>
 #include <QPointer>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdlib>
 #include <thread>
@@ -169,6 +171,7 @@ private slots:
     void pageKeepsItsComponent();
     void pageSpecifier();
     void lastReleaseOnAnotherThreadWaitsForTheDisposal();
+    void lastReleaseWithModalDialogOpen();
 };
 
 void tst_PropertyPage::cleanup()
@@ -440,6 +443,26 @@ void tst_PropertyPage::lastReleaseOnAnotherThreadWaitsForTheDisposal()
     // The model was gone before Release returned: the host may unload the editor now.
     QCOMPARE(modelUsesAtReturn.load(), ULONG(0));
     delete factory;
+    QTRY_COMPARE(appServerUses(), 0);
+}
+
+void tst_PropertyPage::lastReleaseWithModalDialogOpen()
+{
+    PageFixture fixture;
+    fixture.page->Release();
+    fixture.page = nullptr;
+    CompIMPInitialise *component = fixture.component;
+    fixture.component = nullptr;
+    component->MPDisconnect();
+    QDialog dialog;
+    bool disposingInsideDialog = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        component->Release();
+        disposingInsideDialog = component->disposing();
+    });
+    // The release rejects the dialog; the disposal goes on once it has closed.
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(!disposingInsideDialog);
     QTRY_COMPARE(appServerUses(), 0);
 }
 
