@@ -132,7 +132,9 @@ struct CSimulatedConsole_orbix::Private
     void markSceneEdited(const QList<TParameterChange> &changes, QList<QByteArray> *out)
     {
         for (const TParameterChange &change : changes) {
-            if (!(change.key == sceneStatus)) {
+            // The libraries themselves are no part of the current scene.
+            if (!(change.key == sceneStatus) && change.key.moduleId != backupLibrary
+                && change.key.moduleId != sceneMemory) {
                 QList<TParameterChange> edited;
                 memory.setValue(sceneStatus, 1, false, &edited);
                 report(edited, out);

@@ -118,7 +118,8 @@ struct CConsoleMemAPI_orbix::Private
         std::mutex lock;
         std::condition_variable arrived;
         std::map<int, int> acknowledged; // module: TSysexMessage::DumpAnswer
-        std::set<int> dumped; // modules whose dump came
+        std::set<int> dumped;            // modules whose dump came, this run
+        std::set<int> everDumped;        // modules the console has given the model once
     } syncAnswers;
     std::atomic<int> syncAnswerTimeoutMs{3000};
     // deliveryLock held. The console answered for a block of the run.
@@ -128,8 +129,10 @@ struct CConsoleMemAPI_orbix::Private
             std::lock_guard guard(syncAnswers.lock);
             if (acknowledgement)
                 syncAnswers.acknowledged[moduleId] = *acknowledgement;
-            else
+            else {
                 syncAnswers.dumped.insert(moduleId);
+                syncAnswers.everDumped.insert(moduleId);
+            }
         }
         syncAnswers.arrived.notify_all();
     }

@@ -71,6 +71,11 @@ private:
     };
 
     bool stopped() const { return m_status && std::atomic_ref<int>(*m_status).load() != 0; }
+    bool everFetched(int moduleId) const
+    {
+        std::lock_guard guard(d.syncAnswers.lock);
+        return d.syncAnswers.everDumped.count(moduleId) != 0;
+    }
     void progress(int done, int total, const TCatalogueBlock *block);
     HRESULT start(const Transfer &transfer);
     HRESULT awaitAnswer(const Transfer &transfer);
@@ -127,6 +132,19 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
             // The console refuses its read-only scenes: they are never sent.
             message.entries.removeIf(
                 [this](const TParameterChange &entry) { return entry.key.index < m_readOnlyScenes; });
+        }
+        if (isLibrary(*transfer.block) && !everFetched(moduleId)) {
+            // A library the console never gave the model: only the entries the user made
+            // here go out, never defaults over the console's own.
+            std::set<int> made;
+            {
+                std::lock_guard memory(d.memoryLock);
+                for (const TParameterChange &change : d.memory.differences()) {
+                    if (change.key.moduleId == moduleId)
+                        made.insert(change.key.index);
+                }
+            }
+            message.entries.removeIf([&made](const TParameterChange &entry) { return !made.count(entry.key.index); });
         }
     }
     return d.send(message) ? S_OK : HRESULT(IConsoleMemAPI::kSyncNotConnected);

@@ -145,6 +145,8 @@ private slots:
     void secondRunAndOtherModes();
     void readOnlyScenes_data();
     void readOnlyScenes();
+    void libraryNeverFetchedKeepsTheConsoles();
+    void sceneLibraryAndCommandsReachTheConsole();
     void blockingPortWriteStallsNoReport();
 };
 
@@ -383,6 +385,58 @@ void tst_ConsoleSync::blockingPortWriteStallsNoReport()
     QCOMPARE(watcher.values.last(), 77);
     QCOMPARE(port.takeSent().size(), 1);
     model.registerMidiPort(nullptr, nullptr, 0, nullptr);
+}
+
+void tst_ConsoleSync::libraryNeverFetchedKeepsTheConsoles()
+{
+    PumpedLink link;
+    link.console.setName(kScenes, kSceneTitle, 5, QStringLiteral("Console 5"));
+    // Online from the console's first word, without any of its blocks.
+    TSysexMessage identity;
+    identity.command = TSysexMessage::Identity;
+    const QByteArray hello = CConsoleSysex_orbix::encode(identity).mid(1);
+    link.model.midiInput(0, hello.constData(), int(hello.size()), true, false);
+    QCOMPARE(link.model.onlineState(), 3);
+    link.model.setName(kScenes, kSceneTitle, 7, QStringLiteral("Editor 7"), kEdit, 0);
+
+    ProgressRecorder progress;
+    int status = 0;
+    QCOMPARE(link.model.runSynchronization(0, true, false, &progress, &status, nullptr), S_OK);
+    QCOMPARE(link.console.name(kScenes, kSceneTitle, 7), QStringLiteral("Editor 7"));
+    QCOMPARE(link.console.name(kScenes, kSceneTitle, 5), QStringLiteral("Console 5")); // not the editor's default
+
+    // Once fetched, the library goes over whole.
+    QCOMPARE(link.model.runSynchronization(0, false, false, &progress, &status, nullptr), S_OK);
+    link.model.setName(kScenes, kSceneTitle, 5, QStringLiteral("Scene 6"), kEdit, 0);
+    QCOMPARE(link.model.runSynchronization(0, true, false, &progress, &status, nullptr), S_OK);
+    QCOMPARE(link.console.name(kScenes, kSceneTitle, 5), QStringLiteral("Scene 6"));
+}
+
+void tst_ConsoleSync::sceneLibraryAndCommandsReachTheConsole()
+{
+    PumpedLink link;
+    QVERIFY(link.connect());
+    const int library = 302;
+    // Storing and recalling at the console make the scene the last one, unedited.
+    link.console.setValue(library, 13, 0, 1);
+    QCOMPARE(link.console.storeScene(4), S_OK);
+    QTRY_COMPARE(link.model.getValue(library, 1, 0, 0, 0), 4);
+    QCOMPARE(link.model.getValue(library, 13, 0, 0, 0), 0);
+    QCOMPARE(link.console.recallScene(9), E_FAIL); // nothing stored there
+    QCOMPARE(link.console.recallScene(4), S_OK);
+    QCOMPARE(link.console.storeScene(100), E_INVALIDARG);
+
+    // The editor's channel commands are edits the console receives.
+    link.model.setValue(kInputFade, kFadeTime, 1, 333, kEdit, 1);
+    QCOMPARE(link.model.copyChannel(1), S_OK);
+    QCOMPARE(link.model.pasteChannel(6), S_OK);
+    QCOMPARE(link.console.value(kInputFade, kFadeTime, 6), 333);
+    QCOMPARE(link.model.moveChannel(6, 2), S_OK);
+    QCOMPARE(link.console.value(kInputFade, kFadeTime, 2), 333);
+    QCOMPARE(link.console.value(kInputFade, kFadeTime, 3), 0);
+    QCOMPARE(link.model.undoRedo(true), S_OK);
+    QCOMPARE(link.console.value(kInputFade, kFadeTime, 6), 333);
+    QCOMPARE(link.console.value(kInputFade, kFadeTime, 2), 0);
 }
 
 QTEST_MAIN(tst_ConsoleSync)
