@@ -64,6 +64,29 @@ struct CSimulatedConsole_orbix::Private
     bool stopping = false;
     std::thread delayThread;
 
+    // Storing or recalling: the scene becomes the scene library's last one, unedited.
+    HRESULT makeLastScene(int scene, bool store)
+    {
+        QList<QByteArray> messages;
+        {
+            std::lock_guard guard(lock);
+            const TParameterKey stored{sceneMemory, 0, scene};
+            if (!memory.hasValue(stored))
+                return E_INVALIDARG;
+            if (store ? readOnlyScene(stored) : !memory.value(stored) && !readOnlyScene(stored))
+                return E_FAIL; // a read-only scene takes no store; an empty one no recall
+            QList<TParameterChange> changes;
+            if (store)
+                memory.setValue(stored, 1, false, &changes);
+            memory.setValue({backupLibrary, 1, 0}, scene, false, &changes);
+            memory.setValue({backupLibrary, 13, 0}, 0, false, &changes);
+            memory.setValue(sceneStatus, 0, false, &changes);
+            report(changes, &messages);
+        }
+        send(messages);
+        return S_OK;
+    }
+
     bool readOnlyScene(const TParameterKey &key) const
     {
         return key.moduleId == sceneMemory && memory.value({sceneMemory, kSceneReadOnly, key.index}) != 0;
@@ -362,43 +385,12 @@ void CSimulatedConsole_orbix::setReadOnlyScenes(int count)
 
 HRESULT CSimulatedConsole_orbix::storeScene(int scene)
 {
-    QList<QByteArray> messages;
-    {
-        std::lock_guard guard(d->lock);
-        const TParameterKey stored{d->sceneMemory, 0, scene};
-        if (!d->memory.hasValue(stored))
-            return E_INVALIDARG;
-        if (d->readOnlyScene(stored))
-            return E_FAIL;
-        QList<TParameterChange> changes;
-        d->memory.setValue(stored, 1, false, &changes);
-        d->memory.setValue({d->backupLibrary, 1, 0}, scene, false, &changes);
-        d->memory.setValue({d->backupLibrary, 13, 0}, 0, false, &changes);
-        d->memory.setValue(d->sceneStatus, 0, false, &changes);
-        d->report(changes, &messages);
-    }
-    d->send(messages);
-    return S_OK;
+    return d->makeLastScene(scene, true);
 }
 
 HRESULT CSimulatedConsole_orbix::recallScene(int scene)
 {
-    QList<QByteArray> messages;
-    {
-        std::lock_guard guard(d->lock);
-        const TParameterKey stored{d->sceneMemory, 0, scene};
-        if (!d->memory.hasValue(stored))
-            return E_INVALIDARG;
-        if (!d->memory.value(stored) && !d->readOnlyScene(stored))
-            return E_FAIL; // nothing stored there
-        QList<TParameterChange> changes;
-        d->memory.setValue({d->backupLibrary, 1, 0}, scene, false, &changes);
-        d->memory.setValue({d->backupLibrary, 13, 0}, 0, false, &changes);
-        d->memory.setValue(d->sceneStatus, 0, false, &changes);
-        d->report(changes, &messages);
-    }
-    d->send(messages);
-    return S_OK;
+    return d->makeLastScene(scene, false);
 }
 
 void CSimulatedConsole_orbix::setSyncLock(bool locked)

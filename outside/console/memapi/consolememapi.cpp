@@ -376,11 +376,7 @@ int CConsoleMemAPI_orbix::midiPortCount()
 IPrefsQuery *CConsoleMemAPI_orbix::preferences()
 {
     DeliveryGuard lock(*d);
-    for (const Private::Port &port : d->ports) {
-        if (port.preferences)
-            return port.preferences;
-    }
-    return nullptr;
+    return d->firstOfPorts(&Private::Port::preferences);
 }
 
 HRESULT CConsoleMemAPI_orbix::valueText(short, int table, QString *text, int, int value, int flags, int, int)

@@ -186,6 +186,17 @@ struct CConsoleMemAPI_orbix::Private
         return id >= 0 && id <= 0x0F ? id : 0;
     }
 
+    // The first registered port's object of that kind, or null. deliveryLock held.
+    template<class T>
+    T *firstOfPorts(T *Port::*member) const
+    {
+        for (const Port &port : ports) {
+            if (port.*member)
+                return port.*member;
+        }
+        return nullptr;
+    }
+
     // Messages to the console wait here, in the order of their changes, and are written
     // once the delivery lock is released (DeliveryGuard): a port that blocks in its write
     // holds up no report. portWriteLock is held while writing and while the port changes.

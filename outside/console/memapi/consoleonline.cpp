@@ -56,11 +56,7 @@ bool CConsoleMemAPI_orbix::connectSignal(const char *signal, QObject *receiver, 
 IClientServices *CConsoleMemAPI_orbix::clientServices()
 {
     DeliveryGuard lock(*d);
-    for (const Private::Port &port : d->ports) {
-        if (port.services)
-            return port.services;
-    }
-    return nullptr;
+    return d->firstOfPorts(&Private::Port::services);
 }
 
 void CConsoleMemAPI_orbix::Private::flushOutbox()
