@@ -636,14 +636,15 @@ void CGrid_orbix::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QPalette &pal = palette();
     if (m_background.size() != size() * devicePixelRatio()) {
-        // The cells: a sunken well for each changeable cell, a flat one for the others.
+        // The cells: a sunken well for each changeable cell, a darker flat one for the
+        // others; both shades over whatever lies behind the grid (its window's picture).
         m_background = QPixmap(size() * devicePixelRatio());
         m_background.setDevicePixelRatio(devicePixelRatio());
         m_background.fill(Qt::transparent);
         QPainter bg(&m_background);
-        const QColor well = pal.color(QPalette::Base);
-        const QColor edge = pal.color(QPalette::Mid);
-        const QColor dead = pal.color(QPalette::Window).darker(130);
+        const QColor well(0, 0, 0, 70);
+        const QColor edge(255, 255, 255, 36);
+        const QColor dead(0, 0, 0, 140);
         for (int row = 0; row < m_rowCount; ++row) {
             for (int column = 0; column < m_columnCount; ++column) {
                 const QRect cell = cellRect(row, column);

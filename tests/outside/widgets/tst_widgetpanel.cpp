@@ -343,9 +343,6 @@ private slots:
         grid->setGeometry(QRect(QPoint(132, 20), grid->sizeHint()));
         grid->setAutoUpdates(true);
         QPalette gridPal = grid->palette();
-        gridPal.setColor(QPalette::Base, QColor(36, 38, 52));
-        gridPal.setColor(QPalette::Mid, QColor(56, 60, 78));
-        gridPal.setColor(QPalette::Window, QColor(31, 32, 42));
         gridPal.setColor(QPalette::Highlight, QColor(240, 160, 48));
         grid->setPalette(gridPal);
         for (int c = 0; c < 9; ++c) {
