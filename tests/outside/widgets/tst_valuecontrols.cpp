@@ -3,6 +3,7 @@
 // shows, and the panner's drag as one step holding X and Y.
 #include "widgettestsupport.h"
 
+#include <ceqcurve_orbix.h>
 #include <consolememapi.h>
 #include <csurround_orbix.h>
 #include <cvaluecontrol_orbix.h>
@@ -57,6 +58,19 @@ void drag(QWidget *widget, const QPoint &from, const QPoint &to, const std::func
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
 }
 
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 } // namespace
 
 class tst_ValueControls : public QObject
@@ -69,11 +83,16 @@ private slots:
     void dialDragIsOneUndoStep();
     void acceptNumClamps_data();
     void acceptNumClamps();
+    void acceptNumThroughTable_data();
+    void acceptNumThroughTable();
     void dialAlternativeMode();
     void dialFrames();
     void faderFlip();
     void panner();
     void pannerHeldDrag();
+    void eqCurveDragIsOneUndoStep();
+    void eqCurveResponse();
+    void geqCurveFollowsEveryGain();
 };
 
 void tst_ValueControls::dialKeys_data()
@@ -161,6 +180,50 @@ void tst_ValueControls::acceptNumClamps()
     fader.acceptNum(typed);
     QCOMPARE(valueOf(model, watched), expected);
     QCOMPARE(model.undoRedo(true), expected != 77 ? S_OK : S_FALSE);
+}
+
+void tst_ValueControls::acceptNumThroughTable_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<int>("table");
+    QTest::addColumn<double>("typed");
+    QTest::newRow("frequency in hertz") << "kEQ2F" << 10 << 1000.0;
+    QTest::newRow("low frequency") << "kEQ2F" << 10 << 95.0;
+    QTest::newRow("past the highest") << "kEQ2F" << 10 << 1e9;
+    QTest::newRow("quality") << "kEQ2Q" << 9 << 0.7;
+    QTest::newRow("gain") << "kEQ2G" << -7 << -4.5;
+}
+
+// A number typed in a dial's label is in the units of its table's texts: the value
+// whose text is nearest is written.
+void tst_ValueControls::acceptNumThroughTable()
+{
+    QFETCH(QString, parameter);
+    QFETCH(int, table);
+    QFETCH(double, typed);
+
+    CConsoleMemAPI_orbix model;
+    CDial_orbix dial;
+    dial.setTableId(table);
+    dial.setNamedAddress(QStringLiteral("FEk%1/%2").arg(QStringLiteral("PEQ"), parameter));
+    model.bindProxy(&dial, 1);
+    QSignalSpy texts(&dial, &CDial_orbix::textualValueChange);
+    dial.acceptNum(typed);
+
+    const auto number = [&](int value) {
+        QString text;
+        model.valueText(short(value), table, &text, 0, value, 0, 0, 0);
+        if (text.endsWith(QLatin1Char('k')))
+            return text.chopped(1).toDouble() * 1000;
+        return text.toDouble();
+    };
+    const int written = dial.value();
+    QCOMPARE(texts.size(), 1);
+    const double distance = std::abs(number(written) - typed);
+    for (int neighbour : {written - 1, written + 1}) {
+        if (neighbour >= dial.minimum() && neighbour <= dial.maximum())
+            QVERIFY2(std::abs(number(neighbour) - typed) >= distance, qPrintable(texts.at(0).at(0).toString()));
+    }
 }
 
 // A band in filter mode: its gain dial switches the filter on and off instead.
@@ -303,6 +366,103 @@ void tst_ValueControls::pannerHeldDrag()
     QCOMPARE(valueOf(model, y), 20);
     QCOMPARE(panner.x(), -10);
     QCOMPARE(model.undoRedo(true), S_FALSE);
+}
+
+// A band's handle dragged: frequency and gain change together, one undo step for both.
+void tst_ValueControls::eqCurveDragIsOneUndoStep()
+{
+    CConsoleMemAPI_orbix model;
+    CEqCurve_orbix curve;
+    curve.resize(241, 91);
+    curve.setNamedAddress(QStringLiteral("FEkPEQ"));
+    model.bindProxy(&curve, 2);
+    const int peq = moduleId(u"kPEQ");
+    const TParameterKey f{peq, parameterNumber(u"kPEQ", u"kEQ3F"), 2};
+    const TParameterKey g{peq, parameterNumber(u"kPEQ", u"kEQ3G"), 2};
+    const int flatF = valueOf(model, f);
+    const int flatG = valueOf(model, g);
+    const CEqCurve_orbix::Band band = curve.bands()[2];
+    QVERIFY(band.present);
+    QCOMPARE(band.frequency, flatF);
+
+    const QPoint handle = curve.handlePosition(band);
+    drag(&curve, handle, handle + QPoint(30, -20));
+    QCOMPARE(curve.selectedBand(), 2);
+    QVERIFY(valueOf(model, f) > flatF);
+    QVERIFY(valueOf(model, g) > flatG);
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(model, f), flatF);
+    QCOMPARE(valueOf(model, g), flatG);
+    QCOMPARE(model.undoRedo(true), S_FALSE);
+
+    // Keys: a band by its number, then its frequency and gain.
+    QTest::keyClick(&curve, Qt::Key_5);
+    QTest::keyClick(&curve, Qt::Key_Right);
+    QCOMPARE(valueOf(model, {peq, parameterNumber(u"kPEQ", u"kEQ5F"), 2}), curve.bands()[4].frequency);
+    QCOMPARE(model.undoRedo(true), S_OK);
+}
+
+void tst_ValueControls::eqCurveResponse()
+{
+    CConsoleMemAPI_orbix model;
+    CEqCurve_orbix curve;
+    curve.resize(241, 91);
+    curve.setNamedAddress(QStringLiteral("FEkPEQ"));
+    model.bindProxy(&curve, 0);
+    const int peq = moduleId(u"kPEQ");
+    const auto key = [peq](const char16_t *name) {
+        return TParameterKey{peq, parameterNumber(u"kPEQ", name), 0};
+    };
+    const int flat = valueOf(model, key(u"kEQ2G"));
+    std::array<CEqCurve_orbix::Band, CEqCurve_orbix::kBands> bands = curve.bands();
+    const double far = 0;
+    QCOMPARE(curve.response(bands, bands[1].frequency), double(flat));
+
+    // A peak of band 2 shows at its frequency, hardly far from it.
+    fromConsole(model, key(u"kEQ2G"), flat + 60);
+    bands = curve.bands();
+    QVERIFY(std::abs(curve.response(bands, bands[1].frequency) - (flat + 60)) < 1);
+    QVERIFY(std::abs(curve.response(bands, bands[7].frequency) - flat) < 1);
+
+    // Band 1 as a high-pass filter: the lows drop only while its switch is on.
+    fromConsole(model, key(u"kEQ1Type"), 2);
+    bands = curve.bands();
+    QVERIFY(std::abs(curve.response(bands, far) - flat) < 1);
+    fromConsole(model, key(u"kEQ1HPFOn"), 1);
+    bands = curve.bands();
+    QVERIFY(curve.response(bands, far) < flat - 60);
+    QCOMPARE(curve.handlePosition(bands[0]).y(), curve.handlePosition({true, bands[0].frequency, flat}).y());
+}
+
+// The curve binds the first gain; a change of any other shows too.
+void tst_ValueControls::geqCurveFollowsEveryGain()
+{
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *curve = new CGEQCurve_orbix(&window);
+    curve->setGeometry(0, 0, 310, 81);
+    curve->setNamedAddress(QStringLiteral("FEkGEQ/kGEQGain1"));
+    model.bindWidgetTree(&window, 3);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    curve->installEventFilter(&counter);
+    const int geq = moduleId(u"kGEQ");
+    const TParameterKey gain17{geq, parameterNumber(u"kGEQ", u"kGEQGain17"), 3};
+    const int flat = valueOf(model, gain17);
+
+    fromConsole(model, gain17, flat + 20);
+    QCOMPARE(curve->gains()[16], flat + 20);
+    QTRY_COMPARE(counter.paints, 1);
+    fromConsole(model, gain17, flat - 10);
+    QTRY_COMPARE(counter.paints, 2);
+    QCOMPARE(curve->gains()[16], flat - 10);
+    // Another unit's gains are not this curve's.
+    fromConsole(model, {geq, gain17.parameter, 4}, flat);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 2);
+    QCOMPARE(curve->gains()[16], flat - 10);
 }
 
 QTEST_MAIN(tst_ValueControls)

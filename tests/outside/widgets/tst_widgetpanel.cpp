@@ -28,6 +28,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <cmath>
+
 using namespace WidgetTest;
 
 namespace {
@@ -466,6 +468,7 @@ private slots:
         curve->setGeometry(650, 50, 520, 81);
         curve->setBackgroundImage(NS_Utilities::loadPixmap(QStringLiteral("lumo_geq_greq_bak_graph.png")));
         setColours(curve, QColor(149, 187, 244), Qt::black);
+        curve->setNamedAddress(QStringLiteral("FEkGEQ/kGEQGain1"));
         QFrame *faders = pictureFrame(&panel, QStringLiteral("lumo_recl_bgcolour.png"), QRect(650, 136, 520, 120));
         QList<CFader_orbix *> gainFaders;
         for (int k = 1; k <= 26; ++k) {
@@ -493,7 +496,9 @@ private slots:
                                kind == 2 ? QStringLiteral("lumo_peq_knb_m_gr_center.png")
                                          : QStringLiteral("lumo_peq_knb_m_gr_noled.png"),
                                {x + 2, y + 13, 33, 31},
-                               QString::asprintf("%02XkInputFadeTime/kFadeTime", 20 + band * 3 + kind));
+                               QStringLiteral("FEkPEQ/kEQ%1%2").arg(band + 1).arg(kinds[kind]));
+                // The model's tables of qualities, frequencies and PEQ gains.
+                d->setTableId(kind == 0 ? 9 : kind == 1 ? 10 : -7);
                 valueDisplay(&panel, {x, y, 37, 11}, d);
             }
             caption(&panel, QStringLiteral("BAND %1").arg(band + 1), {681 + 54 * band, 262});
@@ -508,6 +513,7 @@ private slots:
         eqCurve->setProperty("nHandleImages", 9);
         eqCurve->setBlendFactor(0.6);
         setColours(eqCurve, QColor(149, 187, 244), Qt::black);
+        eqCurve->setNamedAddress(QStringLiteral("FEkPEQ"));
 
         QCOMPARE(model.bindWidgetTree(&panel, 0), S_OK);
         // Some of everything: grid words, safes, a panner position, knob and fader values.
@@ -530,8 +536,25 @@ private slots:
         const int gains[] = {0, -1, -2, -3, -3, -2, -1, 0, -1, -3, -5, -6, -5, -4, -2, -1, 0, 0, -1, -2, -4, -6, -8, -9, -7, -4};
         for (int k = 0; k < 26; ++k)
             fromConsole(model, {moduleId(u"kSetupOutPortAttLevel"), 0, k}, gains[k]);
-        for (int i = 0; i < 12; ++i)
-            fromConsole(model, {inputFade, 1, 20 + i}, (i * 997) % 6000);
+        // A graphic EQ with a low cut, a dip and a presence lift; a parametric one with a
+        // low shelf, a narrow cut and a wide lift.
+        const int geq = moduleId(u"kGEQ");
+        for (int k = 1; k <= 31; ++k) {
+            const double shape = -14 * std::exp(-(k - 1) / 2.5) - 8 * std::exp(-std::pow((k - 12) / 2.0, 2))
+                                 + 10 * std::exp(-std::pow((k - 24) / 3.0, 2));
+            fromConsole(model, {geq, parameterNumber(u"kGEQ", QStringLiteral("kGEQGain%1").arg(k)), 0},
+                        48 + int(std::lround(shape)));
+        }
+        const int peq = moduleId(u"kPEQ");
+        const auto band = [&](const QString &name, int value) {
+            fromConsole(model, {peq, parameterNumber(u"kPEQ", name), 0}, value);
+        };
+        band(QStringLiteral("kEQ1Type"), 1);
+        band(QStringLiteral("kEQ1G"), 240);
+        band(QStringLiteral("kEQ3G"), 90);
+        band(QStringLiteral("kEQ3Q"), 36);
+        band(QStringLiteral("kEQ6G"), 250);
+        band(QStringLiteral("kEQ6Q"), 4);
         grid->setFocus();
 
         panel.show();

@@ -4,17 +4,18 @@
 
 #include <appserver.h>
 #include <appserveruse.h>
+#include <ceqcurve_orbix.h>
 #include <cgrid_orbix.h>
 #include <conoffbutton_orbix.h>
-#include <csurround_orbix.h>
-#include <cvaluecontrol_orbix.h>
-#include <statedisplaywidget_orbix.h>
 #include <consolememapi.h>
 #include <cpopup_orbix.h>
+#include <csurround_orbix.h>
 #include <ctextslider_orbix.h>
 #include <cthtabwidget_orbix.h>
+#include <cvaluecontrol_orbix.h>
 #include <fakememapi.h>
 #include <nsutilities.h>
+#include <statedisplaywidget_orbix.h>
 
 #include <QHash>
 #include <QTest>
@@ -44,7 +45,9 @@ Control makeControl(Kind kind, QWidget *parent)
     case Button: {
         auto *button = new COnOffButton_orbix(parent);
         button->setNamedAddress(QStringLiteral("07kInputFadeTime/kFadeLevelOn"));
-        c = {button, button, [button] { return button->isOn() ? 1 : 0; }};
+        c = {button, button, [button] {
+                 return button->isOn() ? 1 : 0;
+             }};
         break;
     }
     case Slider: {
@@ -52,21 +55,27 @@ Control makeControl(Kind kind, QWidget *parent)
         slider->setMaxValue(6000);
         slider->setRangeDiv(10);
         slider->setNamedAddress(QStringLiteral("07kInputFadeTime/kFadeTime"));
-        c = {slider, slider, [slider] { return slider->value(); }};
+        c = {slider, slider, [slider] {
+                 return slider->value();
+             }};
         break;
     }
     case Popup: {
         auto *popup = new CPopup_orbix(parent);
         popup->setTableId(17);
         popup->setNamedAddress(QStringLiteral("07kPatchOutOMNIOutSrc/kPatchOut"));
-        c = {popup, popup, [popup] { return popup->currentRawSelection(); }};
+        c = {popup, popup, [popup] {
+                 return popup->currentRawSelection();
+             }};
         break;
     }
     case Tabs: {
         auto *tabs = new CTHTabWidget_orbix(parent);
         tabs->setTitleString(QStringLiteral("HORIZONTAL;VERTICAL"));
         tabs->setNamedAddress(QStringLiteral("00kSetupPairMode/kPairMode"));
-        c = {tabs, tabs, [tabs] { return tabs->currentTab(); }};
+        c = {tabs, tabs, [tabs] {
+                 return tabs->currentTab();
+             }};
         break;
     }
     }
@@ -194,7 +203,7 @@ private slots:
         QCOMPARE(model.reads.load(), 2);
     }
 
-    // Every parameter of a window changed on a worker, 1000 reports in all: each control
+    // Every parameter of a window changed on a worker, 2000 reports in all: each control
     // paints once, showing the last values, the grid for all its rows.
     void burstPaintsEachControlOnce()
     {
@@ -217,12 +226,15 @@ private slots:
         auto *state = new StateDisplayWidget_orbix(&window);
         state->setGeometry(260, 0, 16, 16);
         state->setNamedAddress(QStringLiteral("00kSceneFadeTimeEnable/kFadePanMode"));
+        auto *curve = new CGEQCurve_orbix(&window);
+        curve->setGeometry(0, 130, 310, 60);
+        curve->setNamedAddress(QStringLiteral("FEkGEQ/kGEQGain1"));
         QCOMPARE(model.bindWidgetTree(&window, 0), S_OK);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
         PaintCounter counter;
-        const QList<QWidget *> controls{grid, dial, panner, state};
+        const QList<QWidget *> controls{grid, dial, panner, state, curve};
         for (QWidget *control : controls)
             control->installEventFilter(&counter);
 
@@ -231,8 +243,12 @@ private slots:
         const int surroundX = parameterNumber(u"kInputSurround", u"kSurroundX");
         const int surroundY = parameterNumber(u"kInputSurround", u"kSurroundY");
         const int sceneFade = moduleId(u"kSceneFadeTimeEnable");
+        const int geq = moduleId(u"kGEQ");
+        const int firstGain = parameterNumber(u"kGEQ", u"kGEQGain1");
         std::thread console([&] {
             for (int i = 0; i < 1000; ++i) {
+                // Every gain of the curve's unit, the first one (its own address) last.
+                fromConsole(model, {geq, firstGain + 30 - i % 31, 0}, 20 + i % 50);
                 switch (i % 5) {
                 case 0:
                     fromConsole(model, {inputFade, 1, i / 5 % 8}, i / 5 % 8 == 6 ? 4 : 1);
@@ -262,6 +278,7 @@ private slots:
         QCOMPARE(panner->x(), 997 % 127 - 63);
         QCOMPARE(panner->y(), 63 - 998 % 127);
         QCOMPARE(state->value(), 1 + 999 % 2 - 1);
+        QCOMPARE(curve->gains()[30 - 999 % 31], 20 + 999 % 50);
     }
 
     // Controls come and go while the console writes on its own thread: reports already
