@@ -505,12 +505,11 @@ void CompIMPInitialise::dispose()
     }
     m_disposing = true;
     setSystemColorHook(nullptr);
-    // The server may be on the stack of this very call (a command that released the last
-    // reference): it is cut off from the component now and deleted by the outermost tick.
+    // The server may be on the stack of this very call (a dialog it runs, a close it
+    // started): it is cut off from the component now and deleted once its calls end.
     if (CUserInterfaceServer *server = m_userInterfaceServer.data()) {
         m_userInterfaceServer = nullptr;
         server->componentGone();
-        server->deleteLater();
     }
     // A host that let go without disconnecting: its ports and the MIDI input go before
     // the model.

@@ -4,6 +4,7 @@
 #include "editoriprefsquery.h"
 #include "taddondescriptor.h"
 #include "taddonlist.h"
+#include "tbusybracket.h"
 
 #include <appserver.h>
 #include <igenericeditorplugininterface_orbix.h>
@@ -74,6 +75,15 @@ CUserInterfaceServer::~CUserInterfaceServer()
 
 // The workspace and the menu bar may be in the middle of their destruction when a window
 // they hold goes: a half-destroyed one is no QMdiArea any more and counts as absent.
+void CUserInterfaceServer::componentGone()
+{
+    m_component = nullptr;
+    if (m_uses == 0)
+        deleteLater();
+    else
+        m_deletionPending = true;
+}
+
 QMdiArea *CUserInterfaceServer::workspace() const
 {
     return qobject_cast<QMdiArea *>(m_workspace.data());
@@ -174,6 +184,7 @@ HRESULT CUserInterfaceServer::closeEditorWindow(QWidget *window)
 {
     if (!NS_Utilities::mainThreadRunning())
         return E_FAIL;
+    TServerUse use(this);
     QPointer<CUserInterfaceServer> self(this);
     if (window) {
         closeWindow(window);
@@ -428,12 +439,13 @@ void CUserInterfaceServer::destroyHiddenWindows()
 {
     if (!NS_Utilities::mainThreadRunning())
         return;
+    TServerUse use(this);
     QPointer<CUserInterfaceServer> self(this);
     processPendingEvents();
-    IMemAPI *model = self ? consoleModel() : nullptr;
-    if (!model)
+    // Without a model nothing is deleted.
+    if (!self || !consoleModel())
         return;
-    model->setBusy(true);
+    TBusyBracket busy(this, true);
     bool deleted = true;
     while (self && deleted) {
         deleted = false;
@@ -451,7 +463,6 @@ void CUserInterfaceServer::destroyHiddenWindows()
             break;
         }
     }
-    model->setBusy(false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -462,15 +473,12 @@ void CUserInterfaceServer::workspaceCommand(Command command)
 {
     if (!NS_Utilities::mainThreadRunning())
         return;
-    IMemAPI *model = consoleModel();
-    if (model)
-        model->setBusy(true);
-    if (workspace() && NS_Utilities::cancelPopupWidgets()) {
+    TServerUse use(this);
+    TBusyBracket busy(this, true);
+    if (QMdiArea *area = workspace(); area && NS_Utilities::cancelPopupWidgets()) {
         CAppServer_orbix::PrepareForBusyAction();
-        command(workspace());
+        command(area);
     }
-    if (model)
-        model->setBusy(false);
 }
 
 void CUserInterfaceServer::doCloseWindow()
@@ -511,19 +519,18 @@ void CUserInterfaceServer::closeWindow(QWidget *window)
 {
     if (!NS_Utilities::mainThreadRunning())
         return;
-    IMemAPI *model = consoleModel();
-    if (model)
-        model->setBusy(true);
-    if (window && NS_Utilities::cancelPopupWidgets()) {
-        CAppServer_orbix::PrepareForBusyAction();
-        // Closing the frame asks the window first and leaves no empty frame behind.
-        if (QMdiSubWindow *frame = frameOf(window))
-            frame->close();
-        else
-            window->close();
+    TServerUse use(this);
+    {
+        TBusyBracket busy(this, true);
+        if (window && NS_Utilities::cancelPopupWidgets()) {
+            CAppServer_orbix::PrepareForBusyAction();
+            // Closing the frame asks the window first and leaves no empty frame behind.
+            if (QMdiSubWindow *frame = frameOf(window))
+                frame->close();
+            else
+                window->close();
+        }
     }
-    if (model)
-        model->setBusy(false);
     processPendingEvents();
 }
 

@@ -88,8 +88,11 @@ public:
     virtual TPopupRecord *menuRecord(const QString &title, int id);
     virtual TPopupRecord *menuRecord(const QString &title) { return menuRecord(title, -1); }
 
-    // The component is going: nothing of it is reached any more. GUI thread.
-    void componentGone() { m_component = nullptr; }
+    // The component is going: nothing of it is reached any more, and the server is
+    // deleted later, once the outermost of its own calls still running has returned (the
+    // component may go from inside a dialog or a close that the server started). GUI
+    // thread.
+    void componentGone();
 
     // The open windows' layout kept across a deactivation of the page, and the windows
     // opened again from it at the next Show. GUI thread.
@@ -140,13 +143,16 @@ public slots:
     void destroyHiddenWindows();
     void updateSystemColor();
 
+    // The console model of the component; null before the connection and once the
+    // component is going.
+    IMemAPI *consoleModel() const;
+
 private:
     // The items "Close" and "Close All" of the "&Windows" menu, enabled while a window is
     // shown; set where that menu gets them.
     QPointer<QAction> m_closeAction;
     QPointer<QAction> m_closeAllAction;
 
-    IMemAPI *consoleModel() const;
     TAddOnEntry *fetchEntry(TAddOnDescriptor *descriptor, int index, unsigned modifiers) const;
     void normalizeMaximizedActiveWindow(int entryIndex, TAddOnDescriptor *descriptor, unsigned modifiers);
     void closeSiblingWindows(IGenericEditorPluginInterface_orbix *server, int entryIndex, const QString &ownKey,
@@ -163,7 +169,10 @@ private:
     template <typename Command>
     void workspaceCommand(Command command);
 
+    friend class TServerUse;
     CompIMPInitialise *m_component;
+    int m_uses = 0;
+    bool m_deletionPending = false;
     QPointer<QObject> m_workspace;
     QPointer<QObject> m_menuBar;
     QWidget *m_parkingWidget = nullptr;

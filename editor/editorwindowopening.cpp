@@ -4,6 +4,7 @@
 #include "cuserinterfaceserver.h"
 
 #include "compimpinitialise.h"
+#include "tbusybracket.h"
 #include "taddondescriptor.h"
 
 #include <appserver.h>
@@ -18,31 +19,6 @@
 #include <QMdiSubWindow>
 
 namespace {
-
-// The model's busy bracket around one entry: opened at once when asked for, closed
-// exactly once, by close() or at the latest when the entry's work ends.
-class TBusyBracket
-{
-public:
-    TBusyBracket(IMemAPI *model, bool open)
-        : m_model(open ? model : nullptr)
-    {
-        if (m_model)
-            m_model->setBusy(true);
-    }
-    ~TBusyBracket() { close(); }
-    void close()
-    {
-        if (IMemAPI *model = std::exchange(m_model, nullptr))
-            model->setBusy(false);
-    }
-
-    TBusyBracket(const TBusyBracket &) = delete;
-    TBusyBracket &operator=(const TBusyBracket &) = delete;
-
-private:
-    IMemAPI *m_model;
-};
 
 // The entry as the plug-in that made it gives it back.
 struct TEntryHolder
@@ -80,18 +56,22 @@ void CUserInterfaceServer::editor_helper(quint32 entryIndex, TAddOnDescriptor *d
 void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDescriptor *descriptor, QWidget **out,
                                             const QRect *geometry, unsigned modifiers)
 {
+    TServerUse use(this);
     QPointer<CUserInterfaceServer> self(this);
+    // Events run inside an opening (closing siblings, a modal dialog): the server or the
+    // whole component, with its plug-ins and model, may be gone after them.
+    const auto alive = [&self] { return self && self->m_component; };
     normalizeMaximizedActiveWindow(entryIndex, descriptor, modifiers);
     if (out)
         *out = nullptr;
     IMemAPI *model = consoleModel();
-    if (!self || !descriptor || !descriptor->addOn || !model)
+    if (!alive() || !descriptor || !descriptor->addOn || !model)
         return;
     IGenericEditorPluginInterface_orbix *addOn = descriptor->addOn;
     const int first = entryIndex == 0 ? 1 : entryIndex;
     const int last = entryIndex == 0 ? addOn->getEntryCount(nullptr) : entryIndex;
 
-    for (int index = first; index <= last && self; ++index) {
+    for (int index = first; index <= last && alive(); ++index) {
         TEntryHolder held{addOn, fetchEntry(descriptor, index, modifiers)};
         if (!held.entry)
             continue;
@@ -101,12 +81,12 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
         if (entryIndex == 0 && !(flags & kEntryOpenWithAll))
             continue;
 
-        TBusyBracket busy(model, !(flags & kEntryNoBusyBracket));
+        TBusyBracket busy(this, !(flags & kEntryNoBusyBracket));
         const QString key = makeWindowKey(entry.classId, effectiveWindowId(entry, index));
         const int pageId = effectivePageId(entry, index);
         if (flags & kEntryExclusive)
             closeSiblingWindows(server, index, key, modifiers);
-        if (!self)
+        if (!alive())
             return;
         // From here on only the values copied from the entry are used.
         TAddOnEntry copy = entry;
@@ -149,7 +129,7 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
         }
 
         busy.close();
-        if (!self)
+        if (!alive())
             return;
         if (!current)
             continue;
@@ -159,7 +139,7 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
         if (show && current)
             showAndActivate(current, key);
     }
-    if (self)
+    if (alive())
         windowsMenuAboutToShow();
 }
 

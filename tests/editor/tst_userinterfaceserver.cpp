@@ -110,6 +110,7 @@ private slots:
     void menusByTitleAndId();
     void modalDialogRunsWithoutBusyAndIsDeleted();
     void returnedDialogIsNotRun();
+    void componentGoesWhileItsDialogRuns();
     void indexZeroOpensTheOpenWithAllEntries();
     void commandEntryCreatesNoWindow();
     void geometry_data();
@@ -274,6 +275,28 @@ void tst_UserInterfaceServer::modalDialogRunsWithoutBusyAndIsDeleted()
     runDeferredDeletes();
     QVERIFY(!ran);
     QCOMPARE(s.server->registeredWindow(s.key(20)), nullptr);
+}
+
+void tst_UserInterfaceServer::componentGoesWhileItsDialogRuns()
+{
+    EditorSession &s = *m_session;
+    QPointer<CUserInterfaceServer> server = s.server;
+    QPointer<QWidget> dialog;
+    QTimer::singleShot(0, this, [&] {
+        dialog = QApplication::activeModalWidget();
+        // The component's disposal lets the server go while the dialog runs, and runs the
+        // deferred deletes there, as unloading the plug-ins does.
+        s.server->componentGone();
+        runDeferredDeletes();
+        if (auto *running = qobject_cast<QDialog *>(dialog.data()))
+            running->accept();
+    });
+    s.server->openAddOnEntries(true, 4, s.descriptor, nullptr, nullptr, 0);
+    QVERIFY(dialog);
+    QVERIFY(server); // not deleted under the opening that ran the dialog
+    runDeferredDeletes();
+    QVERIFY(!server);
+    QVERIFY(!dialog);
 }
 
 void tst_UserInterfaceServer::returnedDialogIsNotRun()
