@@ -157,7 +157,10 @@ HRESULT CUserInterfaceServer::reparentEditorWindow(QWidget *window, QWidget *par
         frame->setWidget(nullptr);
         frame->deleteLater();
     }
-    window->setParent(parent, window->windowFlags());
+    // Into a parent, the window becomes a plain child (a page of that parent); without one it
+    // is a window of its own.
+    const Qt::WindowFlags flags = window->windowFlags() & ~Qt::WindowType_Mask;
+    window->setParent(parent, parent ? flags : flags | Qt::Window);
     window->move(pos);
     if (show)
         window->show();

@@ -1,21 +1,26 @@
 #include "cguithreadhop_orbix.h"
 
-#include <cappserver_orbix.h>
 #include <nsutilities.h>
 #include <tmarshallevent_orbix.h>
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <atomic>
 
-// The target of the posted calls. It lives and dies with its hop, on the GUI thread;
-// the event holds it through a guarded pointer.
+// The target of the posted calls. It lives and dies with its hop, on the GUI thread. The
+// calls are posted to the courier itself: a courier that dies first takes its pending
+// call with it, so no code of the plug-in that made it runs once it is gone (the library
+// may be unloaded by then).
 class CGuiThreadHop_orbix::Courier final : public QObject
 {
 public:
     explicit Courier(std::function<void()> work)
         : m_work(std::move(work))
-    { }
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            moveToThread(application->thread());
+    }
 
     void run() const
     {
@@ -38,11 +43,23 @@ public:
     {
         if (m_pending.exchange(true, std::memory_order_acq_rel))
             return;
-        if (!CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(this, &Courier::delivered)))
+        if (!QCoreApplication::instance()) {
             m_pending.store(false, std::memory_order_release); // no GUI thread to reach now
+            return;
+        }
+        QCoreApplication::postEvent(this, new TMarshallEvent_orbix(this, &Courier::delivered));
     }
 
     bool pending() const { return m_pending.load(std::memory_order_acquire); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (!TMarshallEvent_orbix::isMarshallType(event->type()))
+            return QObject::event(event);
+        static_cast<TMarshallEvent_orbix *>(event)->process();
+        return true;
+    }
 
 private:
     const std::function<void()> m_work;

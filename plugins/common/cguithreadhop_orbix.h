@@ -10,8 +10,8 @@
 //   - on any other thread, through one marshalled call per burst: requests made while a
 //     call is pending post nothing more, and the work reads the model's present value
 //     when it runs, so the widgets end on the latest state whatever the burst held.
-// The posted call carries nothing but a guarded pointer to the hop's own courier: a hop
-// destroyed before delivery turns the call into nothing.
+// The posted call goes to the hop's own courier: a hop destroyed before delivery takes
+// its call with it, and nothing of the plug-in's code runs after.
 //
 // request() may run on any thread, but not while the hop is being destroyed: the owner
 // stops what calls it first (a window's model delivery stops before its members die).

@@ -559,10 +559,13 @@ void tst_UserInterfaceServer::reparentingTurnsTheIdAndMakesNoBusyCalls()
     QCOMPARE(s.server->reparentEditorWindow(window, &page, QPoint(0, 0), true), S_OK);
     QCOMPARE(s.server->windowId(window), -6);
     QCOMPARE(window->parentWidget(), &page);
+    // A page of its parent, not a window of its own over it.
+    QVERIFY(!window->isWindow());
     runDeferredDeletes();
     QVERIFY(!frame); // no empty frame is left in the workspace
     QCOMPARE(s.server->reparentEditorWindow(window, nullptr, QPoint(0, 0), false), S_OK);
     QCOMPARE(s.server->windowId(window), 6);
+    QVERIFY(window->isWindow());
     QCOMPARE(s.server->reparentEditorWindow(window, &page, QPoint(0, 0), true), S_OK);
     QCOMPARE(s.server->reparentEditorWindow(nullptr, &page, QPoint(0, 0), true), E_FAIL);
 

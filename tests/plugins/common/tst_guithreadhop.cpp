@@ -5,10 +5,12 @@
 
 #include <appserver.h>
 #include <appserveruse.h>
+#include <cappserver_orbix.h>
 #include <consolecatalogue.h>
 #include <consolememapi.h>
 #include <csimplenotifier.h>
 #include <nsutilities.h>
+#include <tmarshallevent_orbix.h>
 
 #include <QLabel>
 #include <QTest>
@@ -20,6 +22,21 @@
 namespace {
 
 constexpr int kFromConsole = 1;
+
+// Counts the marshalled calls the application server's dispatcher delivers.
+class MarshallCounter : public QObject
+{
+public:
+    int delivered = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (TMarshallEvent_orbix::isMarshallType(event->type()))
+            ++delivered;
+        return false;
+    }
+};
 
 // A window with one watched level and a label that shows it, the way the plug-ins'
 // windows use the hop: the notifier's slot only asks, the work reads the model.
@@ -162,6 +179,23 @@ private slots:
         QVERIFY(hop.isPending());
         QTRY_COMPARE(runs.load(), 1);
         QVERIFY(!hop.isPending());
+    }
+
+    // A call still on its way when its hop dies goes with it: nothing is delivered, so no
+    // code of the plug-in that made the hop runs once its library may be gone.
+    void deadHopsCallIsNeverDelivered()
+    {
+        MarshallCounter counter;
+        CAppServer_orbix::s_marshallDispatcher->installEventFilter(&counter);
+        int runs = 0;
+        auto hop = std::make_unique<CGuiThreadHop_orbix>([&] { ++runs; });
+        hop->requestDeferred();
+        std::thread([&] { hop->requestDeferred(); }).join();
+        hop.reset();
+        QCoreApplication::sendPostedEvents();
+        CAppServer_orbix::s_marshallDispatcher->removeEventFilter(&counter);
+        QCOMPARE(runs, 0);
+        QCOMPARE(counter.delivered, 0);
     }
 
     // Many windows, reports from two threads at once, windows closing meanwhile.
