@@ -4,6 +4,8 @@
 #include "consolecatalogue.h"
 #include "inputsources.h"
 
+#include <optional>
+
 using namespace ConsoleModel;
 
 namespace {
@@ -36,6 +38,34 @@ QList<const TCatalogueBlock *> channelSettingBlocks()
 bool isPairable(int channel)
 {
     return channel >= 0 && channel < kPairableChannels;
+}
+
+// What a pair or link of the block element ties together: the flag (module, parameter)
+// and the settings that makePair copies. Null for a block that pairs nothing.
+struct PairKind
+{
+    int flagModule;
+    int flagParameter;
+    int count;
+    QList<const TCatalogueBlock *> settings;
+    int skippedParameter; // of the settings: the flag itself, or -1
+};
+
+std::optional<PairKind> pairKind(int element)
+{
+    const TCatalogueBlock &inputs = blockNamed(u"kInputPair");
+    const TCatalogueBlock &geq = blockNamed(u"kGEQ");
+    constexpr int kGeqLink = 35;
+    if (element == inputs.moduleId)
+        return PairKind{inputs.moduleId, 0, kPairableChannels, channelSettingBlocks(), -1};
+    if (element == geq.moduleId)
+        return PairKind{geq.moduleId, kGeqLink, geq.elementCount, {&geq}, kGeqLink};
+    return std::nullopt;
+}
+
+bool areNeighbours(const PairKind &kind, int a, int b)
+{
+    return a >= 0 && b >= 0 && a < kind.count && b < kind.count && (a ^ 1) == b;
 }
 
 } // namespace
@@ -74,15 +104,15 @@ HRESULT CConsoleMemAPI_orbix::headAmpSource(int moduleId, int parameter, int cha
 
 HRESULT CConsoleMemAPI_orbix::makePair(short element, int source, int destination, bool resetBoth)
 {
-    if (element != blockNamed(u"kInputPair").moduleId || !isPairable(source) || !isPairable(destination)
-        || (source ^ 1) != destination)
+    const std::optional<PairKind> kind = pairKind(element);
+    if (!kind || !areNeighbours(*kind, source, destination))
         return E_INVALIDARG;
     // Read and written under one lock: no console change falls between.
     DeliveryGuard lock(*d);
     QList<TParameterChange> edits;
-    for (const TCatalogueBlock *block : channelSettingBlocks()) {
+    for (const TCatalogueBlock *block : kind->settings) {
         for (const TCatalogueParameter &parameter : block->parameters) {
-            if (parameter.kind != TParameterKind::Value)
+            if (parameter.kind != TParameterKind::Value || parameter.number == kind->skippedParameter)
                 continue;
             if (resetBoth) {
                 edits.append({{block->moduleId, parameter.number, source}, false, parameter.defaultValue, {}});
@@ -101,13 +131,14 @@ HRESULT CConsoleMemAPI_orbix::makePair(short element, int source, int destinatio
 
 HRESULT CConsoleMemAPI_orbix::breakPair(short element, int left, int right)
 {
-    const int pairModule = blockNamed(u"kInputPair").moduleId;
-    if (element != pairModule || !isPairable(left) || !isPairable(right) || (left ^ 1) != right)
+    const std::optional<PairKind> kind = pairKind(element);
+    if (!kind || !areNeighbours(*kind, left, right))
         return E_INVALIDARG;
     // The settings stay; the flags are what ties the two, whoever wrote them first.
     DeliveryGuard lock(*d);
-    const HRESULT result
-        = d->writeStep({{{pairModule, 0, left}, false, 0, {}}, {{pairModule, 0, right}, false, 0, {}}}, false);
+    const HRESULT result = d->writeStep({{{kind->flagModule, kind->flagParameter, left}, false, 0, {}},
+                                         {{kind->flagModule, kind->flagParameter, right}, false, 0, {}}},
+                                        false);
     return FAILED(result) ? result : S_OK;
 }
 

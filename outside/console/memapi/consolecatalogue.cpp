@@ -249,11 +249,11 @@ constexpr TCatalogueBlock catalogue[] = {
     {130, "kPatchInGEQSrc", 20, 138, geqInsert},
     {138, "kPatchOutGEQSrc", 20, 130, geqOutInsert},
     // The inserts of the 56 inputs (126), 24 mix buses (133) and 12 matrix and stereo
-    // outputs (134), as input patch sources; the effect units' inputs (137).
+    // outputs (134), as input patch sources; what feeds the effect units' inputs (137).
     {126, "kInsertInput", 56, 0, insertHolder},
     {133, "kInsertMix", 24, 0, insertHolder},
     {134, "kInsertMatrix", 12, 0, insertHolder},
-    {137, "kPatchOutEffectSrc", 8, 0, effectInsert},
+    {137, "kPatchInEffectSrc", 8, 0, effectInsert},
 };
 
 struct Index

@@ -35,7 +35,7 @@ struct Modules
 
 // The GEQ unit's parameters (kGEQ) and the PEQ's (116).
 constexpr int kPeq = 116;
-constexpr int kGeqFlat = 1, kGeqLimit = 2, kFirstGain = 4, kGainCount = 31, kGainCentre = 48;
+constexpr int kGeqFlat = 1, kGeqLimit = 2, kFirstGain = 4, kGainCount = 31, kGainCentre = 48, kGeqLink = 35;
 constexpr int kPeqFlat = 0, kPeqBands = 8, kPeqGainCentre = 180;
 constexpr int peqGain(int band)
 {
@@ -116,12 +116,20 @@ void geqInsertRules(CParameterMemory_orbix &memory, const TParameterKey &key, in
         memory.setValue({kHolderMatrix, 0, value - 25}, source, false, changes);
 }
 
-// The partner channel while both flags say paired; -1 otherwise.
+// The partner channel while both flags say paired, or the linked GEQ unit while both
+// carry the link; -1 otherwise.
 int mirrorOf(const CParameterMemory_orbix &memory, const TCatalogueBlock &block, const TParameterKey &key)
 {
+    const int partner = key.index ^ 1;
+    if (int(block.moduleId) == modules().geq) {
+        if (key.parameter == kGeqLink || key.index < 0 || partner >= block.elementCount)
+            return -1;
+        return memory.value({key.moduleId, kGeqLink, key.index}) && memory.value({key.moduleId, kGeqLink, partner})
+            ? partner
+            : -1;
+    }
     if (!isLinkedSetting(block) || key.index < 0 || key.index >= kPairableChannels)
         return -1;
-    const int partner = key.index ^ 1;
     const int pair = modules().inputPair;
     return memory.value({pair, 0, key.index}) && memory.value({pair, 0, partner}) ? partner : -1;
 }
@@ -134,9 +142,11 @@ void CMemoryRules_orbix::afterWrite(CParameterMemory_orbix &memory, const TCatal
     const int partner = mirrorOf(memory, block, key);
     if (partner >= 0)
         memory.setValue({key.moduleId, key.parameter, partner}, value, false, changes);
-    if (key.moduleId == modules().geq)
+    if (key.moduleId == modules().geq) {
         geqRules(memory, key, value, changes);
-    else if (key.moduleId == kPeq)
+        if (partner >= 0) // a linked unit follows with its own gains too
+            geqRules(memory, {key.moduleId, key.parameter, partner}, value, changes);
+    } else if (key.moduleId == kPeq)
         peqRules(memory, key, value, changes);
     else if (key.moduleId == modules().geqInsertIn || key.moduleId == modules().geqInsertOut)
         geqInsertRules(memory, key, value, changes);
@@ -158,8 +168,11 @@ QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &mem
             keys.append({module, parameter, e});
     };
     if (key.moduleId == modules().geq && (key.parameter == kGeqFlat || key.parameter == kGeqLimit)) {
-        for (int band = 0; band < kGainCount; ++band)
-            keys.append({key.moduleId, kFirstGain + band, key.index});
+        const int partner = mirrorOf(memory, *block, key);
+        for (const int unit : {key.index, partner}) {
+            for (int band = 0; unit >= 0 && band < kGainCount; ++band)
+                keys.append({key.moduleId, kFirstGain + band, unit});
+        }
     } else if (key.moduleId == modules().geq && key.parameter >= kFirstGain
                && key.parameter < kFirstGain + kGainCount) {
         keys.append({key.moduleId, kGeqFlat, key.index});

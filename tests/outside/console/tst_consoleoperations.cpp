@@ -71,6 +71,7 @@ private slots:
     void moveShiftsTheChannelsBetween();
     void copyAndPaste();
     void pairCopiesAndMirrors();
+    void geqLinkCopiesAndMirrors();
     void oneUndoRestoresPartnerAndMirror();
     void proxyUndo();
     void statusTexts();
@@ -291,6 +292,43 @@ void tst_ConsoleOperations::pairCopiesAndMirrors()
     QCOMPARE(model.makePair(short(kInputPair), 4, 6, false), E_INVALIDARG);
     QCOMPARE(model.makePair(short(kInputFade), 4, 5, false), E_INVALIDARG);
     QCOMPARE(model.makePair(short(kInputPair), 48, 49, false), E_INVALIDARG);
+}
+
+void tst_ConsoleOperations::geqLinkCopiesAndMirrors()
+{
+    CConsoleMemAPI_orbix model;
+    const int geq = moduleOf("kGEQ");
+    constexpr int kFlat = 1, kGain1 = 4, kLink = 35, kCentre = 48;
+    model.setValue(geq, kGain1, 3, 70, kEdit, 1);
+    model.setValue(geq, kGain1, 2, 10, kEdit, 1);
+    // Right to left: unit 3's settings go to unit 2; the link number is not one of them.
+    model.setValue(geq, kLink, 3, 4, kEdit, 1);
+    QCOMPARE(model.makePair(short(geq), 3, 2, false), S_OK);
+    QCOMPARE(model.getValue(geq, kGain1, 2, 0, 0), 70);
+    QCOMPARE(model.getValue(geq, kLink, 2, 0, 0), 0);
+    model.setValue(geq, kLink, 2, 4, kEdit, 1);
+
+    // Linked: a gain, and a flat with the gains it resets, are both units'.
+    model.setValue(geq, kGain1 + 1, 2, 60, kEdit, 1);
+    QCOMPARE(model.getValue(geq, kGain1 + 1, 3, 0, 0), 60);
+    model.clearUndoHistory();
+    TestProxy flat(nullptr, QStringLiteral("02kGEQ/kGEQFlat"));
+    QCOMPARE(model.bindProxy(&flat, 0), S_OK);
+    QCOMPARE(model.recordProxyUndo(&flat), S_OK);
+    QCOMPARE(flat.writeValue(1), S_OK);
+    QCOMPARE(model.getValue(geq, kFlat, 3, 0, 0), 1);
+    QCOMPARE(model.getValue(geq, kGain1, 3, 0, 0), kCentre);
+    QCOMPARE(model.undoRedo(true), S_OK);
+    for (int unit : {2, 3}) {
+        QCOMPARE(model.getValue(geq, kGain1, unit, 0, 0), 70);
+        QCOMPARE(model.getValue(geq, kGain1 + 1, unit, 0, 0), 60);
+    }
+
+    QCOMPARE(model.breakPair(short(geq), 2, 3), S_OK);
+    QCOMPARE(model.getValue(geq, kLink, 3, 0, 0), 0);
+    model.setValue(geq, kGain1, 2, 20, kEdit, 1);
+    QCOMPARE(model.getValue(geq, kGain1, 3, 0, 0), 70);
+    QCOMPARE(model.makePair(short(geq), 19, 20, false), E_INVALIDARG);
 }
 
 void tst_ConsoleOperations::oneUndoRestoresPartnerAndMirror()
