@@ -317,13 +317,14 @@ void CGrid_orbix::rebuildRows()
     m_rowsModel = model;
     m_rowsPrimary = parameterKey();
 
-    // The element the address was bound with, from where its first part landed.
+    // A composite is laid out from its blocks' own elements, as the model binds it; a
+    // single address from the element it was bound with, found where it landed.
     const QString address = namedAddress();
     const QString code = address.left(2).toUpper();
     int element = 0;
-    if (code == QLatin1String("FE"))
+    if (!address.contains(u';') && code == QLatin1String("FE"))
         element = m_rowsPrimary.index;
-    else if (code == QLatin1String("FD"))
+    else if (!address.contains(u';') && code == QLatin1String("FD"))
         element = m_rowsPrimary.index - 1;
     const QList<TAddressPart> parts = CParameterAddress_orbix::read(address, element);
 

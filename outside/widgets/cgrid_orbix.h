@@ -111,6 +111,8 @@ public:
     bool isCellEnabled(int row, int column) const;
 
     void writeUndo(QDataStream &stream) const override;
+    // A composite address binds the grid to all its rows.
+    bool takesAllRows() const override { return true; }
 
     QSize sizeHint() const override;
 

@@ -94,6 +94,7 @@ private slots:
     void bufferHeldFlushedDropped();
     void hookOwnedByGrid();
     void consoleChangeShown();
+    void compositeRowsFromTheBlocks();
     void geometry();
 };
 
@@ -384,6 +385,22 @@ void tst_Grid::consoleChangeShown()
     TParameterKey key;
     QVERIFY(f.grid->rowKey(0, &key));
     QCOMPARE(key.index, 8);
+}
+
+// A composite lays its rows out from its blocks' own elements, whatever element the
+// window binds with, and the grid watches every row.
+void tst_Grid::compositeRowsFromTheBlocks()
+{
+    GridFixture f(kOutputAddress, 36, 8, QStringLiteral("0,35:0,1,2,4,3,7,5,6"));
+    f.model.bindWidgetTree(&f.window, 5);
+    TParameterKey key;
+    QVERIFY(f.grid->rowKey(0, &key));
+    QCOMPARE(key, (TParameterKey{kMixFade, kFadeTime, 0}));
+    QVERIFY(f.grid->rowKey(35, &key));
+    QCOMPARE(key, (TParameterKey{kStereoFade, kFadeTime, 3}));
+    fromConsole(f.model, {kMatrixFade, kFadeTime, 6}, 0x10);
+    QCOMPARE(f.grid->valueAt(30, 3), 1);
+    QCOMPARE(f.grid->getBitParam(kMatrixFade, kFadeTime, 6), 0x10);
 }
 
 void tst_Grid::geometry()
