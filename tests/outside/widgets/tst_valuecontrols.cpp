@@ -58,6 +58,15 @@ void drag(QWidget *widget, const QPoint &from, const QPoint &to, const std::func
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
 }
 
+// A control of the size its window gives it, bound to element of model.
+template<class Control>
+void bindSized(Control &control, IMemAPI &model, const QString &address, const QSize &size, int element)
+{
+    control.resize(size);
+    control.setNamedAddress(address);
+    model.bindProxy(&control, element);
+}
+
 // Counts the paints of the widget it watches.
 class PaintCounter : public QObject
 {
@@ -141,10 +150,8 @@ void tst_ValueControls::dialDragIsOneUndoStep()
 {
     CConsoleMemAPI_orbix model;
     CDial_orbix dial;
-    dial.resize(33, 31);
-    dial.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
+    bindSized(dial, model, QStringLiteral("03kInputFadeTime/kFadeTime"), {33, 31}, 0);
     const TParameterKey watched{kInputFade, kFadeTime, 3};
-    model.bindProxy(&dial, 0);
 
     drag(&dial, QPoint(16, 30), QPoint(16, 0));
     // 30 pixels of the 150 that sweep the range.
@@ -312,9 +319,7 @@ void tst_ValueControls::panner()
 {
     CConsoleMemAPI_orbix model;
     CSurround_orbix panner;
-    panner.resize(127, 127);
-    panner.setNamedAddress(QStringLiteral("FEkInputSurround"));
-    model.bindProxy(&panner, 4);
+    bindSized(panner, model, QStringLiteral("FEkInputSurround"), {127, 127}, 4);
     const TParameterKey x{kSurround, kSurroundX, 4};
     const TParameterKey y{kSurround, kSurroundY, 4};
     QSignalSpy text(&panner, &CSurround_orbix::textualPositionChange);
@@ -344,9 +349,7 @@ void tst_ValueControls::pannerHeldDrag()
 {
     CConsoleMemAPI_orbix model;
     CSurround_orbix panner;
-    panner.resize(127, 127);
-    panner.setNamedAddress(QStringLiteral("FEkInputSurround"));
-    model.bindProxy(&panner, 2);
+    bindSized(panner, model, QStringLiteral("FEkInputSurround"), {127, 127}, 2);
     const TParameterKey x{kSurround, kSurroundX, 2};
     const TParameterKey y{kSurround, kSurroundY, 2};
     fromConsole(model, x, -10);
@@ -373,9 +376,7 @@ void tst_ValueControls::eqCurveDragIsOneUndoStep()
 {
     CConsoleMemAPI_orbix model;
     CEqCurve_orbix curve;
-    curve.resize(241, 91);
-    curve.setNamedAddress(QStringLiteral("FEkPEQ"));
-    model.bindProxy(&curve, 2);
+    bindSized(curve, model, QStringLiteral("FEkPEQ"), {241, 91}, 2);
     const int peq = moduleId(u"kPEQ");
     const TParameterKey f{peq, parameterNumber(u"kPEQ", u"kEQ3F"), 2};
     const TParameterKey g{peq, parameterNumber(u"kPEQ", u"kEQ3G"), 2};
@@ -406,9 +407,7 @@ void tst_ValueControls::eqCurveResponse()
 {
     CConsoleMemAPI_orbix model;
     CEqCurve_orbix curve;
-    curve.resize(241, 91);
-    curve.setNamedAddress(QStringLiteral("FEkPEQ"));
-    model.bindProxy(&curve, 0);
+    bindSized(curve, model, QStringLiteral("FEkPEQ"), {241, 91}, 0);
     const int peq = moduleId(u"kPEQ");
     const auto key = [peq](const char16_t *name) {
         return TParameterKey{peq, parameterNumber(u"kPEQ", name), 0};
