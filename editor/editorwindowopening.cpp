@@ -4,8 +4,8 @@
 #include "cuserinterfaceserver.h"
 
 #include "compimpinitialise.h"
-#include "tbusybracket.h"
 #include "taddondescriptor.h"
+#include "tbusybracket.h"
 
 #include <appserver.h>
 #include <ieditorextensions_orbix.h>
@@ -60,7 +60,9 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
     QPointer<CUserInterfaceServer> self(this);
     // Events run inside an opening (closing siblings, a modal dialog): the server or the
     // whole component, with its plug-ins and model, may be gone after them.
-    const auto alive = [&self] { return self && self->m_component; };
+    const auto alive = [&self] {
+        return self && self->m_component;
+    };
     normalizeMaximizedActiveWindow(entryIndex, descriptor, modifiers);
     if (out)
         *out = nullptr;
