@@ -16,6 +16,8 @@
 #include <taddonentry.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QMdiArea>
 #include <QPointer>
 
@@ -60,6 +62,17 @@ public:
                 descriptor->addOn->freeEntry(entry);
             }
         }
+    }
+
+    // The plug-in loaded from a file of that name; null when none is.
+    TAddOnDescriptor *plugIn(const QString &fileName) const
+    {
+        for (qsizetype i = 0; i < component->plugInList()->size(); ++i) {
+            TAddOnDescriptor *descriptor = component->plugInList()->at(i);
+            if (QFileInfo(descriptor->library->fileName()).fileName() == fileName)
+                return descriptor;
+        }
+        return nullptr;
     }
 
     CHostObject_orbix *host;

@@ -8,7 +8,6 @@
 #include <consolecatalogue.h>
 
 #include <QLabel>
-#include <QLibrary>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStackedWidget>
@@ -29,11 +28,7 @@ public:
     {
         learnClassIds();
         workspace->resize(1000, 760);
-        for (qsizetype i = 0; i < component->plugInList()->size(); ++i) {
-            TAddOnDescriptor *descriptor = component->plugInList()->at(i);
-            if (descriptor->library->fileName().endsWith(QLatin1String("liborbix_scene_addon.dylib")))
-                scene = descriptor;
-        }
+        scene = plugIn(QStringLiteral("liborbix_scene_addon.dylib"));
     }
 
     // Chooses a scene entry, as from the menu.

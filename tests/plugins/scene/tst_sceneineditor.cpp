@@ -8,7 +8,6 @@
 #include <consolecatalogue.h>
 #include <csimulatedconsole.h>
 
-#include <QLibrary>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStackedWidget>
@@ -35,11 +34,7 @@ public:
     {
         learnClassIds();
         workspace->resize(1000, 760);
-        for (qsizetype i = 0; i < component->plugInList()->size(); ++i) {
-            TAddOnDescriptor *descriptor = component->plugInList()->at(i);
-            if (descriptor->library->fileName().endsWith(QLatin1String("liborbix_scene_addon.dylib")))
-                scene = descriptor;
-        }
+        scene = plugIn(QStringLiteral("liborbix_scene_addon.dylib"));
     }
 
     // Chooses the scene entry from the menu.
