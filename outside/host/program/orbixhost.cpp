@@ -155,6 +155,7 @@ struct COrbixHost::Private
     bool connect();
     bool activate();
     void deactivate();
+    std::optional<QByteArray> sessionBytes(bool clearDirty, HRESULT *result);
     bool saveSession(const QString &path);
     bool loadSession(const QString &path);
     void shutdown();
@@ -279,23 +280,32 @@ void COrbixHost::Private::deactivate()
     }
 }
 
-bool COrbixHost::Private::saveSession(const QString &path)
+std::optional<QByteArray> COrbixHost::Private::sessionBytes(bool clearDirty, HRESULT *result)
 {
     auto *persist = query<IPersistStream>(component, IID_IPersistStream_orbix);
-    if (!persist)
-        return false;
+    if (!persist) {
+        *result = E_NOINTERFACE;
+        return std::nullopt;
+    }
     auto *stream = new CHostMemoryStream_orbix;
-    const HRESULT result = persist->Save(stream, true);
+    *result = persist->Save(stream, clearDirty);
     persist->Release();
     const QByteArray bytes = stream->contents();
     stream->Release();
-    if (result != S_OK) {
+    return *result == S_OK ? std::optional<QByteArray>(bytes) : std::nullopt;
+}
+
+bool COrbixHost::Private::saveSession(const QString &path)
+{
+    HRESULT result = S_OK;
+    const std::optional<QByteArray> bytes = sessionBytes(true, &result);
+    if (!bytes) {
         report(QStringLiteral("the session was not saved to '%1' (%2); the file is unchanged").arg(path, hex(result)));
         return false;
     }
     // The old file stays whole until the new one is complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
         report(QStringLiteral("cannot write the session file '%1': %2").arg(path, file.errorString()));
         return false;
     }
@@ -421,6 +431,10 @@ int COrbixHost::run()
         };
         context.loadSession = [this](const QString &path) {
             return d->loadSession(path);
+        };
+        context.sessionBytes = [this] {
+            HRESULT result = S_OK;
+            return d->sessionBytes(false, &result);
         };
         context.deactivate = [this] {
             d->deactivate();

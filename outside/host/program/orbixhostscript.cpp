@@ -275,6 +275,22 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         return m_context.saveSession(command.rest) ? QString() : QStringLiteral("not saved");
     if (name == QLatin1String("load"))
         return m_context.loadSession(command.rest) ? QString() : QStringLiteral("not loaded");
+    if (name == QLatin1String("expect-session")) {
+        const bool same = command.words.value(1) == QLatin1String("same");
+        if (command.words.size() != 3 || (!same && command.words[1] != QLatin1String("differs")))
+            return QStringLiteral("needs same or differs and a file");
+        QFile file(command.words[2]);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read '%1'").arg(command.words[2]);
+        const QByteArray saved = file.readAll();
+        const auto matches = [&] {
+            const std::optional<QByteArray> now = m_context.sessionBytes();
+            return now && (*now == saved) == same;
+        };
+        return waitFor(matches)
+            ? QString()
+            : QStringLiteral("the session %1 the saved one").arg(same ? "differs from" : "is still");
+    }
     if (name == QLatin1String("deactivate")) {
         m_context.deactivate();
         return {};

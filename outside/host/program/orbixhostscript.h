@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CSimulatedConsole_orbix;
 
@@ -12,6 +13,8 @@ struct TOrbixHostScriptContext
     CSimulatedConsole_orbix *console = nullptr;
     std::function<bool(const QString &path)> saveSession;
     std::function<bool(const QString &path)> loadSession;
+    // The session as Save would write it now, without touching the dirty flag.
+    std::function<std::optional<QByteArray>()> sessionBytes;
     std::function<void()> deactivate;
     std::function<bool()> activate;
     std::function<void()> synchronise;
@@ -34,6 +37,8 @@ struct TOrbixHostScriptContext
 //   expect-device MODULE PARAMETER INDEX VALUE
 //   sync                      asks the console for its state again
 //   save FILE | load FILE     the session through the editor's stream
+//   expect-session same|differs FILE   waits until the session as it would be saved
+//                             now is (or is no longer) the one in FILE
 //   deactivate | activate     the page goes and comes back
 //   grab FILE                 writes a PNG of the page's window
 //   touch FILE                creates an empty file (for scripts waiting outside)

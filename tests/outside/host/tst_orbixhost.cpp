@@ -2,6 +2,8 @@
 // from the bundle, the page shown, deactivated and shown again, sessions saved and
 // loaded through the editor's stream, and an orderly end. Each case runs orbix-host in
 // its scripted mode under the same sanitizers as this test.
+#include <consolecatalogue.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,6 +56,7 @@ private slots:
     void commandLine();
     void scripted_data();
     void scripted();
+    void consoleChangesReachTheSession();
     void sessionFileAcrossRuns();
     void unreadableSessionIsLeftAlone_data();
     void unreadableSessionIsLeftAlone();
@@ -132,6 +135,27 @@ void tst_OrbixHost::scripted()
         QCOMPARE(bytes, framed(bytes.mid(4)));
         QCOMPARE(b.readAll(), bytes);
     }
+}
+
+void tst_OrbixHost::consoleChangesReachTheSession()
+{
+    // Changes made at the console travel through the host's MIDI into the editor's model
+    // and so into the session; loading an older session brings its value back.
+    const int fade = CConsoleCatalogue_orbix::instance().block(QStringLiteral("kMixFadeTime"))->moduleId;
+    const QByteArray parameter = QByteArray::number(fade) + " 1 4 ";
+    const QByteArray script = "save @/a\n"
+                              "device-set "
+        + parameter
+        + "1234\nexpect-session differs @/a\nsave @/b\n"
+          "device-set "
+        + parameter
+        + "2345\nexpect-session differs @/b\n"
+          "load @/b\nexpect-session same @/b\n"
+          "deactivate\nactivate\nexpect-session same @/b\n";
+    QByteArray text = script;
+    const QString path = writeScript(QStringLiteral("script"), text.replace('@', m_dir.path().toUtf8()));
+    const Run run = runHost({QStringLiteral("--script"), path});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
 }
 
 void tst_OrbixHost::sessionFileAcrossRuns()
