@@ -3,6 +3,7 @@
 #include <comcount.h>
 #include <appserveruses.h>
 #include <fakememapi.h>
+#include <sessiondocumentdouble.h>
 #include <libraryprobe.h>
 
 #include <compimpinitialise.h>
@@ -55,16 +56,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-class SessionDocument : public QObject, public NS_Utilities::TDocuSaveLoad_orbix
-{
-public:
-    QString DSL_messageCaption() const override { return QString(); }
-    void DSL_newDocument() override {}
-    HRESULT DSL_writeDocument(QDataStream &, int) override { return S_OK; }
-    HRESULT DSL_readDocument(QDataStream &, int) override { return S_OK; }
-    void DSL_prepareLoad(int) override {}
-    void DSL_setDocumentFile(const QString &) override {}
-};
+using SessionDocument = TestLib::SessionDocumentDouble;
 
 class DocumentModel final : public TestLib::FakeMemAPI
 {

@@ -2,6 +2,7 @@
 // document through the editor, what Load accepts, and how stream failures and calls out
 // of order end.
 #include <fakememapi.h>
+#include <sessiondocumentdouble.h>
 
 #include <chostmemorystream.h>
 #include <chostobject.h>
@@ -21,16 +22,7 @@
 
 namespace {
 
-class SessionDocument : public QObject, public NS_Utilities::TDocuSaveLoad_orbix
-{
-public:
-    QString DSL_messageCaption() const override { return QString(); }
-    void DSL_newDocument() override { }
-    HRESULT DSL_writeDocument(QDataStream &, int) override { return S_OK; }
-    HRESULT DSL_readDocument(QDataStream &, int) override { return S_OK; }
-    void DSL_prepareLoad(int) override { }
-    void DSL_setDocumentFile(const QString &) override { }
-};
+using SessionDocument = TestLib::SessionDocumentDouble;
 
 // A model whose session operations are scripted and watched.
 class SessionModel final : public TestLib::FakeMemAPI
