@@ -215,7 +215,9 @@ RecallSafe::RecallSafe(QWidget *parent, const char *name, Qt::WindowFlags flags)
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("RecallSafe"));
     QFont formFont = font();
-    formFont.setFamily(QStringLiteral("Tarnhold Dot Font 1"));
+    // A text of its own: Qt's font cache outlives the plug-in and must not point into the
+    // library's constant data after an unload.
+    formFont.setFamily(QString::fromLatin1("Tarnhold Dot Font 1"));
     setFont(formFont);
 
     RecallSafeLayout = new QGridLayout(this);

@@ -17,6 +17,7 @@
 #include <recallrows.h>
 #include <teditorwindow_orbix.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QScrollArea>
@@ -138,6 +139,7 @@ private slots:
     void cursorHighlight();
     void leavingTheGridRestoresColours();
     void keyboardCursorScrolls();
+    void enteringTheGridTakesFocusOnlyWhenActive();
 
     void setupWithoutServices();
     void setupRunsTheDialogOnce();
@@ -799,6 +801,30 @@ void tst_RecallSafeWindow::keyboardCursorScrolls()
     const int top = f.window->inputGrid()->y() + cell.top();
     const int scrolled = area->verticalScrollBar()->value();
     QVERIFY(top >= scrolled && top + cell.height() <= scrolled + area->viewport()->height());
+}
+
+void tst_RecallSafeWindow::enteringTheGridTakesFocusOnlyWhenActive()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    f.window->activateWindow();
+    auto *editor = f.child<QFrame>("input_labels_frame")->findChild<CNameEditor_orbix *>(QStringLiteral("name_edit_1"));
+    editor->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+    CGrid_orbix *grid = f.window->inputGrid();
+    QEvent enter(QEvent::Enter);
+
+    // Another editor window is the active one: the focus stays where it is.
+    QWidget other;
+    f.services.activeWindow = &other;
+    QCoreApplication::sendEvent(grid, &enter);
+    QVERIFY(!grid->hasFocus());
+    // This window is: the grid takes the keys.
+    f.services.activeWindow = f.window.data();
+    QCoreApplication::sendEvent(grid, &enter);
+    QTRY_VERIFY(grid->hasFocus());
 }
 
 void tst_RecallSafeWindow::setupWithoutServices()
