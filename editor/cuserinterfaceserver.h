@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class CompIMPInitialise;
@@ -159,6 +160,7 @@ private:
                              unsigned modifiers);
     QWidget *createWindow(IGenericEditorPluginInterface_orbix *server, const TAddOnEntry &entry,
                           TAddOnDescriptor *descriptor, int entryIndex, const QString &key);
+    // Into a frame of the workspace at (0, 0), keeping its size.
     void placeInWorkspace(QWidget *window, bool show);
     void applyGeometry(QWidget *window, const QRect &geometry);
     static void resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size);
@@ -180,5 +182,9 @@ private:
     QMap<QString, QRect> m_closingGeometries;
     QHash<QObject *, TEditorWindowRecord> m_windows;
     QMap<QString, TPopupRecord *> m_popupRecords;
+    // The window that was maximised when a tool window was placed, and the tool window's
+    // own size, until it is shown.
+    QPointer<QMdiSubWindow> m_maximizedBeforeTool;
+    QSize m_toolSize;
     TModalDialogObserver_orbix m_modalDialogObserver;
 };

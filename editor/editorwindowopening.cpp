@@ -210,8 +210,14 @@ void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)
     if (window->maximumSize() == window->minimumSize())
         frameFlags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
             | Qt::WindowCloseButtonHint;
-    if (window->windowFlags() & Qt::WindowStaysOnTopHint)
+    QMdiSubWindow *current = workspace()->currentSubWindow();
+    if (window->windowFlags() & Qt::WindowStaysOnTopHint) {
         frameFlags |= Qt::WindowStaysOnTopHint;
+        // Showing the frame restores the maximised window: it is maximised again when the
+        // tool window is activated.
+        m_maximizedBeforeTool = current && current->isMaximized() ? current : nullptr;
+        m_toolSize = window->size();
+    }
     const QSize own = window->size();
     QMdiSubWindow *frame = workspace()->addSubWindow(window, frameFlags);
     // The window decides whether it dies when it closes; its frame only follows it.
@@ -258,23 +264,39 @@ void CUserInterfaceServer::resizeInFrame(QMdiSubWindow *frame, QWidget *window, 
 
 void CUserInterfaceServer::showAndActivate(QWidget *window, const QString &key)
 {
+    QMdiArea *area = workspace();
     QMdiSubWindow *frame = frameOf(window);
-    const bool wasHidden = window->isHidden();
+    // A tool window floats over a maximised window and leaves it maximised; the workspace
+    // would maximise whatever it activates next.
+    QMdiSubWindow *placedOver = std::exchange(m_maximizedBeforeTool, nullptr);
+    QMdiSubWindow *current = area ? area->currentSubWindow() : nullptr;
+    QMdiSubWindow *maximized = placedOver ? placedOver : current && current->isMaximized() ? current : nullptr;
+    const bool floatsOver
+        = frame && maximized && maximized != frame && (frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    // A kept window comes back where it was closed.
+    const QRect closed = window->isHidden() ? m_closingGeometries.value(key) : QRect();
+    const QSize size = !closed.isNull() ? closed.size() : placedOver ? m_toolSize : window->size();
     window->show();
     if (frame)
         frame->show();
-    // A kept window comes back where it was closed; its frame follows the size once shown.
-    const QRect closed = wasHidden ? m_closingGeometries.value(key) : QRect();
     if (!closed.isNull()) {
         if (frame)
-            resizeInFrame(frame, window, closed.size());
+            resizeInFrame(frame, window, size);
         else
-            window->resize(closed.size());
+            window->resize(size);
         if (QWidget *holder = window->parentWidget())
             holder->move(closed.topLeft());
     }
-    if (frame && workspace())
-        workspace()->setActiveSubWindow(frame);
+    if (!frame || !area)
+        return;
+    area->setActiveSubWindow(frame);
+    if (floatsOver) {
+        area->setActiveSubWindow(maximized);
+        maximized->showMaximized();
+        frame->showNormal();
+        resizeInFrame(frame, window, size);
+        frame->raise();
+    }
 }
 
 void CUserInterfaceServer::normalizeMaximizedActiveWindow(int entryIndex, TAddOnDescriptor *descriptor,

@@ -118,6 +118,7 @@ private slots:
     void openingRestoresTheMaximizedActiveWindow_data();
     void openingRestoresTheMaximizedActiveWindow();
     void toolWindowStaysOnTop();
+    void toolWindowFloatsOverMaximizedWindow();
     void fixedSizeWindowHasNoMaximizeControl();
     void exclusiveEntryClosesItsSiblings();
     void keptWindowSurvivesItsFrameAndComesBack();
@@ -418,6 +419,20 @@ void tst_UserInterfaceServer::toolWindowStaysOnTop()
     s.workspace->setActiveSubWindow(plain);
     QCOMPARE(s.workspace->subWindowList(QMdiArea::StackingOrder).constLast(), tool);
     QVERIFY(tool->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void tst_UserInterfaceServer::toolWindowFloatsOverMaximizedWindow()
+{
+    EditorSession &s = *m_session;
+    QMdiSubWindow *maximized = frameOf(s.open(1));
+    maximized->showMaximized();
+    QWidget *tool = s.open(8);
+    QMdiSubWindow *toolFrame = frameOf(tool);
+    QVERIFY(maximized->isMaximized());
+    QVERIFY(!toolFrame->isMaximized());
+    QVERIFY(toolFrame->isVisible());
+    QCOMPARE(tool->size(), QSize(240, 120)); // its own size
+    QCOMPARE(s.workspace->subWindowList(QMdiArea::StackingOrder).constLast(), toolFrame);
 }
 
 void tst_UserInterfaceServer::fixedSizeWindowHasNoMaximizeControl()
