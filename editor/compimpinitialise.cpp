@@ -131,7 +131,6 @@ CUserInterfaceServer *CompIMPInitialise::userInterfaceServer() const
     return m_userInterfaceServer.data();
 }
 
-
 HRESULT CompIMPInitialise::MPConnect(IUnknown *host, IMPAsyncOutput *output, unsigned int, unsigned int,
                                      unsigned int *flags)
 {
@@ -295,6 +294,14 @@ void CompIMPInitialise::selectSavedPorts(IMemAPI *model, bool loadSettings)
     }
     const QUuid ports[2] = {m_preferences->getPortId(false), m_preferences->getPortId(true)};
     port->selectPorts(ports, 0);
+}
+
+void CompIMPInitialise::reselectSavedPorts()
+{
+    // No disconnection releases the proxy meanwhile.
+    std::lock_guard connection(m_connectionMutex);
+    if (IMemAPI *model = consoleModel())
+        selectSavedPorts(model, false);
 }
 
 TInputOutput_orbix *CompIMPInitialise::portProxy(int index)

@@ -78,6 +78,17 @@ public:
     void openEditorByClassId(unsigned modifiers, bool show, const QUuid *classId, int entryIndex, QWidget **out,
                              CUserInterfaceServer *server, const QRect *geometry);
     CUserInterfaceServer *userInterfaceServer() const;
+    // Builds the menus of the plug-ins' entries into the server's menu bar: the plug-ins
+    // are initialised first, every tag is registered with the model, and each plug-in
+    // learns its class id; then the "&Windows" items, then editorStateChanged(0). GUI
+    // thread, at every activation.
+    void buildMenus(CUserInterfaceServer *server);
+    void buildMenus() { buildMenus(userInterfaceServer()); }
+    // True until the first reopening of saved windows with a workspace has run.
+    bool reopenPending() const { return m_reopenPending.load(); }
+    void setReopenPending(bool pending) { m_reopenPending = pending; }
+    // Port proxy 0 selects the ports of the preferences again.
+    void reselectSavedPorts();
 
     // The plug-ins in load order; read under the owner lock or on the GUI thread.
     TAddOnList *plugInList() const { return m_plugIns.get(); }
@@ -191,6 +202,7 @@ private:
     std::unique_ptr<EditorIPrefsQuery> m_preferences;
     QPointer<CUserInterfaceServer> m_userInterfaceServer;
     std::atomic<bool> m_disposing{false};
+    std::atomic<bool> m_reopenPending{true};
 
     std::mutex m_hookMutex;
     std::function<void()> m_systemColorHook;

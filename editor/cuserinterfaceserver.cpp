@@ -200,10 +200,13 @@ HRESULT CUserInterfaceServer::closeEditorWindow(QWidget *window)
     return S_OK;
 }
 
-HRESULT CUserInterfaceServer::reopenEditorWindows(bool)
+HRESULT CUserInterfaceServer::reopenEditorWindows(bool fromMemory)
 {
-    // The window layout is not kept yet.
-    return E_NOTIMPL;
+    if (fromMemory)
+        restoreLayoutFromMemory();
+    else
+        requestReopenSavedEditorWindows(true);
+    return S_OK;
 }
 
 HRESULT CUserInterfaceServer::getMenu(const QString &title, QMenu **out)
@@ -266,14 +269,14 @@ HRESULT CUserInterfaceServer::showHelpDocument(const QString &name)
     return S_OK;
 }
 
-HRESULT CUserInterfaceServer::saveWindowLayout(QDataStream &)
+HRESULT CUserInterfaceServer::saveWindowLayout(QDataStream &stream)
 {
-    return E_NOTIMPL;
+    return streamEditorWindows(false, stream);
 }
 
-HRESULT CUserInterfaceServer::loadWindowLayout(QDataStream &)
+HRESULT CUserInterfaceServer::loadWindowLayout(QDataStream &stream)
 {
-    return E_NOTIMPL;
+    return streamEditorWindows(true, stream);
 }
 
 CompIMPInitialise *CUserInterfaceServer::getComponent()
@@ -302,9 +305,16 @@ void CUserInterfaceServer::setUserInterface(QMenuBar *bar, QMdiArea *area)
 {
     m_menuBar = bar;
     m_workspace = area;
-    // The popups themselves stay with their Qt parent.
+    // The popups go with their records, and the routers and items with them: every
+    // activation builds new ones, which must not pile up in the workspace that stays.
+    for (TPopupRecord *record : std::as_const(m_popupRecords)) {
+        if (QMenu *popup = record->popup.data())
+            popup->deleteLater();
+    }
     qDeleteAll(m_popupRecords);
     m_popupRecords.clear();
+    m_menuActions.clear();
+    m_nextAutomaticId = -2;
     if (!NS_Utilities::mainThreadRunning())
         return;
     IMemAPI *model = consoleModel();
@@ -471,8 +481,7 @@ void CUserInterfaceServer::destroyHiddenWindows()
 // ---------------------------------------------------------------------------------------
 // Window commands
 
-template <typename Command>
-void CUserInterfaceServer::workspaceCommand(Command command)
+template<typename Command> void CUserInterfaceServer::workspaceCommand(Command command)
 {
     if (!NS_Utilities::mainThreadRunning())
         return;

@@ -6,13 +6,19 @@
 #include <iclientservices.h>
 #include <tmodaldialogobserver_orbix.h>
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QVariant>
+
+#include <atomic>
+#include <mutex>
 
 class CompIMPInitialise;
 class IMemAPI;
@@ -100,6 +106,32 @@ public:
     void saveLayoutToMemory();
     void restoreLayoutFromMemory();
 
+    // Menus. One item for an entry with a menu path of two parts or more, in the popups
+    // its path names; the router that carries the choice lives as long as the item's popup.
+    void addMenuItem(const TAddOnEntry &entry, TAddOnDescriptor *descriptor, int entryIndex);
+    // "Close" and "Close All" on top of the "&Windows" popup.
+    virtual void buildWindowsMenu();
+    // The item of a menu id (the entry's item id, a popup's id, 81 "Close All", 82 "Close");
+    // null when there is none. Items without an id of their own get one below -1.
+    QAction *menuAction(int id) const;
+
+    // Window layout. Four values per workspace window, bottom-most first, then four
+    // invalid values. Writing reads widget state (GUI thread; elsewhere the layout kept in
+    // memory is written); reading checks the whole layout first and replaces the saved
+    // records only when all of it is sound (E_FAIL otherwise, nothing changed).
+    virtual HRESULT streamEditorWindows(bool load, QDataStream &stream);
+    // Keeps the open windows' layout over a deactivation; reopened at the next Show.
+    virtual HRESULT saveLayoutToMemory();
+    virtual HRESULT restoreLayoutFromMemory();
+    // Asks for the saved windows to be reopened, at once on the GUI thread, else posted;
+    // true when saved records wait.
+    virtual bool requestReopenSavedEditorWindows(bool force);
+    // Opens the window of a layout key with geometry; null when none came back.
+    QWidget *openWindowByKey(const QString &key, const QRect *geometry, unsigned modifiers);
+    // Layout records read and not yet reopened (four values each).
+    QList<QVariant> savedRecords() const;
+    bool reopening() const { return m_reopening.load(); }
+
     QMdiArea *workspace() const;
     QMenuBar *menuBar() const;
     // The hidden holder of a workspace the model refuses; made on demand, GUI thread only.
@@ -140,9 +172,11 @@ public slots:
     void createdEditorsDestroyedHandler(QObject *window);
     void doCascadeWindows();
     void doTileWindows();
+    void layerMenuAboutToShow();
     void windowsMenuAboutToShow();
     void destroyHiddenWindows();
     void updateSystemColor();
+    bool UI_reopenSavedEditorWindows();
 
     // The console model of the component; null before the connection and once the
     // component is going.
@@ -153,6 +187,28 @@ private:
     // shown; set where that menu gets them.
     QPointer<QAction> m_closeAction;
     QPointer<QAction> m_closeAllAction;
+    // Menu items by id, as the menus' integer ids name them.
+    QMap<int, QPointer<QAction>> m_menuActions;
+    int m_nextAutomaticId = -2;
+
+    // The saved records and the layout kept in memory may be read and written from the
+    // console model's thread (session documents); this lock guards both.
+    mutable std::mutex m_layoutMutex;
+    QList<QVariant> m_savedRecords;
+    QByteArray m_pendingLayout;
+    bool m_hasPendingLayout = false;
+    std::atomic<bool> m_reopening{false};
+    std::atomic<int> m_reopenRequests{0};
+    // A request asked for a reopening also when nothing is saved (the open-with-all entries).
+    std::atomic<bool> m_reopenForced{false};
+
+    void writeLayout(QDataStream &stream);
+    HRESULT readLayout(QDataStream &stream);
+    void postReopening();
+    // Lets queued work run (no user input) outside the model's busy state, which the
+    // caller holds.
+    void letQueuedWorkRun();
+    void keepMenuAction(int id, QAction *action);
 
     TAddOnEntry *fetchEntry(TAddOnDescriptor *descriptor, int index, unsigned modifiers) const;
     void normalizeMaximizedActiveWindow(int entryIndex, TAddOnDescriptor *descriptor, unsigned modifiers);
@@ -168,8 +224,7 @@ private:
     void processPendingEvents();
     QMdiSubWindow *frameOf(const QWidget *window) const;
     // Runs a window command inside the model's busy bracket, on the GUI thread only.
-    template <typename Command>
-    void workspaceCommand(Command command);
+    template<typename Command> void workspaceCommand(Command command);
 
     friend class TServerUse;
     CompIMPInitialise *m_component;

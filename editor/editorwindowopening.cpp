@@ -5,6 +5,7 @@
 
 #include "compimpinitialise.h"
 #include "taddondescriptor.h"
+#include "taddonentryholder.h"
 #include "tbusybracket.h"
 
 #include <appserver.h>
@@ -18,34 +19,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-namespace {
-
-// The entry as the plug-in that made it gives it back.
-struct TEntryHolder
-{
-    IGenericEditorPluginInterface_orbix *owner = nullptr;
-    TAddOnEntry *entry = nullptr;
-    ~TEntryHolder() { release(); }
-    void release()
-    {
-        if (TAddOnEntry *record = std::exchange(entry, nullptr))
-            owner->freeEntry(record);
-    }
-};
-
-TAddOnEntry *fetchFrom(IGenericEditorPluginInterface_orbix *addOn, int index, unsigned modifiers)
-{
-    if (!addOn)
-        return nullptr;
-    return modifiers & NS_Utilities::kControlButton ? addOn->getMenuEntry(index, nullptr)
-                                                    : addOn->getEntry(index, nullptr);
-}
-
-} // namespace
-
 TAddOnEntry *CUserInterfaceServer::fetchEntry(TAddOnDescriptor *descriptor, int index, unsigned modifiers) const
 {
-    return descriptor ? fetchFrom(descriptor->addOn, index, modifiers) : nullptr;
+    return descriptor ? fetchAddOnEntry(descriptor->addOn, index, modifiers) : nullptr;
 }
 
 void CUserInterfaceServer::editor_helper(quint32 entryIndex, TAddOnDescriptor *descriptor, quint32 modifiers)
@@ -153,7 +129,7 @@ void CUserInterfaceServer::closeSiblingWindows(IGenericEditorPluginInterface_orb
     for (int sibling = 1; self && sibling <= server->getEntryCount(nullptr); ++sibling) {
         if (sibling == entryIndex)
             continue;
-        TEntryHolder held{server, fetchFrom(server, sibling, modifiers)};
+        TEntryHolder held{server, fetchAddOnEntry(server, sibling, modifiers)};
         if (!held.entry)
             continue;
         // Each sibling is found under its own effective window id.

@@ -96,8 +96,7 @@ bool readString(QDataStream &stream, int maxBytes, QString *text)
     return true;
 }
 
-template <class T>
-bool readFixed(QDataStream &stream, QVariant *value)
+template<class T> bool readFixed(QDataStream &stream, QVariant *value)
 {
     T v{};
     stream >> v;
@@ -154,6 +153,25 @@ bool readScalarVariant(QDataStream &stream, QVariant *value, int maxBytes)
     }
     default:
         return fail(stream);
+    }
+}
+
+bool isScalarVariant(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+    case QMetaType::QRect:
+    case QMetaType::QPoint:
+    case QMetaType::QSize:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return true;
+    default:
+        return false;
     }
 }
 

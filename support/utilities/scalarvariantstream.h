@@ -21,8 +21,11 @@ inline constexpr int kMaxStreamedBytes = 16 * 1024 * 1024;
 // One QVariant as QDataStream's operator<< writes it. False, with *value untouched and
 // the stream's status set, for a type outside the list, a length above maxBytes or a
 // stream that ends early.
-ORBIX_UTILITIES_EXPORT bool readScalarVariant(QDataStream &stream, QVariant *value,
-                                              int maxBytes = kMaxStreamedBytes);
+ORBIX_UTILITIES_EXPORT bool readScalarVariant(QDataStream &stream, QVariant *value, int maxBytes = kMaxStreamedBytes);
+
+// Whether readScalarVariant reads value back: one of the listed types, or invalid. A
+// writer of streams that are read back this way writes nothing else.
+ORBIX_UTILITIES_EXPORT bool isScalarVariant(const QVariant &value);
 
 // A QMap<int, QVariant> as operator<< writes it, with at most maxEntries entries. False,
 // with *map untouched, when any part of it cannot be read.

@@ -15,6 +15,7 @@
 #include "valuetexts.h"
 
 #include <combasics.h>
+#include <iclientservices.h>
 #include <iprefsquery.h>
 #include <nsutilities.h>
 #include <taddonentry.h>
@@ -87,7 +88,8 @@ HRESULT CConsoleMemAPI_orbix::Private::bind(CConsoleMemAPI_orbix *model, TMemPro
     return S_OK;
 }
 
-CConsoleMemAPI_orbix::CConsoleMemAPI_orbix(int portCount) : d(std::make_unique<Private>(portCount))
+CConsoleMemAPI_orbix::CConsoleMemAPI_orbix(int portCount)
+    : d(std::make_unique<Private>(portCount))
 {
     d->document = std::make_unique<CSessionDocument_orbix>(*this);
     if (const TCatalogueBlock *status = CConsoleCatalogue_orbix::instance().block(u"kSceneStatus"))
@@ -411,17 +413,29 @@ HRESULT CConsoleMemAPI_orbix::writeDocument(QDataStream &stream)
         std::lock_guard lock(d->memoryLock);
         contents = d->memory.differences();
     }
-    return CSessionDocumentFormat_orbix::write(stream, contents);
+    // The editor's windows travel with the session; asked outside the model's locks.
+    QByteArray layout;
+    if (IClientServices *services = clientServices()) {
+        QDataStream layoutStream(&layout, QIODevice::WriteOnly);
+        layoutStream.setVersion(QDataStream::Qt_6_4);
+        if (FAILED(services->saveWindowLayout(layoutStream)))
+            layout.clear();
+    }
+    return CSessionDocumentFormat_orbix::write(stream, contents, layout);
 }
 
 HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
 {
     QList<TParameterChange> contents;
+    QByteArray layout;
     QString error;
-    if (FAILED(CSessionDocumentFormat_orbix::read(stream, &contents, &error))) {
+    const HRESULT read = CSessionDocumentFormat_orbix::read(stream, &contents, &error, &layout);
+    if (FAILED(read)) {
         qCWarning(lcConsoleModel).noquote() << "session document not read:" << error;
         return E_FAIL;
     }
+    if (read != S_OK)
+        qCWarning(lcConsoleModel).noquote() << "session document read without its window layout:" << error;
     // Checked in full already: the new memory is the defaults with the document on top.
     CParameterMemory_orbix next;
     for (const TParameterChange &entry : contents) {
@@ -430,17 +444,29 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
         else
             next.setValue(entry.key, entry.value, false, nullptr);
     }
-    DeliveryGuard lock(*d);
-    QList<TParameterChange> changes;
     {
-        std::lock_guard memory(d->memoryLock);
-        d->memory.assign(next, &changes);
+        DeliveryGuard lock(*d);
+        QList<TParameterChange> changes;
+        {
+            std::lock_guard memory(d->memoryLock);
+            d->memory.assign(next, &changes);
+        }
+        d->undoSteps.clear();
+        d->redoSteps.clear();
+        d->sideEffects.clear();
+        d->document->m_dirty = false;
+        d->deliver(changes);
     }
-    d->undoSteps.clear();
-    d->redoSteps.clear();
-    d->sideEffects.clear();
-    d->document->m_dirty = false;
-    d->deliver(changes);
+    // The windows come after the settings, outside the model's locks; a layout the editor
+    // cannot read leaves the settings loaded.
+    if (!layout.isEmpty()) {
+        if (IClientServices *services = clientServices()) {
+            QDataStream layoutStream(layout);
+            layoutStream.setVersion(QDataStream::Qt_6_4);
+            if (FAILED(services->loadWindowLayout(layoutStream)))
+                qCWarning(lcConsoleModel) << "session document read without its window layout: the layout is corrupt";
+        }
+    }
     return S_OK;
 }
 

@@ -13,7 +13,9 @@ class PinnedStream
 {
 public:
     explicit PinnedStream(QDataStream &stream)
-        : m_stream(stream), m_order(stream.byteOrder()), m_version(stream.version())
+        : m_stream(stream)
+        , m_order(stream.byteOrder())
+        , m_version(stream.version())
     {
         stream.setByteOrder(QDataStream::BigEndian);
         stream.setVersion(QDataStream::Qt_6_4);
@@ -46,8 +48,11 @@ HRESULT fail(QString *error, const char *why)
 
 } // namespace
 
-HRESULT CSessionDocumentFormat_orbix::write(QDataStream &stream, const QList<TParameterChange> &contents)
+HRESULT CSessionDocumentFormat_orbix::write(QDataStream &stream, const QList<TParameterChange> &contents,
+                                            const QByteArray &layout)
 {
+    if (quint32(layout.size()) > kMaxLayoutBytes)
+        return E_FAIL;
     PinnedStream pinned(stream);
     QList<const TParameterChange *> values, names;
     for (const TParameterChange &change : contents)
@@ -62,10 +67,13 @@ HRESULT CSessionDocumentFormat_orbix::write(QDataStream &stream, const QList<TPa
         writeKey(stream, change->key);
         writeNameUnits(stream, change->name);
     }
+    stream << quint32(layout.size());
+    stream.writeRawData(layout.constData(), int(layout.size()));
     return stream.status() == QDataStream::Ok ? S_OK : E_FAIL;
 }
 
-HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameterChange> *contents, QString *error)
+HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameterChange> *contents, QString *error,
+                                           QByteArray *layout)
 {
     PinnedStream pinned(stream);
     quint32 magic = 0;
@@ -75,7 +83,7 @@ HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameter
         return fail(error, "document is empty or cut short");
     if (magic != kMagic)
         return fail(error, "not a session document");
-    if (version != kVersion)
+    if (version != kVersion && version != kVersionWithoutLayout)
         return fail(error, "session document of another version");
 
     // Counts are checked against what the catalogue can hold before anything is kept.
@@ -111,5 +119,26 @@ HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameter
         }
     }
     *contents = read;
+    if (layout)
+        layout->clear();
+    if (version == kVersionWithoutLayout)
+        return S_OK;
+    // The parameters stand on their own: a layout block that cannot be read costs the
+    // windows, not the settings.
+    const auto layoutLost = [error](const char *why) {
+        fail(error, why);
+        return S_FALSE;
+    };
+    quint32 length = 0;
+    stream >> length;
+    if (stream.status() != QDataStream::Ok)
+        return layoutLost("window layout cut short");
+    if (length > kMaxLayoutBytes)
+        return layoutLost("window layout too long");
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    if (stream.readRawData(bytes.data(), int(length)) != int(length))
+        return layoutLost("window layout cut short");
+    if (layout)
+        *layout = bytes;
     return S_OK;
 }

@@ -52,6 +52,8 @@ private slots:
     void loadResetsWhatTheDocumentLacks();
     void corruptDocuments_data();
     void corruptDocuments();
+    void layoutBlock_data();
+    void layoutBlock();
     void documentObject();
     void saveAndOpenThroughTheMixIn();
 };
@@ -90,7 +92,13 @@ void tst_SessionDocument::defaultsMakeAnEmptyDocument()
 {
     CConsoleMemAPI_orbix model;
     const QByteArray bytes = documentOf(model);
-    QCOMPARE(bytes.toHex(), QByteArray("4f524258" "0001" "00000000" "00000000"));
+    // No values, no names, no window layout.
+    QCOMPARE(bytes.toHex(),
+             QByteArray("4f524258"
+                        "0002"
+                        "00000000"
+                        "00000000"
+                        "00000000"));
 }
 
 void tst_SessionDocument::loadResetsWhatTheDocumentLacks()
@@ -113,23 +121,24 @@ void tst_SessionDocument::corruptDocuments_data()
     fill(source);
     const QByteArray good = documentOf(source);
     // magic 4, version 2, value count 4, values of 10 bytes each (3 of them), name
-    // count 4, names: key 6, length 2, units.
+    // count 4, names: key 6, length 2, units; then the layout's length 4 (no layout).
     const int valuesEnd = 10 + 3 * 10;
+    const int namesEnd = int(good.size()) - 4;
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("magic only") << good.left(4);
     QTest::newRow("cut in the version") << good.left(5);
     QTest::newRow("cut in a value") << good.left(10 + 15);
     QTest::newRow("cut before the names") << good.left(valuesEnd);
-    QTest::newRow("cut in a name") << good.left(good.size() - 3);
-    QTest::newRow("last byte missing") << good.left(good.size() - 1);
+    QTest::newRow("cut in a name") << good.left(namesEnd - 3);
+    QTest::newRow("last byte of the names missing") << good.left(namesEnd - 1);
     QTest::newRow("another magic") << QByteArray("ORBY") + good.mid(4);
-    QTest::newRow("another version") << good.left(4) + QByteArray("\x00\x02", 2) + good.mid(6);
+    QTest::newRow("another version") << good.left(4) + QByteArray("\x00\x03", 2) + good.mid(6);
 
     const auto withValue = [&](quint16 module, quint16 parameter, quint16 index, qint32 value) {
         QByteArray bytes;
         QDataStream stream(&bytes, QIODevice::WriteOnly);
-        stream << CSessionDocumentFormat_orbix::kMagic << CSessionDocumentFormat_orbix::kVersion << quint32(1)
-               << module << parameter << index << value << quint32(0);
+        stream << CSessionDocumentFormat_orbix::kMagic << CSessionDocumentFormat_orbix::kVersion << quint32(1) << module
+               << parameter << index << value << quint32(0);
         return bytes;
     };
     QTest::newRow("unknown module") << withValue(999, 0, 0, 1);
@@ -141,8 +150,7 @@ void tst_SessionDocument::corruptDocuments_data()
     QByteArray huge;
     {
         QDataStream stream(&huge, QIODevice::WriteOnly);
-        stream << CSessionDocumentFormat_orbix::kMagic << CSessionDocumentFormat_orbix::kVersion
-               << quint32(0xFFFFFFFF);
+        stream << CSessionDocumentFormat_orbix::kMagic << CSessionDocumentFormat_orbix::kVersion << quint32(0xFFFFFFFF);
     }
     QTest::newRow("count beyond the console") << huge;
     QByteArray longName;
@@ -169,6 +177,66 @@ void tst_SessionDocument::corruptDocuments()
     QCOMPARE(model.readDocument(in), E_FAIL);
     QCOMPARE(documentOf(model), before);
     QCOMPARE(watcher.values, QList<int>{-3});
+}
+
+void tst_SessionDocument::layoutBlock_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("layout");
+
+    CConsoleMemAPI_orbix source;
+    fill(source);
+    QList<TParameterChange> contents;
+    {
+        QDataStream in(documentOf(source));
+        QCOMPARE(CSessionDocumentFormat_orbix::read(in, &contents), S_OK);
+    }
+    const auto document = [&](const QByteArray &layout) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        CSessionDocumentFormat_orbix::write(out, contents, layout);
+        return bytes;
+    };
+    const QByteArray layout("window layout bytes");
+    const QByteArray withLayout = document(layout);
+    const QByteArray withoutLayout = document(QByteArray());
+    // A document of the first version: the same without the layout's length.
+    QByteArray firstVersion = withoutLayout.left(withoutLayout.size() - 4);
+    firstVersion[5] = 1;
+
+    QTest::newRow("layout") << withLayout << int(S_OK) << layout;
+    QTest::newRow("no layout") << withoutLayout << int(S_OK) << QByteArray();
+    QTest::newRow("first version") << firstVersion << int(S_OK) << QByteArray();
+    QTest::newRow("layout cut short") << withLayout.left(withLayout.size() - 1) << int(S_FALSE) << QByteArray();
+    QTest::newRow("layout length cut") << withoutLayout.left(withoutLayout.size() - 2) << int(S_FALSE) << QByteArray();
+    QByteArray tooLong = withoutLayout;
+    tooLong.replace(tooLong.size() - 4, 4, QByteArray("\x7f\xff\xff\xff", 4));
+    QTest::newRow("layout longer than allowed") << tooLong << int(S_FALSE) << QByteArray();
+}
+
+// The settings stand apart from the window layout: whatever is wrong with the layout
+// block, the parameters are read whole.
+void tst_SessionDocument::layoutBlock()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    QFETCH(QByteArray, layout);
+    QList<TParameterChange> contents;
+    QByteArray readLayout("left over");
+    QString error;
+    QDataStream in(bytes);
+    QCOMPARE(int(CSessionDocumentFormat_orbix::read(in, &contents, &error, &readLayout)), result);
+    QCOMPARE(readLayout, layout);
+    QCOMPARE(contents.size(), 5);
+    QCOMPARE(error.isEmpty(), result == S_OK);
+
+    CConsoleMemAPI_orbix model;
+    if (result != S_OK)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read without its window layout"));
+    QDataStream again(bytes);
+    QCOMPARE(model.readDocument(again), S_OK);
+    QCOMPARE(model.getValue(kAttLevel, 0, 0x20, 0, 0), -9);
 }
 
 void tst_SessionDocument::documentObject()

@@ -1,0 +1,198 @@
+// The menus of the host page: one item for every plug-in entry with a menu path, in the
+// popups its path names, ordered by menu order, item order and path; the "&Windows"
+// popup's "Close" and "Close All"; the "&View" popup that a plug-in fills with the active
+// window's layers.
+#include "compimpinitialise.h"
+#include "cuserinterfaceserver.h"
+#include "taddondescriptor.h"
+#include "taddonlist.h"
+#include "tslotrouter.h"
+
+#include <clayerhandler.h>
+#include <igenericeditorplugininterface_orbix.h>
+#include <imemapi.h>
+#include <layerbase_orbix.h>
+#include <taddonentry.h>
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const QString kPathSeparator = QStringLiteral("[/]");
+constexpr int kWindowsMenuId = 80;
+constexpr int kCloseAllId = 81;
+constexpr int kCloseId = 82;
+// A separator before the popup, too, for entries whose item order starts a hundred.
+constexpr int kSeparatorLevel = 2;
+
+struct TMenuItemRecord
+{
+    TAddOnEntry *entry;
+    TAddOnDescriptor *descriptor;
+    int entryIndex;
+};
+
+bool menuItemBefore(const TMenuItemRecord &a, const TMenuItemRecord &b)
+{
+    if (a.entry->menuOrder != b.entry->menuOrder)
+        return a.entry->menuOrder < b.entry->menuOrder;
+    if (a.entry->itemOrder != b.entry->itemOrder)
+        return a.entry->itemOrder < b.entry->itemOrder;
+    return QString::compare(*a.entry->menuPath, *b.entry->menuPath) < 0;
+}
+
+bool hasItems(const QWidget *menu)
+{
+    return !menu->actions().isEmpty();
+}
+
+} // namespace
+
+void CompIMPInitialise::buildMenus(CUserInterfaceServer *server)
+{
+    if (!server || !m_plugIns)
+        return;
+    // The plug-ins are asked without the owner lock: they and the model may call back,
+    // and the build runs on the GUI thread, where the list cannot change meanwhile.
+    initialisePlugIns(server);
+    IMemAPI *model = consoleModel();
+    QPointer<CUserInterfaceServer> guarded(server);
+
+    QList<TMenuItemRecord> items;
+    for (TAddOnDescriptor *descriptor : *m_plugIns) {
+        if (!descriptor->addOn)
+            continue;
+        const int count = descriptor->addOn->getEntryCount(nullptr);
+        for (int index = 1; index <= count && descriptor->addOn; ++index) {
+            TAddOnEntry *entry = descriptor->addOn->getMenuEntry(index, nullptr);
+            if (!entry)
+                continue;
+            const std::string tag(addOnEntryTag(*entry));
+            if (!tag.empty() && model)
+                model->registerEditorEntry(tag.c_str(), entry, entry->tagValue);
+            if (entry->menuPath) {
+                items.append({entry, descriptor, index});
+            } else {
+                descriptor->classId = entry->classId;
+                descriptor->addOn->freeEntry(entry);
+            }
+        }
+    }
+
+    // Stable: entries that compare equal keep the plug-ins' load order and their own.
+    std::stable_sort(items.begin(), items.end(), menuItemBefore);
+    for (const TMenuItemRecord &item : std::as_const(items)) {
+        if (guarded)
+            guarded->addMenuItem(*item.entry, item.descriptor, item.entryIndex);
+        item.descriptor->classId = item.entry->classId;
+        // The entry goes back to the plug-in that made it, also when its object has gone.
+        if (item.descriptor->addOn)
+            item.descriptor->addOn->freeEntry(item.entry);
+    }
+    if (!guarded)
+        return;
+    guarded->buildWindowsMenu();
+    broadcastEditorState(0);
+}
+
+QAction *CUserInterfaceServer::menuAction(int id) const
+{
+    return m_menuActions.value(id).data();
+}
+
+void CUserInterfaceServer::keepMenuAction(int id, QAction *action)
+{
+    if (id == -1)
+        id = m_nextAutomaticId--;
+    action->setData(id);
+    m_menuActions.insert(id, action);
+}
+
+void CUserInterfaceServer::addMenuItem(const TAddOnEntry &entry, TAddOnDescriptor *descriptor, int entryIndex)
+{
+    if (!entry.menuPath)
+        return;
+    const QStringList parts = entry.menuPath->split(kPathSeparator, Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return;
+    const bool separatorBefore = entry.flags & kEntrySeparatorBefore;
+    const int separatorLevel = separatorBefore && entry.itemOrder % 100 == 0 ? kSeparatorLevel : 0;
+
+    QWidget *parent = menuBar();
+    QMenu *popup = nullptr;
+    for (qsizetype k = 1; k < parts.size(); ++k) {
+        TPopupRecord *record = menuRecord(parts.at(k - 1), entry.menuId);
+        popup = record->popup.data();
+        if (parent && popup && !record->inserted) {
+            if (k == separatorLevel && hasItems(parent)) {
+                auto *separator = new QAction(parent);
+                separator->setSeparator(true);
+                parent->addAction(separator);
+            }
+            record->inserted = true;
+            popup->setTitle(parts.at(k - 1));
+            QAction *inserted = popup->menuAction();
+            parent->addAction(inserted);
+            keepMenuAction(record->id, inserted);
+        }
+        // A popup deleted meanwhile ends the path.
+        parent = popup;
+        if (!popup)
+            return;
+    }
+
+    if (separatorBefore && hasItems(popup))
+        popup->addSeparator();
+    QAction *item = popup->addAction(parts.constLast());
+    if (entry.shortcut)
+        item->setShortcut(*entry.shortcut);
+    keepMenuAction(entry.itemId, item);
+    auto *router = new TSlotRouter(quint32(entryIndex), descriptor, this, popup);
+    connect(item, &QAction::triggered, router, &TSlotRouter::menuActionRouter);
+}
+
+void CUserInterfaceServer::buildWindowsMenu()
+{
+    TPopupRecord *record = menuRecord(tr("&Windows"), kWindowsMenuId);
+    QMenu *popup = record->popup.data();
+    if (!popup)
+        return;
+    QAction *first = popup->actions().value(0);
+    QAction *close = new QAction(tr("Close"), popup);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(close, &QAction::triggered, this, &CUserInterfaceServer::doCloseWindow);
+    QAction *closeAll = new QAction(tr("Close All"), popup);
+    closeAll->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+    connect(closeAll, &QAction::triggered, this, &CUserInterfaceServer::doCloseAllWindows);
+    // Close, Close All and a separator above the plug-ins' items.
+    popup->insertAction(first, close);
+    popup->insertAction(first, closeAll);
+    popup->insertSeparator(first);
+    keepMenuAction(kCloseId, close);
+    keepMenuAction(kCloseAllId, closeAll);
+    m_closeAction = close;
+    m_closeAllAction = closeAll;
+    connect(popup, &QMenu::aboutToShow, this, &CUserInterfaceServer::windowsMenuAboutToShow, Qt::UniqueConnection);
+    // The shortcuts work before the menu is first opened: they start as it would show them.
+    windowsMenuAboutToShow();
+}
+
+void CUserInterfaceServer::layerMenuAboutToShow()
+{
+    QMenu *popup = nullptr;
+    if (FAILED(getMenu(QStringLiteral("&View"), &popup)) || !popup)
+        return;
+    popup->clear();
+    QWidget *active = nullptr;
+    getActiveEditorWindow(&active);
+    auto *layered = dynamic_cast<layerBase_orbix *>(active);
+    if (CLayerHandler *handler = layered ? layered->layerHandler() : nullptr)
+        handler->populateLayerMenu(popup, layered);
+}
