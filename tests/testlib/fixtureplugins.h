@@ -17,5 +17,7 @@ inline const QString kFixtureNoFactory = QStringLiteral("broken/liborbix_fixture
 inline const QString kFixtureThrowingFactory = QStringLiteral("broken/liborbix_fixture_throwingfactory.dylib");
 // The folder that holds the entries fixture alone.
 inline const QString kFixtureEntriesFolder = QStringLiteral("entries");
+// The folder that holds the menus fixture, whose entries the test scripts.
+inline const QString kFixtureMenusFolder = QStringLiteral("menus");
 
 } // namespace TestLib
