@@ -5,6 +5,7 @@
 #include <editorsession.h>
 #include <fixtureids.h>
 #include <fixtureplugins.h>
+#include <fixturewindowtesting.h>
 
 #include <compimpinitialise.h>
 #include <consolememapi.h>
@@ -273,9 +274,7 @@ void tst_EditorMenus::rebuildingLeavesNoRoutersBehind()
         QCOMPARE(s.workspace->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
     }
     // The plug-in's class id is learnt by the build.
-    const V_GUID_orbix native = swapGuidByteOrder(kFixtureMenusClassId);
-    QUuid id;
-    std::memcpy(static_cast<void *>(&id), native.bytes, sizeof native.bytes);
+    const QUuid id = TestLib::quuidOf(kFixtureMenusClassId);
     IGenericEditorPluginInterface_orbix *addOn = nullptr;
     QCOMPARE(s.server->findAddOn(&id, &addOn), S_OK);
 }

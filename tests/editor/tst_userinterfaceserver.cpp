@@ -5,6 +5,7 @@
 #include <editorsession.h>
 #include <fixtureids.h>
 #include <fixtureplugins.h>
+#include <fixturewindowtesting.h>
 #include <scripteddocumentopener.h>
 #include <scriptedpromptprovider.h>
 
@@ -36,12 +37,12 @@
 
 namespace {
 
+using TestLib::frameOf;
+using TestLib::pageOf;
+
 QUuid entriesClassId()
 {
-    const V_GUID_orbix native = swapGuidByteOrder(kFixtureEntriesClassId);
-    QUuid id;
-    std::memcpy(static_cast<void *>(&id), native.bytes, sizeof native.bytes);
-    return id;
+    return TestLib::quuidOf(kFixtureEntriesClassId);
 }
 
 int appCount(const char *name)
@@ -52,21 +53,6 @@ int appCount(const char *name)
 void runDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// The page a fixture window shows (0-based), through its window interface.
-int pageOf(QWidget *window)
-{
-    auto *extensions = dynamic_cast<IEditorExtensions_orbix *>(window);
-    QVariant page;
-    if (!extensions || extensions->savePrivateData(&page) != S_OK)
-        return -1;
-    return page.toInt();
-}
-
-QMdiSubWindow *frameOf(QWidget *window)
-{
-    return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
 }
 
 // A component that loaded the entries fixture, connected to a host and the console model,

@@ -5,6 +5,7 @@
 #include <editorsession.h>
 #include <fixtureids.h>
 #include <fixtureplugins.h>
+#include <fixturewindowtesting.h>
 
 #include <compimpinitialise.h>
 #include <consolememapi.h>
@@ -30,31 +31,17 @@
 
 namespace {
 
+using TestLib::frameOf;
+using TestLib::pageOf;
+
 QUuid entriesClassId()
 {
-    const V_GUID_orbix native = swapGuidByteOrder(kFixtureEntriesClassId);
-    QUuid id;
-    std::memcpy(static_cast<void *>(&id), native.bytes, sizeof native.bytes);
-    return id;
+    return TestLib::quuidOf(kFixtureEntriesClassId);
 }
 
 QString keyOf(int entryIndex)
 {
     return CUserInterfaceServer::makeWindowKey(entriesClassId(), entryIndex);
-}
-
-QMdiSubWindow *frameOf(QWidget *window)
-{
-    return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
-}
-
-int pageOf(QWidget *window)
-{
-    auto *extensions = dynamic_cast<IEditorExtensions_orbix *>(window);
-    QVariant page;
-    if (!extensions || extensions->savePrivateData(&page) != S_OK)
-        return -1;
-    return page.toInt();
 }
 
 void setPage(QWidget *window, int page)
