@@ -599,9 +599,3 @@ QMdiArea *CompIMPInitialise::workspace(QWidget *parent)
         model->setWorkspace(created);
     return created;
 }
-
-void CompIMPInitialise::buildMenus()
-{
-    // The menus of the plug-ins' entries are built by the menu code; the page calls this
-    // at every activation.
-}

@@ -122,10 +122,6 @@ public:
     // into parent at (0, 0) hidden; a null parent parks it. GUI thread; elsewhere the
     // present workspace, unchanged.
     QMdiArea *workspace(QWidget *parent);
-    // Builds the page's menus from the plug-ins' entries into the user interface
-    // server's menu bar. GUI thread.
-    void buildMenus();
-
     // The port proxy of console port index; null past the last. Under the owner lock.
     TInputOutput_orbix *portProxy(int index);
     // Reads the host's port lists again in every port proxy, last first, without the owner

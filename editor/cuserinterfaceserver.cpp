@@ -579,13 +579,3 @@ void CUserInterfaceServer::updateSystemColor()
                        preferences->getValue(25).toInt());
     workspace()->setBackground(color);
 }
-
-void CUserInterfaceServer::saveLayoutToMemory()
-{
-    // Kept by the window layout code.
-}
-
-void CUserInterfaceServer::restoreLayoutFromMemory()
-{
-    reopenEditorWindows(true);
-}

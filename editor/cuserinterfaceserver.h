@@ -101,11 +101,6 @@ public:
     // thread.
     void componentGone();
 
-    // The open windows' layout kept across a deactivation of the page, and the windows
-    // opened again from it at the next Show. GUI thread.
-    void saveLayoutToMemory();
-    void restoreLayoutFromMemory();
-
     // Menus. One item for an entry with a menu path of two parts or more, in the popups
     // its path names; the router that carries the choice lives as long as the item's popup.
     void addMenuItem(const TAddOnEntry &entry, TAddOnDescriptor *descriptor, int entryIndex);

@@ -15,33 +15,41 @@
 namespace {
 
 // 0958ECAA-6709-4267-9696-33D56FEC4F6A: what the console model may ask of the host.
-constexpr V_GUID_orbix kHostPrefsInterfaceId{0x0958ECAA, 0x6709, 0x4267, 0x96, 0x96,
-                                             0x33, 0xD5, 0x6F, 0xEC, 0x4F, 0x6A};
+constexpr V_GUID_orbix kHostPrefsInterfaceId{0x0958ECAA, 0x6709, 0x4267, 0x96, 0x96, 0x33,
+                                             0xD5,       0x6F,   0xEC,   0x4F, 0x6A};
 
 struct NumericPreference
 {
     int id;
     std::optional<int> defaultValue; // none: read as an invalid value until set
-    int minimum = INT_MIN;           // range accepted from settings and streams
+    int minimum = INT_MIN; // range accepted from settings and streams
     int maximum = INT_MAX;
 };
 
 // In the order in which they are loaded and saved.
 constexpr NumericPreference kNumericPreferences[] = {
-    {0, 0, 0, 7},       // console device id
-    {1, 1},   {2, 1},   {3, 1},   {4, 1},
-    {10, 1, 0, 1},      // window control from the console
-    {5, std::nullopt},  // the console's own setup: asked before every patch change
+    {0, 0, 0, 7}, // console device id
+    {1, 1},
+    {2, 1},
+    {3, 1},
+    {4, 1},
+    {10, 1, 0, 1}, // window control from the console
+    {5, std::nullopt}, // the console's own setup: asked before every patch change
     {6, std::nullopt},
     {7, std::nullopt},
     {13, std::nullopt}, // the console's own setup: asked before a patch is replaced
-    {14, 1, 0, 1},      // fast synchronisation allowed
-    {15, 1, 0, 1},      // synchronisation: fast
-    {16, 1, 0, 1},      // synchronisation: all libraries
-    {17, 0},            // synchronisation direction
-    {18, 0, 0, 1}, {19, 0, 0, 1}, {20, 0, 0, 1}, {21, 0, 0, 1}, // plug-in boards
-    {22, 1, 0, 1},      // level meters
-    {23, 172, 0, 255}, {24, 168, 0, 255}, {25, 153, 0, 255},    // system colour
+    {14, 1, 0, 1}, // fast synchronisation allowed
+    {15, 1, 0, 1}, // synchronisation: fast
+    {16, 1, 0, 1}, // synchronisation: all libraries
+    {17, 0}, // synchronisation direction
+    {18, 0, 0, 1},
+    {19, 0, 0, 1},
+    {20, 0, 0, 1},
+    {21, 0, 0, 1}, // plug-in boards
+    {22, 1, 0, 1}, // level meters
+    {23, 172, 0, 255},
+    {24, 168, 0, 255},
+    {25, 153, 0, 255}, // system colour
 };
 
 constexpr int kInputPortId = 8;
@@ -80,8 +88,7 @@ bool isSystemColor(int id)
     return id >= 23 && id <= 25;
 }
 
-template <std::size_t N>
-bool contains(const int (&ids)[N], int id)
+template<std::size_t N> bool contains(const int (&ids)[N], int id)
 {
     for (int each : ids) {
         if (each == id)
@@ -212,7 +219,8 @@ HRESULT EditorIPrefsQuery::saveToStream(QDataStream &stream, int withPorts)
         std::lock_guard lock(m_mutex);
         const QMap<int, QVariant> &current = m_valueSets[m_currentSet];
         for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
-            if (contains(kStreamPreferences, it.key()) || (withPorts == 1 && contains(kStreamPortPreferences, it.key())))
+            if (contains(kStreamPreferences, it.key())
+                || (withPorts == 1 && contains(kStreamPortPreferences, it.key())))
                 map.insert(it.key(), it.value());
         }
     }

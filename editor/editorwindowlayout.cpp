@@ -5,6 +5,7 @@
 #include "cuserinterfaceserver.h"
 #include "taddondescriptor.h"
 #include "taddonentryholder.h"
+#include "tbusybracket.h"
 
 #include <appserver.h>
 #include <ieditorextensions_orbix.h>
@@ -327,6 +328,8 @@ bool CUserInterfaceServer::UI_reopenSavedEditorWindows()
     // records, and answers the request when it ends.
     if (m_reopening)
         return false;
+    // The server stays while this runs, even when its component goes meanwhile.
+    TServerUse use(this);
     const int handled = m_reopenRequests.load();
     const bool forced = m_reopenForced.exchange(false);
     m_reopening = true;
@@ -344,7 +347,7 @@ bool CUserInterfaceServer::UI_reopenSavedEditorWindows()
         if (IMemAPI *model = consoleModel())
             model->setBusy(true);
         bracket = true;
-        while (self) {
+        while (self && m_component) {
             QVariant key, rectangle, data;
             {
                 std::lock_guard lock(m_layoutMutex);

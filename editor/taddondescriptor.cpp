@@ -10,10 +10,8 @@ TAddOnDescriptor::TAddOnDescriptor(const QDir &folder, QLibrary *library, IGener
     : library(library)
     , addOn(addOn)
     , folder(folder)
-    , m_liveCount(library ? reinterpret_cast<OrbixLiveCountFunction>(library->resolve(kOrbixLiveCountSymbol))
-                          : nullptr)
-{
-}
+    , m_liveCount(library ? reinterpret_cast<OrbixLiveCountFunction>(library->resolve(kOrbixLiveCountSymbol)) : nullptr)
+{ }
 
 TAddOnDescriptor::~TAddOnDescriptor()
 {

@@ -25,8 +25,7 @@ struct TOuterObject_orbix
 // Once the outer object's count has reached 0 an aggregated object falls back to its own
 // count, so the outer object's destructor can release its aggregated objects and so
 // delete them.
-template <class Interface>
-class TComObject_orbix : public Interface
+template<class Interface> class TComObject_orbix : public Interface
 {
 public:
     HRESULT QueryInterface(REFIID iid, void **out) override
@@ -69,7 +68,9 @@ public:
 
 protected:
     TComObject_orbix(const char *className, InnerQueryFunction innerQuery, TOuterObject_orbix outer = {})
-        : m_outer(outer), m_innerQuery(innerQuery), m_className(className)
+        : m_outer(outer)
+        , m_innerQuery(innerQuery)
+        , m_className(className)
     {
         EditorTrace("%s::%s() Constructor called - useCount: %ld", className, className, m_refCount);
     }
@@ -103,8 +104,7 @@ private:
 
 // Asks an aggregated object for an interface by its inner query function; E_NOINTERFACE
 // when the object is missing. The outer object made the object, so it is one of ours.
-template <class Interface>
-HRESULT queryAggregated(const TInterfacePtr<Interface> &aggregated, REFIID iid, void **out)
+template<class Interface> HRESULT queryAggregated(const TInterfacePtr<Interface> &aggregated, REFIID iid, void **out)
 {
     if (!aggregated)
         return E_NOINTERFACE;

@@ -3,8 +3,7 @@
 // Holds one counted interface pointer: a reference is taken when a new pointer is stored
 // and given back when it is replaced or the holder goes. Not thread-safe: the component
 // changes its pointers under its owner lock.
-template <class I>
-class TInterfacePtr
+template<class I> class TInterfacePtr
 {
 public:
     TInterfacePtr() = default;
