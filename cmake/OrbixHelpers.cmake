@@ -180,3 +180,80 @@ function(orbix_add_generated_pictures target)
         VERBATIM)
     orbix_add_plugin_pictures(${target} FOLDER ${ARG_FOLDER} FILES ${files})
 endfunction()
+
+# Precompiled headers of the Qt and standard headers nearly every file includes. A
+# precompiled header only serves compilations with the same code-generation flags, so
+# two donors build them: one for libraries, plug-ins and the code compiled into them
+# (position independent, hidden symbols), one for the test and benchmark programs. Every
+# other target of ours (those that link orbix_build_flags) reuses the donor that fits.
+# Build-time tools do not link the flags and keep compiling without. With or without a
+# compiler launcher, an unusable header falls back to the plain includes.
+set(ORBIX_PCH_HEADERS
+    <algorithm> <atomic> <functional> <map> <memory> <mutex> <vector>
+    <QtCore/QByteArray> <QtCore/QDataStream> <QtCore/QHash> <QtCore/QList> <QtCore/QMap>
+    <QtCore/QObject> <QtCore/QPointer> <QtCore/QString> <QtCore/QStringList> <QtCore/QTimer>
+    <QtCore/QVariant>)
+# Qt Core's alone: every user of the flags links it, while a header of another module
+# could leave a user that does not link that module with references it cannot resolve
+# (the undefined-behaviour checks refer to the classes' type information). Qt Test's
+# headers read macros of the test's own folder and stay out too.
+option(ORBIX_PRECOMPILED_HEADERS "Precompile the common Qt headers" ON)
+
+function(_orbix_pch_donor name)
+    cmake_parse_arguments(ARG "PIC" "" "" ${ARGN})
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/orbix_pch_donor.cpp)
+    # Qt Core's usage: its flags, and the one macro every Qt user has (a macro the donor
+    # defines must be defined alike in every user).
+    target_link_libraries(${name} PRIVATE orbix_build_flags Qt6::Core)
+    target_precompile_headers(${name} PRIVATE ${ORBIX_PCH_HEADERS})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    if(ARG_PIC)
+        set_target_properties(${name} PROPERTIES
+            POSITION_INDEPENDENT_CODE ON
+            CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
+        target_compile_options(${name} PRIVATE -fno-gnu-unique)
+    endif()
+endfunction()
+
+# The targets of this directory and those below it.
+function(_orbix_targets_below dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub ${subdirs})
+        _orbix_targets_below(${sub} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(orbix_finish_precompiled_headers)
+    if(NOT ORBIX_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    _orbix_pch_donor(orbix_pch_library PIC)
+    _orbix_pch_donor(orbix_pch_program)
+    _orbix_targets_below(${PROJECT_SOURCE_DIR} targets)
+    foreach(target ${targets})
+        if(target MATCHES "^orbix_pch_")
+            continue()
+        endif()
+        get_target_property(type ${target} TYPE)
+        get_target_property(libs ${target} LINK_LIBRARIES)
+        if(NOT libs OR NOT "orbix_build_flags" IN_LIST libs)
+            continue()
+        endif()
+        get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+        if(type STREQUAL "EXECUTABLE")
+            set(donor orbix_pch_program)
+        elseif(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY" OR pic)
+            set(donor orbix_pch_library)
+        else()
+            continue()
+        endif()
+        target_precompile_headers(${target} REUSE_FROM ${donor})
+        # Qt's include folders, so that the headers are found should the precompiled
+        # one not fit a compilation.
+        target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+endfunction()
