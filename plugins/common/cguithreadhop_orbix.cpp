@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <mutex>
 
 // The target of the posted calls. It lives and dies with its hop, on the GUI thread. The
 // calls are posted to the courier itself: a courier that dies first takes its pending
@@ -47,6 +48,10 @@ public:
             m_pending.store(false, std::memory_order_release); // no GUI thread to reach now
             return;
         }
+        // Posted under the lock that delivery takes too: the event's fields, written on
+        // this thread, are then visible to the GUI thread (and to ThreadSanitizer, which
+        // cannot see Qt's own queue lock).
+        std::lock_guard posting(m_postLock);
         QCoreApplication::postEvent(this, new TMarshallEvent_orbix(this, &Courier::delivered));
     }
 
@@ -55,6 +60,9 @@ public:
 protected:
     bool event(QEvent *event) override
     {
+        {
+            std::lock_guard delivered(m_postLock);
+        }
         if (!TMarshallEvent_orbix::isMarshallType(event->type()))
             return QObject::event(event);
         static_cast<TMarshallEvent_orbix *>(event)->process();
@@ -64,6 +72,7 @@ protected:
 private:
     const std::function<void()> m_work;
     std::atomic<bool> m_pending{false};
+    std::mutex m_postLock;
 };
 
 CGuiThreadHop_orbix::CGuiThreadHop_orbix(std::function<void()> work)
