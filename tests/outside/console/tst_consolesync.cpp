@@ -421,7 +421,7 @@ void tst_ConsoleSync::sceneLibraryAndCommandsReachTheConsole()
     link.console.setValue(library, 13, 0, 1);
     QCOMPARE(link.console.storeScene(4), S_OK);
     QTRY_COMPARE(link.model.getValue(library, 1, 0, 0, 0), 4);
-    QCOMPARE(link.model.getValue(library, 13, 0, 0, 0), 0);
+    QTRY_COMPARE(link.model.getValue(library, 13, 0, 0, 0), 0); // reported after kLibLast
     QCOMPARE(link.console.recallScene(9), E_FAIL); // nothing stored there
     QCOMPARE(link.console.recallScene(4), S_OK);
     QCOMPARE(link.console.storeScene(100), E_INVALIDARG);
