@@ -22,8 +22,9 @@ public:
     // channels' names instead when asked for the naming form.
     static constexpr int kChannelLabels = 23;
     static constexpr int kMoveEntries = 123;
-    static constexpr int kGEQGains = -5;
-    static constexpr int kPEQGains = -7;
+    // The GEQ window's gain faders name -7, its PEQ gain dials -5.
+    static constexpr int kGEQGains = -7;
+    static constexpr int kPEQGains = -5;
 
     // The number of entries of a table; 0 for a table the console does not have.
     static int entryCount(int table);

@@ -1,0 +1,83 @@
+#include "geqieditorextensions.h"
+
+#include <cguithreadhop_orbix.h>
+#include <conoffbutton_orbix.h>
+#include <csimplenotifier.h>
+#include <cvaluerangeproxy.h>
+#include <imemapi.h>
+
+struct GEQIEditorExtensions::LinkHop
+{
+    explicit LinkHop(GEQIEditorExtensions *window)
+        : hop(window, &GEQIEditorExtensions::showLink)
+    { }
+    CGuiThreadHop_orbix hop;
+};
+
+GEQIEditorExtensions::GEQIEditorExtensions(const TEditorWindowContext_orbix &context, bool locked)
+    : TEditorWindow_orbix<GEQ>(context)
+    , m_locked(locked)
+    , m_linkHop(std::make_unique<LinkHop>(this))
+{
+    if (m_locked)
+        setWindowTitle(tr("%1 [Locked]").arg(windowTitle()));
+}
+
+GEQIEditorExtensions::~GEQIEditorExtensions()
+{
+    // No report may reach the hops while they go.
+    stopModelDelivery();
+}
+
+IMemAPI *GEQIEditorExtensions::getMemAPI() const
+{
+    return TEditorWindow_orbix<GEQ>::getMemAPI();
+}
+
+bool GEQIEditorExtensions::isLocked() const
+{
+    return m_locked;
+}
+
+void GEQIEditorExtensions::attachModel(IMemAPI *model)
+{
+    linkNotifier = CSimpleNotifier_orbix::Create(*model, this, QStringLiteral("FEkGEQ/kGEQLink"), -1,
+                                                 SLOT(handle_linkModeChange(int)), nullptr, nullptr);
+    postInitialize(-1);
+    connectSelectionProxy();
+    // Bound at once to the selector's unit: the model's first report of the console's
+    // unit came while the start-up count held the timer back.
+    performUnitChange();
+}
+
+void GEQIEditorExtensions::invokePairingDialog()
+{ }
+
+void GEQIEditorExtensions::handle_linkModeChange(int value)
+{
+    m_link.store(value);
+    m_linkHop->hop.request();
+}
+
+void GEQIEditorExtensions::showLink()
+{
+    link_button->setOn(m_link.load() > 0);
+}
+
+HRESULT GEQIEditorExtensions::savePrivateState(QVariant &data)
+{
+    if (m_locked && unitSelector)
+        data = QVariant(unitSelector->value());
+    return S_OK;
+}
+
+HRESULT GEQIEditorExtensions::restorePrivateState(const QVariant &data)
+{
+    // Only a unit the console has, stored as a number, is taken.
+    if (!m_locked || !unitSelector || data.typeId() != QMetaType::Int)
+        return S_OK;
+    const int unit = data.toInt();
+    if (unit >= 0 && unit < kUnits)
+        unitSelector->setValue(unit);
+    return S_OK;
+}

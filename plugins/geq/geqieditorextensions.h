@@ -1,0 +1,45 @@
+#pragma once
+
+#include "geq.h"
+
+#include <teditorwindow_orbix.h>
+
+#include <atomic>
+#include <memory>
+
+class CSimpleNotifier_orbix;
+
+// The GEQ window: the form with the window interface. A locked window (the fixed-unit
+// entries and the additional views) keeps its own unit and stores it in the layout; the
+// following window (Active Unit) shows the unit the console has selected.
+class GEQIEditorExtensions : public TEditorWindow_orbix<GEQ>
+{
+    Q_OBJECT
+
+public:
+    GEQIEditorExtensions(const TEditorWindowContext_orbix &context, bool locked);
+    ~GEQIEditorExtensions() override;
+
+    IMemAPI *getMemAPI() const override;
+    bool isLocked() const override;
+
+    CSimpleNotifier_orbix *linkNotifier = nullptr;
+
+public slots:
+    // Opens the GEQ linking dialog; it comes with the linking of units.
+    void invokePairingDialog();
+    void handle_linkModeChange(int value);
+
+protected:
+    HRESULT savePrivateState(QVariant &data) override;
+    HRESULT restorePrivateState(const QVariant &data) override;
+    void attachModel(IMemAPI *model) override;
+
+private:
+    void showLink();
+
+    const bool m_locked;
+    std::atomic<int> m_link{0};
+    struct LinkHop;
+    std::unique_ptr<LinkHop> m_linkHop;
+};
