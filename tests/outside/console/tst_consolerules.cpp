@@ -93,9 +93,9 @@ void tst_ConsoleRules::valueTexts_data()
     QTest::newRow("channel name of an output") << 23 << 67 << 1 << "MIX4";
     QTest::newRow("channel beyond") << 23 << 100 << 1 << QString();
     QTest::newRow("move entry") << 123 << 99 << 0 << "ST BR";
-    QTest::newRow("GEQ gain centre") << -5 << 48 << 0 << "0.0";
-    QTest::newRow("GEQ gain lowest") << -5 << 0 << 0 << "-24.0";
-    QTest::newRow("PEQ gain highest") << -7 << 360 << 0 << "+18.0";
+    QTest::newRow("GEQ gain centre") << -7 << 48 << 0 << "0.0";
+    QTest::newRow("GEQ gain lowest") << -7 << 0 << 0 << "-24.0";
+    QTest::newRow("PEQ gain highest") << -5 << 360 << 0 << "+18.0";
     QTest::newRow("no such table") << 4711 << 0 << 0 << QString();
 }
 
