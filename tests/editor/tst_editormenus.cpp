@@ -19,10 +19,12 @@
 #include <taddonentry.h>
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -61,7 +63,10 @@ QString dump(const QList<QAction *> &actions)
 
 QString dumpBar(const QMenuBar *bar)
 {
-    return dump(bar->actions()).replace(QStringLiteral("},"), QStringLiteral("} "));
+    QStringList menus;
+    for (QAction *action : bar->actions())
+        menus << dump({action});
+    return menus.join(' ');
 }
 
 std::uint32_t controlHeld()
@@ -113,6 +118,7 @@ private slots:
     void controlModifierReachesTheHandler();
     void rebuildingLeavesNoRoutersBehind();
     void buildWithoutConsoleModel();
+    void menuScreenshot();
 };
 
 void tst_EditorMenus::cleanup()
@@ -182,6 +188,10 @@ void tst_EditorMenus::menusById()
     QVERIFY(fresh);
     QVERIFY(fresh->actions().isEmpty());
     QVERIFY(!s.bar->actions().contains(fresh->menuAction()));
+    // The layer menu is refilled for the active window: without a layered one it is empty.
+    fresh->addAction(QStringLiteral("stale"));
+    s.server->layerMenuAboutToShow();
+    QVERIFY(fresh->actions().isEmpty());
 }
 
 void tst_EditorMenus::itemIdsAndShortcuts()
@@ -293,6 +303,46 @@ void tst_EditorMenus::buildWithoutConsoleModel()
     QCOMPARE(dumpBar(&bar), QStringLiteral("A{1}"));
     component->userInterfaceServer()->setUserInterface(nullptr, nullptr);
     component->Release();
+}
+
+// The bar and the open "&Windows" menu as a user sees them (ORBIX_MENUS_PNG=… keeps it).
+void tst_EditorMenus::menuScreenshot()
+{
+    const int sep = kEntrySingleInstance | kEntrySeparatorBefore;
+    scriptEntries(
+        {entry("&File[/]New Session", 100, 100), entry("&File[/]Open Session...", 100, 200),
+         entry("&Windows[/]Scene[/]Scene Memory", 300, 1201), entry("&Windows[/]Scene[/]Fade Time", 300, 1204),
+         entry("&Windows[/]System[/]Output Port Att", 300, 1400, sep), entry("&Help[/]Editor Help", 600, 100)});
+    MenuSession s;
+    QMainWindow page;
+    page.setMenuBar(s.bar);
+    page.setCentralWidget(s.workspace);
+    page.resize(640, 360);
+    s.server->setUserInterface(s.bar, s.workspace);
+    s.component->buildMenus();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QMenu *windows = s.menu(QStringLiteral("&Windows"));
+    windows->popup(page.mapToGlobal(s.bar->actionGeometry(windows->menuAction()).bottomLeft()));
+    QVERIFY(QTest::qWaitForWindowExposed(windows));
+    QImage shot(page.size().expandedTo(QSize(640, 360)), QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    QPainter painter(&shot);
+    painter.drawPixmap(0, 0, page.grab());
+    painter.drawPixmap(page.mapFromGlobal(windows->pos()), windows->grab());
+    painter.end();
+    if (const QString file = qEnvironmentVariable("ORBIX_MENUS_PNG"); !file.isEmpty())
+        QVERIFY(shot.save(file));
+    QCOMPARE(dumpBar(s.bar),
+             QStringLiteral("&File{New Session,Open Session...} "
+                            "&Windows{Close#82,Close All#81,-,Scene{Scene Memory,Fade Time},-,"
+                            "System{Output Port Att}} &Help{Editor Help}"));
+    // Nothing open: "Close" and "Close All" show disabled.
+    QVERIFY(!s.server->menuAction(82)->isEnabled());
+    windows->hide();
+    page.setMenuBar(new QMenuBar);
+    page.takeCentralWidget();
+    s.bar->setParent(nullptr);
 }
 
 QTEST_MAIN(tst_EditorMenus)
