@@ -147,6 +147,7 @@ private slots:
     void readingTwiceKeepsTheSecondLayout();
     void firstReopeningOpensTheOpenWithAllEntries();
     void requestFromAnotherThreadDuringAReopening();
+    void writingOffTheGuiThreadGivesTheKeptLayout();
     void sessionDocumentCarriesTheLayout();
     void earlierSessionDocumentLoads();
     void sessionWithCorruptLayoutKeepsItsSettings();
@@ -309,6 +310,28 @@ void tst_WindowLayout::requestFromAnotherThreadDuringAReopening()
     QTRY_VERIFY(s.window(3));
     QCOMPARE(s.placeOf(3), QRect(10, 20, 300, 200));
     QVERIFY(!s.server->reopening());
+}
+
+// A session saved on the host's thread while the page is down: the windows are read on
+// the GUI thread only, so the layout kept for them is written.
+void tst_WindowLayout::writingOffTheGuiThreadGivesTheKeptLayout()
+{
+    m_session = std::make_unique<LayoutSession>();
+    LayoutSession &s = *m_session;
+    QVERIFY(s.open(3));
+    const auto writtenOnAThread = [&] {
+        QByteArray bytes;
+        std::thread host([&] {
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            s.server->saveWindowLayout(stream);
+        });
+        host.join();
+        return keysIn(bytes);
+    };
+    QCOMPARE(writtenOnAThread(), QStringList{"end"});
+    s.server->saveLayoutToMemory();
+    s.server->closeEditorWindow(nullptr);
+    QCOMPARE(writtenOnAThread(), (QStringList{keyOf(3), "end"}));
 }
 
 void tst_WindowLayout::sessionDocumentCarriesTheLayout()
