@@ -55,9 +55,8 @@ private Q_SLOTS:
 };
 
 // The same race inside a test function, run by the test runner and reached through the
-// test's own (instrumented) meta-object code: the suppressions of the runner's watchdog
-// must leave it reported. ThreadSanitizer shows no frame of the uninstrumented runner
-// here: only a free it makes itself names it.
+// test's own (instrumented) meta-object code: ignoring what Qt's uninstrumented code does
+// must leave it reported.
 class tst_RaceInTestFunction : public QObject
 {
     Q_OBJECT
