@@ -1,27 +1,21 @@
 #include "cguithreadhop_orbix.h"
 
+#include <cappserver_orbix.h>
+#include <cmarshallreceiver_orbix.h>
 #include <nsutilities.h>
 #include <tmarshallevent_orbix.h>
 
-#include <QCoreApplication>
-#include <QObject>
-
 #include <atomic>
-#include <mutex>
 
-// The target of the posted calls. It lives and dies with its hop, on the GUI thread. The
-// calls are posted to the courier itself: a courier that dies first takes its pending
-// call with it, so no code of the plug-in that made it runs once it is gone (the library
-// may be unloaded by then).
-class CGuiThreadHop_orbix::Courier final : public QObject
+// The receiver of the posted calls. It lives and dies with its hop, on the GUI thread. A
+// courier that dies first takes its pending call with it, so no code of the plug-in that
+// made it runs once it is gone (the library may be unloaded by then).
+class CGuiThreadHop_orbix::Courier final : public CMarshallReceiver_orbix
 {
 public:
     explicit Courier(std::function<void()> work)
         : m_work(std::move(work))
-    {
-        if (QCoreApplication *application = QCoreApplication::instance())
-            moveToThread(application->thread());
-    }
+    { }
 
     void run() const
     {
@@ -44,35 +38,15 @@ public:
     {
         if (m_pending.exchange(true, std::memory_order_acq_rel))
             return;
-        if (!QCoreApplication::instance()) {
+        if (!CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(this, &Courier::delivered), this))
             m_pending.store(false, std::memory_order_release); // no GUI thread to reach now
-            return;
-        }
-        // Posted under the lock that delivery takes too: the event's fields, written on
-        // this thread, are then visible to the GUI thread (and to ThreadSanitizer, which
-        // cannot see Qt's own queue lock).
-        std::lock_guard posting(m_postLock);
-        QCoreApplication::postEvent(this, new TMarshallEvent_orbix(this, &Courier::delivered));
     }
 
     bool pending() const { return m_pending.load(std::memory_order_acquire); }
 
-protected:
-    bool event(QEvent *event) override
-    {
-        {
-            std::lock_guard delivered(m_postLock);
-        }
-        if (!TMarshallEvent_orbix::isMarshallType(event->type()))
-            return QObject::event(event);
-        static_cast<TMarshallEvent_orbix *>(event)->process();
-        return true;
-    }
-
 private:
     const std::function<void()> m_work;
     std::atomic<bool> m_pending{false};
-    std::mutex m_postLock;
 };
 
 CGuiThreadHop_orbix::CGuiThreadHop_orbix(std::function<void()> work)

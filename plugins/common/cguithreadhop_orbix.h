@@ -10,8 +10,9 @@
 //   - on any other thread, through one marshalled call per burst: requests made while a
 //     call is pending post nothing more, and the work reads the model's present value
 //     when it runs, so the widgets end on the latest state whatever the burst held.
-// The posted call goes to the hop's own courier: a hop destroyed before delivery takes
-// its call with it, and nothing of the plug-in's code runs after.
+// The call goes through the application server's marshalling, to the hop's own courier:
+// a hop destroyed before delivery takes its call with it, and nothing of the plug-in's
+// code runs after. While the server does not run, nothing is posted.
 //
 // request() may run on any thread, but not while the hop is being destroyed: the owner
 // stops what calls it first (a window's model delivery stops before its members die).

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -29,16 +30,12 @@ public:
     ServerLock()
         : m_exported(&g_serverLock)
         , m_state(g_stateMutex)
-    {
-    }
+    { }
 
 private:
     QMutexLocker<QRecursiveMutex> m_exported;
     std::lock_guard<std::recursive_mutex> m_state;
 };
-
-// Guards the dispatcher pointer for posting, which happens on any thread.
-std::mutex g_postMutex;
 
 CAppServer_orbix *s_instance = nullptr;
 QApplication *s_ownApplication = nullptr;
@@ -53,9 +50,13 @@ char *s_argv[] = {s_arg0, nullptr};
 
 void deleteDispatcher()
 {
-    std::lock_guard lock(g_postMutex);
-    delete CAppServer_orbix::s_marshallDispatcher;
-    CAppServer_orbix::s_marshallDispatcher = nullptr;
+    QObject *dispatcher = nullptr;
+    {
+        std::lock_guard lock(marshallPostMutex());
+        dispatcher = std::exchange(CAppServer_orbix::s_marshallDispatcher, nullptr);
+    }
+    // Nothing is posted to it now; its destructor takes the lock itself.
+    delete dispatcher;
 }
 
 void restoreCursor(QObject *)
@@ -97,15 +98,14 @@ CAppServer_orbix *CAppServer_orbix::Instance()
     }
     bool hasDispatcher = false;
     {
-        std::lock_guard postLock(g_postMutex);
+        std::lock_guard postLock(marshallPostMutex());
         hasDispatcher = s_marshallDispatcher != nullptr;
     }
     if (!hasDispatcher) {
-        auto *dispatcher = new CMarshallDispatcher(g_postMutex);
-        // The first use may come on any thread; events must arrive on the GUI thread. The
-        // move sends the dispatcher an event, which takes the post lock: not held here.
-        dispatcher->moveToThread(QCoreApplication::instance()->thread());
-        std::lock_guard postLock(g_postMutex);
+        // The first use may come on any thread; the dispatcher moves to the GUI thread.
+        // The move sends it an event, which takes the post lock: not held here.
+        auto *dispatcher = new CMarshallDispatcher;
+        std::lock_guard postLock(marshallPostMutex());
         s_marshallDispatcher = dispatcher;
         qAddPostRoutine(deleteDispatcher);
     }
@@ -141,14 +141,19 @@ QApplication *CAppServer_orbix::app() const
 
 bool CAppServer_orbix::postMarshallEvent(TMarshallEvent_orbix *event)
 {
+    return postMarshallEvent(event, nullptr);
+}
+
+bool CAppServer_orbix::postMarshallEvent(TMarshallEvent_orbix *event, CMarshallReceiver_orbix *receiver)
+{
     if (!event)
         return false;
-    std::lock_guard lock(g_postMutex);
+    std::lock_guard lock(marshallPostMutex());
     if (!s_marshallDispatcher) {
         delete event;
         return false;
     }
-    QCoreApplication::postEvent(s_marshallDispatcher, event);
+    QCoreApplication::postEvent(receiver ? receiver : s_marshallDispatcher, event);
     return true;
 }
 
@@ -157,7 +162,7 @@ void CAppServer_orbix::PrepareForBusyAction()
     if (!NS_Utilities::mainThreadRunning() || !qApp || QCoreApplication::closingDown())
         return;
     {
-        std::lock_guard lock(g_postMutex);
+        std::lock_guard lock(marshallPostMutex());
         if (!s_marshallDispatcher)
             return;
     }

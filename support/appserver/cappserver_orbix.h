@@ -2,6 +2,7 @@
 
 #include "appserver_global.h"
 
+class CMarshallReceiver_orbix;
 class QApplication;
 class QObject;
 class QRecursiveMutex;
@@ -27,6 +28,9 @@ public:
     // The one way to hand an event to the GUI thread. Takes ownership: an event posted
     // when there is no dispatcher (before the first use, after the quit) is deleted.
     static bool postMarshallEvent(TMarshallEvent_orbix *event);
+    // The same, to a receiver of the caller's own (null: the dispatcher), which the event
+    // dies with if it goes first.
+    static bool postMarshallEvent(TMarshallEvent_orbix *event, CMarshallReceiver_orbix *receiver);
 
     // Guards the handle, the quit state and the record of the own application.
     static QRecursiveMutex *s_lock;

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QObject>
+#include "cmarshallreceiver_orbix.h"
 
 #include <mutex>
 
-// The one receiver of marshalled events, on the GUI thread. Runs the event's callback
-// and swallows every other event.
-class CMarshallDispatcher : public QObject
-{
-public:
-    explicit CMarshallDispatcher(std::mutex &postMutex);
-    bool event(QEvent *event) override;
+// Held while a marshalled event is posted; taken before one is read or deleted.
+std::mutex &marshallPostMutex();
 
-private:
-    std::mutex &m_postMutex;
+// The receiver of every marshalled event posted without a receiver of its own. Runs the
+// event's callback and swallows every other event.
+class CMarshallDispatcher final : public CMarshallReceiver_orbix
+{
+protected:
+    bool event(QEvent *event) override;
 };

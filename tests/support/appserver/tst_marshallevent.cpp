@@ -3,11 +3,13 @@
 #include <nsutilities.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -202,20 +204,31 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void postsFromManyThreadsArriveInOrder_data()
+    {
+        QTest::addColumn<bool>("ownReceiver");
+        QTest::newRow("dispatcher") << false;
+        QTest::newRow("own receiver") << true;
+    }
+
     // Events posted from 8 threads arrive on the GUI thread, in order per thread.
     void postsFromManyThreadsArriveInOrder()
     {
+        QFETCH(bool, ownReceiver);
+        CMarshallReceiver_orbix own;
+        CMarshallReceiver_orbix *receiver = ownReceiver ? &own : nullptr;
         constexpr int threads = 8;
         constexpr int perThread = 2000;
         received = QList<QList<int>>(threads);
         std::atomic<bool> go{false};
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t) {
-            workers.emplace_back([t, &go] {
+            workers.emplace_back([t, &go, receiver] {
                 while (!go)
                     std::this_thread::yield();
                 for (int i = 0; i < perThread; ++i)
-                    CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, recordSequence, t, i, 0));
+                    CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, recordSequence, t, i, 0),
+                                                        receiver);
             });
         }
         go = true;
@@ -228,6 +241,32 @@ private Q_SLOTS:
             for (int i = 0; i < perThread; ++i)
                 QCOMPARE(received[t][i], i);
         }
+    }
+
+    // A receiver of the caller's own takes the events still queued for it when it dies:
+    // deleted, never delivered. Other events reach it as any object's do.
+    void ownReceiverTakesItsQueuedEvents()
+    {
+        CountedEvent::destroyed = 0;
+        auto receiver = std::make_unique<CMarshallReceiver_orbix>();
+        QVERIFY(CAppServer_orbix::postMarshallEvent(new CountedEvent(nullptr, record), receiver.get()));
+        std::thread([&] {
+            CAppServer_orbix::postMarshallEvent(new CountedEvent(nullptr, record), receiver.get());
+        }).join();
+        receiver.reset();
+        deliverAll();
+        QCOMPARE(seen.calls, 0);
+        QCOMPARE(CountedEvent::destroyed, 2);
+
+        QObject target;
+        QPointer<CMarshallReceiver_orbix> own(new CMarshallReceiver_orbix);
+        QVERIFY(CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(&target, record), own));
+        own->deleteLater();
+        deliverAll();
+        QCOMPARE(seen.calls, 1);
+        QCOMPARE(seen.target, &target);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(own.isNull());
     }
 
     void lastReleaseOfHostApplicationDoesNotQuit()
