@@ -82,15 +82,19 @@ Control makeControl(Kind kind, QWidget *parent)
     return c;
 }
 
-// Counts the paints of the widgets it watches.
+// Counts the paints the widgets it watches are asked for, and takes them: how often a
+// control paints is the point here, what it draws is the screenshot tests' business. A
+// large antialiased fill (the curve's) is split by Qt's raster engine among the threads
+// of Qt's pool, whose hand-over ThreadSanitizer cannot see in the uninstrumented library.
 class PaintCounter : public QObject
 {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints[watched];
-        return false;
+        if (event->type() != QEvent::Paint)
+            return false;
+        ++paints[watched];
+        return true;
     }
     QHash<QObject *, int> paints;
 };
@@ -230,13 +234,14 @@ private slots:
         curve->setGeometry(0, 130, 310, 60);
         curve->setNamedAddress(QStringLiteral("FEkGEQ/kGEQGain1"));
         QCOMPARE(model.bindWidgetTree(&window, 0), S_OK);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCoreApplication::processEvents();
         PaintCounter counter;
         const QList<QWidget *> controls{grid, dial, panner, state, curve};
         for (QWidget *control : controls)
             control->installEventFilter(&counter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        counter.paints.clear();
 
         const int inputFade = moduleId(u"kInputFadeTime");
         const int surround = moduleId(u"kInputSurround");
