@@ -246,7 +246,10 @@ void tst_ConsoleSync::consoleRefuses()
     QFETCH(int, result);
     PumpedLink link;
     QVERIFY(link.connect());
-    link.model.setSyncAnswerTimeout(50);
+    // Only a silent console's run ends by the clock; the others wait for answers that
+    // come, however slowly the machine runs.
+    if (result == IConsoleMemAPI::kSyncNoAnswer)
+        link.model.setSyncAnswerTimeout(50);
     link.console.setSyncLock(locked);
     QTRY_COMPARE(link.model.syncOptionLocked(), locked);
     link.console.setAnswering(Answering(answering));
