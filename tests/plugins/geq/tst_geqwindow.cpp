@@ -1,5 +1,5 @@
-#include <consolelink.h>
-#include <fakeclientservices.h>
+#include "geqtestsupport.h"
+
 #include <scriptedpromptprovider.h>
 
 #include <csearchablepopup.h>
@@ -23,68 +23,7 @@
 #include <QTest>
 #include <QtMath>
 
-#include <thread>
-
-extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
-
-namespace {
-
-// Modules and parameters the window reads or the tests set on the console.
-constexpr int kKeySelect = 287;
-constexpr int kKeySelectGEQ = 16;
-constexpr int kGeqPeq = 114;
-constexpr int kActiveFx = 117;
-constexpr int kInputInserts = 126;
-constexpr int kMixInserts = 133;
-
-int geqBlock()
-{
-    return moduleOf("kGEQ");
-}
-
-struct Fixture
-{
-    Fixture()
-        : addOn(orbix_factory())
-    {
-        addOn->initialise(&link.model, &services);
-        link.connect();
-    }
-    ~Fixture()
-    {
-        for (const QPointer<GEQIEditorExtensions> &window : std::as_const(windows))
-            delete window.data();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        addOn->Release();
-    }
-
-    GEQIEditorExtensions *open(int entry)
-    {
-        HRESULT result = E_FAIL;
-        auto *window = dynamic_cast<GEQIEditorExtensions *>(addOn->createEditor(entry, &result));
-        if (!window || result != S_OK)
-            return nullptr;
-        windows.append(window);
-        window->setMemAPI(&link.model);
-        return window;
-    }
-
-    void fromConsole(int module, int parameter, int element, int value)
-    {
-        link.console.setValue(module, parameter, element, value);
-        link.pump();
-    }
-
-    static int boundUnit(QWidget *window) { return window->property(kBoundElementProperty).toInt(); }
-
-    ConsoleLink link;
-    TestLib::FakeClientServices services;
-    IGenericEditorPluginInterface_orbix *addOn;
-    QList<QPointer<GEQIEditorExtensions>> windows;
-};
-
-} // namespace
+using namespace GEQTest;
 
 class tst_GEQWindow : public QObject
 {
@@ -267,17 +206,6 @@ private slots:
         QCOMPARE(window->currentUnit(), 2);
         // Its own choice stays its own.
         QCOMPARE(f.link.model.getValue(kKeySelect, kKeySelectGEQ, 0, 0, 0), 9);
-    }
-
-    void aUnitChangeFromTheConsolesThreadIsHandledOnTheGuiThread()
-    {
-        Fixture f;
-        GEQIEditorExtensions *window = f.open(21);
-        f.link.console.setValue(kKeySelect, kKeySelectGEQ, 0, 11);
-        std::thread pump([&] { f.link.pump(); });
-        pump.join();
-        QTRY_COMPARE(Fixture::boundUnit(window), 11);
-        QCOMPARE(window->currentUnit(), 11);
     }
 
     void privateData_data()

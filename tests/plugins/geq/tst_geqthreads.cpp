@@ -1,0 +1,56 @@
+#include "geqtestsupport.h"
+
+#include <conoffbutton_orbix.h>
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <thread>
+
+using namespace GEQTest;
+
+// Reports that the console's thread makes reach the GEQ window's widgets on the GUI
+// thread only (also run under ThreadSanitizer).
+class tst_GEQThreads : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The console's changes, delivered on a thread of their own as the MIDI pump does.
+    static void pumpOnAnotherThread(Fixture &f)
+    {
+        std::thread pump([&f] { f.link.pump(); });
+        pump.join();
+    }
+
+private slots:
+    void aUnitChangeIsHandledOnTheGuiThread()
+    {
+        Fixture f;
+        GEQIEditorExtensions *window = f.open(21);
+        f.link.console.setValue(kKeySelect, kKeySelectGEQ, 0, 11);
+        pumpOnAnotherThread(f);
+        QTRY_COMPARE(Fixture::boundUnit(window), 11);
+        QCOMPARE(window->currentUnit(), 11);
+        QVERIFY(window->module[11]->isOn());
+    }
+
+    void linkModeAndEffectsFollowFromAnotherThread()
+    {
+        Fixture f;
+        GEQIEditorExtensions *window = f.open(22);
+        window->selectUnit(14);
+        QTRY_COMPARE(Fixture::boundUnit(window), 14);
+        f.link.console.setValue(geqBlock(), 35, 14, 2);
+        f.link.console.setValue(kActiveFx, 0, 0, 8);
+        f.link.console.setValue(kGeqPeq, 0, 14, 1);
+        pumpOnAnotherThread(f);
+        QTRY_VERIFY(window->link_button->isOn());
+        QTRY_VERIFY(!window->labelNotAvailable->isHidden());
+        QTRY_COMPARE(window->pages->currentWidget(), window->page_peq);
+    }
+};
+
+QTEST_MAIN(tst_GEQThreads)
+#include "tst_geqthreads.moc"
