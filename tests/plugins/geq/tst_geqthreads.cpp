@@ -1,5 +1,7 @@
 #include "geqtestsupport.h"
 
+#include <appserveruse.h>
+
 #include <conoffbutton_orbix.h>
 
 #include <QLabel>
@@ -17,6 +19,9 @@ class tst_GEQThreads : public QObject
     Q_OBJECT
 
 private:
+    // The GUI thread's dispatcher, to which the window's hops post.
+    AppServerUse m_server;
+
     // The console's changes, delivered on a thread of their own as the MIDI pump does.
     static void pumpOnAnotherThread(Fixture &f)
     {
@@ -25,6 +30,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { QVERIFY(m_server.isRunning()); }
+
     void aUnitChangeIsHandledOnTheGuiThread()
     {
         Fixture f;
