@@ -112,13 +112,12 @@ function(orbix_add_qt_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE orbix_test_env Qt6::Test orbix_build_flags ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
-    # ignore_noninstrumented_modules: see tests/testlib/tsan.supp.
     set(env
         "QT_QPA_PLATFORM=offscreen"
         "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1"
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/testlib/lsan.supp:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/tests/testlib/tsan.supp"
+        "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/testlib/tsan.supp"
         "ORBIX_TEST_PLUGIN_DIR=${ORBIX_TEST_PLUGIN_DIR}"
         "ORBIX_BUNDLE_DIR=${ORBIX_BUNDLE_DIR}")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)

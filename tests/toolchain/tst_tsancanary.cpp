@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QString>
 #include <QTest>
 
 #include <cstring>
@@ -24,6 +25,23 @@ int race()
     return 0;
 }
 
+// The same on a Qt container: two threads append to one string without a lock. The
+// accesses are made inside Qt's own, uninstrumented code (its reallocation and copies);
+// a run that let ThreadSanitizer ignore what Qt calls would miss this race of ours.
+int raceOnQtContainer()
+{
+    QString shared;
+    const auto append = [&shared](QChar c) {
+        for (int i = 0; i < 20000; ++i)
+            shared.append(c);
+    };
+    std::thread a(append, QLatin1Char('a'));
+    std::thread b(append, QLatin1Char('b'));
+    a.join();
+    b.join();
+    return 0;
+}
+
 } // namespace
 
 class tst_TsanCanary : public QObject
@@ -36,6 +54,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::newRow("plain program") << "race";
         QTest::newRow("inside a test function") << "race-in-test";
+        QTest::newRow("on a Qt container") << "race-on-qt-container";
     }
     void deliberateRaceIsReported()
     {
@@ -55,8 +74,9 @@ private Q_SLOTS:
 };
 
 // The same race inside a test function, run by the test runner and reached through the
-// test's own (instrumented) meta-object code: ignoring what Qt's uninstrumented code does
-// must leave it reported.
+// test's own (instrumented) meta-object code: the suppressions of the runner's watchdog
+// must leave it reported. ThreadSanitizer shows no frame of the uninstrumented runner
+// here: only a free it makes itself names it.
 class tst_RaceInTestFunction : public QObject
 {
     Q_OBJECT
@@ -77,6 +97,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "race") == 0)
         return race();
+    if (argc > 1 && std::strcmp(argv[1], "race-on-qt-container") == 0)
+        return raceOnQtContainer();
     if (argc > 1 && std::strcmp(argv[1], "race-in-test") == 0) {
         QCoreApplication app(argc, argv);
         tst_RaceInTestFunction test;
