@@ -401,6 +401,11 @@ int COrbixHost::run()
     std::signal(SIGTERM, requestQuit);
 
     int exitCode = 0;
+    // Installed before the editor loads and removed after it is unloaded: the editor
+    // may ask something until its last window is gone.
+    std::optional<CScriptPrompts_orbix> prompts;
+    if (!d->options.script.isEmpty())
+        prompts.emplace();
     if (!d->load()) {
         d->shutdown();
         return 2;

@@ -319,6 +319,35 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
 
 } // namespace
 
+CScriptPrompts_orbix::CScriptPrompts_orbix()
+    : m_previous(NS_Utilities::setPromptProvider(this))
+{ }
+
+CScriptPrompts_orbix::~CScriptPrompts_orbix()
+{
+    NS_Utilities::setPromptProvider(m_previous);
+}
+
+int CScriptPrompts_orbix::message(QWidget *, MessageIcon, const QString &caption, const QString &text,
+                                  const QStringList &, int defaultButton, int)
+{
+    std::fprintf(stderr, "orbix-host: message box '%s': %s\n", qPrintable(caption), qPrintable(text));
+    return defaultButton;
+}
+
+QString CScriptPrompts_orbix::saveFileName(QWidget *, const QString &caption, const QString &, const QString &,
+                                           QString *)
+{
+    std::fprintf(stderr, "orbix-host: file dialog '%s' cancelled\n", qPrintable(caption));
+    return {};
+}
+
+QString CScriptPrompts_orbix::openFileName(QWidget *parent, const QString &caption, const QString &start,
+                                           const QString &filters, QString *selectedFilter)
+{
+    return saveFileName(parent, caption, start, filters, selectedFilter);
+}
+
 bool runOrbixHostScript(const QString &path, const TOrbixHostScriptContext &context)
 {
     QFile file(path);

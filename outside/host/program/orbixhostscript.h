@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ipromptprovider_orbix.h>
+
 #include <QString>
 
 #include <functional>
@@ -19,6 +21,28 @@ struct TOrbixHostScriptContext
     std::function<bool()> activate;
     std::function<void()> synchronise;
     std::function<bool()> quitRequested;
+};
+
+// A script has nobody to answer a message box or a file dialog: while it lives, each
+// box is written to standard error and answered with its default button, and each file
+// dialog is cancelled.
+class CScriptPrompts_orbix final : public NS_Utilities::IPromptProvider_orbix
+{
+public:
+    CScriptPrompts_orbix();
+    ~CScriptPrompts_orbix() override;
+    CScriptPrompts_orbix(const CScriptPrompts_orbix &) = delete;
+    CScriptPrompts_orbix &operator=(const CScriptPrompts_orbix &) = delete;
+
+    int message(QWidget *parent, MessageIcon icon, const QString &caption, const QString &text,
+                const QStringList &buttons, int defaultButton, int escapeButton) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
+                         QString *selectedFilter) override;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
+                         QString *selectedFilter) override;
+
+private:
+    NS_Utilities::IPromptProvider_orbix *m_previous = nullptr;
 };
 
 // Runs the commands of a script file, one a line ('#' starts a comment), with the

@@ -57,6 +57,7 @@ private slots:
     void scripted_data();
     void scripted();
     void consoleChangesReachTheSession();
+    void aSessionAtTheConsoleEndToEnd();
     void sessionFileAcrossRuns();
     void unreadableSessionIsLeftAlone_data();
     void unreadableSessionIsLeftAlone();
@@ -156,6 +157,49 @@ void tst_OrbixHost::consoleChangesReachTheSession()
     const QString path = writeScript(QStringLiteral("script"), text.replace('@', m_dir.path().toUtf8()));
     const Run run = runHost({QStringLiteral("--script"), path});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+}
+
+void tst_OrbixHost::aSessionAtTheConsoleEndToEnd()
+{
+    // A person's session: the scene window opened from its menu entry, a fade time edited
+    // in the window and at the console, the session saved and loaded back, the page gone
+    // and back with its window where it was, and an orderly end.
+    const int fade = CConsoleCatalogue_orbix::instance().block(QStringLiteral("kMixFadeTime"))->moduleId;
+    const QByteArray mix5 = QByteArray::number(fade) + " 1 4 "; // mix_Edit5: mix channel 5's fade time
+    QByteArray script = "open &Windows/Scene/Fade Time\n"
+                        "expect-window Scene\n"
+                        "expect-windows 1\n"
+                        // At the console first: the window follows.
+                        "device-set "
+        + mix5
+        + "1234\n"
+          "expect-control mix_Edit5 value 1234\n"
+          // In the window: the console follows, by one step of the divisor.
+          "key mix_Edit5 Up\n"
+          "expect-device "
+        + mix5
+        + "1244\n"
+          "expect-control mix_Edit5 value 1244\n"
+          "save @/e2e.session\n"
+          "device-set "
+        + mix5
+        + "2500\n"
+          "expect-control mix_Edit5 value 2500\n"
+          "load @/e2e.session\n"
+          "expect-control mix_Edit5 value 1244\n"
+          "geometry Scene 30 20 900 640\n"
+          "deactivate\n"
+          "activate\n"
+          "expect-windows 1\n"
+          "expect-geometry Scene 30 20 900 640\n"
+          "expect-control mix_Edit5 value 1244\n"
+          "quit\n";
+    const QString path = writeScript(QStringLiteral("script"), script.replace('@', m_dir.path().toUtf8()));
+    const Run run = runHost({QStringLiteral("--script"), path});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    // Widgets touched off the GUI thread, or a sanitizer's finding, end up in the output.
+    for (const char *sign : {"Sanitizer", "runtime error", "another thread", "different thread"})
+        QVERIFY2(!run.output.contains(QLatin1String(sign)), qPrintable(run.output));
 }
 
 void tst_OrbixHost::sessionFileAcrossRuns()
