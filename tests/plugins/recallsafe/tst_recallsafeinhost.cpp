@@ -35,7 +35,9 @@ void tst_RecallSafeInHost::openedFromTheWindowsMenu()
     const QString picture = qEnvironmentVariable("ORBIX_RECALLSAFE_HOST_PNG");
     if (!picture.isEmpty())
         script += "pause 300\ngrab " + picture.toUtf8() + '\n';
-    script += "quit\n";
+    // The console's scene counts as stored again, so that the scene window closes at the
+    // end without its "not saved" warning (0x414: the scene status).
+    script += "device-set 1044 0 0 0\npause 300\nquit\n";
     QFile file(dir.filePath(QStringLiteral("script")));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());
     file.close();
