@@ -34,12 +34,14 @@ public:
         courier->run();
     }
 
-    void post()
+    bool post()
     {
         if (m_pending.exchange(true, std::memory_order_acq_rel))
-            return;
-        if (!CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(this, &Courier::delivered), this))
-            m_pending.store(false, std::memory_order_release); // no GUI thread to reach now
+            return true;
+        if (CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(this, &Courier::delivered), this))
+            return true;
+        m_pending.store(false, std::memory_order_release); // no GUI thread to reach now
+        return false;
     }
 
     bool pending() const { return m_pending.load(std::memory_order_acquire); }
@@ -63,9 +65,9 @@ void CGuiThreadHop_orbix::request()
         m_courier->post();
 }
 
-void CGuiThreadHop_orbix::requestDeferred()
+bool CGuiThreadHop_orbix::requestDeferred()
 {
-    m_courier->post();
+    return m_courier->post();
 }
 
 bool CGuiThreadHop_orbix::isPending() const

@@ -32,7 +32,8 @@ public:
     void request();
     // Posts the work even from the GUI thread, once per burst: a burst of reports made on
     // the GUI thread (a model's first reports, a dump it applies) then costs one run.
-    void requestDeferred();
+    // False when nothing is on its way (the server does not run).
+    bool requestDeferred();
     // A marshalled call is on its way.
     bool isPending() const;
 

@@ -2,6 +2,7 @@
 
 #include <nsutilities.h>
 
+#include <QFont>
 #include <QPixmap>
 #include <QWidget>
 
@@ -38,6 +39,15 @@ void setColours(QWidget *widget, const QColor &text, const QColor &background)
     pal.setColor(QPalette::Window, background);
     pal.setColor(QPalette::Base, background);
     widget->setPalette(pal);
+}
+
+void setFontFamily(QWidget *widget, const char *family, int points)
+{
+    QFont font = widget->font();
+    font.setFamily(QString::fromLatin1(family));
+    if (points > 0)
+        font.setPointSize(points);
+    widget->setFont(font);
 }
 
 } // namespace NSFormCommon

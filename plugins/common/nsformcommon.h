@@ -17,5 +17,9 @@ void setForegroundColour(QWidget *widget, const QColor &colour);
 // Text and background colours of a control that paints itself (or of a label that fills
 // its background).
 void setColours(QWidget *widget, const QColor &text, const QColor &background);
+// The widget's font family, and its size when points is given. The family is copied into
+// a text made at run time: Qt's font cache outlives the plug-in, and must not point into
+// the library's constant data after an unload.
+void setFontFamily(QWidget *widget, const char *family, int points = 0);
 
 } // namespace NSFormCommon

@@ -135,9 +135,7 @@ GEQ::GEQ(QWidget *parent, const char *name, Qt::WindowFlags flags)
     setObjectName(name ? latin1(name) : latin1("GEQ"));
     setMinimumSize(kPageSize);
     setMaximumSize(kPageSize);
-    QFont windowFont = font();
-    windowFont.setFamily(latin1("Tarnhold Dot Font 1"));
-    setFont(windowFont);
+    setFontFamily(this, "Tarnhold Dot Font 1");
 
     main_frame = pictureFrame(this, "main_frame", QRect(QPoint(0, 0), kPageSize), "lumo_geq_bak.png");
     for (int k = 1; k <= kUnits; ++k) {
@@ -220,10 +218,7 @@ GEQ::GEQ(QWidget *parent, const char *name, Qt::WindowFlags flags)
     labelNotAvailable->setGeometry(246, 39, 164, 28);
     labelNotAvailable->setAutoFillBackground(true);
     setColours(labelNotAvailable, QColor(255, 0, 0), QColor(0, 0, 0));
-    QFont noteFont = labelNotAvailable->font();
-    noteFont.setFamily(latin1("Tarnhold Big Font"));
-    noteFont.setPointSize(8);
-    labelNotAvailable->setFont(noteFont);
+    setFontFamily(labelNotAvailable, "Tarnhold Big Font", 8);
     labelNotAvailable->setAlignment(Qt::AlignCenter);
     the_eqCurve = new CEqCurve_orbix(page_peq, "the_eqCurve");
     the_eqCurve->setGeometry(35, 12, 571, 81);

@@ -84,9 +84,7 @@ OutputPortAtt::OutputPortAtt(QWidget *parent, const char *name, Qt::WindowFlags 
     setSizePolicy(policy);
     setMinimumSize(kWidth, kHeight);
     setMaximumSize(kWidth, kHeight);
-    QFont formFont(QStringLiteral("Tarnhold Dot Font 1"));
-    formFont.setPointSize(8);
-    setFont(formFont);
+    setFontFamily(this, "Tarnhold Dot Font 1", 8);
 
     modeFrame = createFrame(this, "modeFrame", {0, 0, 234, 49}, true);
     setBackgroundPicture(modeFrame, "lumo_opa_bak_att_mode.png");

@@ -56,14 +56,6 @@ int outputY(int n)
     return n <= 8 ? 75 + 15 * (n - 1) : 200 + 15 * (n - 9);
 }
 
-void setLabelFont(QLabel *label, const char *family, int points)
-{
-    QFont font = label->font();
-    font.setFamily(QLatin1String(family));
-    font.setPointSize(points);
-    label->setFont(font);
-}
-
 } // namespace
 
 SlotAtt::SlotAtt(QWidget *parent, const char *name, Qt::WindowFlags flags)
@@ -73,9 +65,7 @@ SlotAtt::SlotAtt(QWidget *parent, const char *name, Qt::WindowFlags flags)
     setMinimumSize(kWidth, kHeight);
     setMaximumSize(kWidth, kHeight);
     setBackgroundPicture(this, "lumo_opa_bak_att_slot.png");
-    QFont formFont(QStringLiteral("Tarnhold Dot Font 1"));
-    formFont.setPointSize(8);
-    setFont(formFont);
+    setFontFamily(this, "Tarnhold Dot Font 1", 8);
 
     // In the order that gives the panel its tab order.
     for (int c = 1; c < kOutputs; ++c)
@@ -88,7 +78,7 @@ SlotAtt::SlotAtt(QWidget *parent, const char *name, Qt::WindowFlags flags)
     cardNameLabel->setGeometry(91, 18, 86, 15);
     setColours(cardNameLabel, Qt::white, QColor(30, 20, 49));
     cardNameLabel->setAutoFillBackground(true);
-    setLabelFont(cardNameLabel, "Tarnhold Dot Font 3", 8);
+    setFontFamily(cardNameLabel, "Tarnhold Dot Font 3", 8);
     cardNameLabel->setAlignment(Qt::AlignCenter);
     for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14})
         m_outputs[c].phase = createPhaseButton(this, QStringLiteral("phase%1").arg(c + 1), outputY(c + 1));
@@ -99,7 +89,7 @@ SlotAtt::SlotAtt(QWidget *parent, const char *name, Qt::WindowFlags flags)
     slotNameLabel->setGeometry(42, 14, 37, 24);
     setColours(slotNameLabel, QColor(204, 204, 204), QColor(31, 32, 42));
     slotNameLabel->setAutoFillBackground(true);
-    setLabelFont(slotNameLabel, "Tarnhold Big Font", 8);
+    setFontFamily(slotNameLabel, "Tarnhold Big Font", 8);
     slotNameLabel->setAlignment(Qt::AlignCenter);
 
     for (int c = 0; c < kOutputs; ++c)

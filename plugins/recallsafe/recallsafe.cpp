@@ -214,11 +214,7 @@ RecallSafe::RecallSafe(QWidget *parent, const char *name, Qt::WindowFlags flags)
     , m_activeEffectsHop([this] { showActiveEffects(); })
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("RecallSafe"));
-    QFont formFont = font();
-    // A text of its own: Qt's font cache outlives the plug-in and must not point into the
-    // library's constant data after an unload.
-    formFont.setFamily(QString::fromLatin1("Tarnhold Dot Font 1"));
-    setFont(formFont);
+    setFontFamily(this, "Tarnhold Dot Font 1");
 
     RecallSafeLayout = new QGridLayout(this);
     RecallSafeLayout->setObjectName(QStringLiteral("RecallSafeLayout"));

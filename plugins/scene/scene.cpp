@@ -108,11 +108,7 @@ Scene::Scene(QWidget *parent, const char *name, Qt::WindowFlags flags)
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     setMinimumSize(870, 600);
     setBackgroundColour(this, kFormBackground);
-    QFont formFont = font();
-    // A text of its own: Qt's font cache outlives the plug-in, and must not keep pointing
-    // into the library's constant data after an unload.
-    formFont.setFamily(QString::fromLatin1("Tarnhold Dot Font 1"));
-    setFont(formFont);
+    setFontFamily(this, "Tarnhold Dot Font 1");
 
     SceneLayout = new QGridLayout(this);
     SceneLayout->setObjectName(QStringLiteral("SceneLayout"));

@@ -2,11 +2,9 @@
 
 #include "sceneaddon.h"
 
-#include <cappserver_orbix.h>
 #include <csimplenotifier.h>
 #include <cthtabwidget_orbix.h>
 #include <iclientservices.h>
-#include <tmarshallevent_orbix.h>
 
 #include <QPoint>
 #include <QUuid>
@@ -14,6 +12,7 @@
 
 SceneIEditorExtensions::SceneIEditorExtensions(const TEditorWindowContext_orbix &context, QWidget *parent)
     : TEditorWindow_orbix<Scene>(context, parent)
+    , m_pageSwitchHop(this, &SceneIEditorExtensions::switchToPostedPage)
 {
     setObjectName(QStringLiteral("SceneWindow"));
 }
@@ -78,19 +77,18 @@ HRESULT SceneIEditorExtensions::restorePrivateState(const QVariant &data)
 
 HRESULT SceneIEditorExtensions::postPageSwitch(QWidget *window, int page)
 {
-    if (!dynamic_cast<SceneIEditorExtensions *>(window))
+    auto *scene = dynamic_cast<SceneIEditorExtensions *>(window);
+    if (!scene)
         return E_FAIL;
     if (page < 0 || page >= PageCount)
         return E_INVALIDARG;
-    return CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(window, &pageSwitchCallback, page)) ? S_OK
-                                                                                                            : E_FAIL;
+    scene->m_postedPage.store(page, std::memory_order_release);
+    return scene->m_pageSwitchHop.requestDeferred() ? S_OK : E_FAIL;
 }
 
-void SceneIEditorExtensions::pageSwitchCallback(QObject *target, int page)
+void SceneIEditorExtensions::switchToPostedPage()
 {
-    auto *window = qobject_cast<SceneIEditorExtensions *>(target);
-    if (!window)
-        return;
-    window->slotTabChanged(page);
-    window->SceneTab->changeTab(page);
+    const int page = m_postedPage.load(std::memory_order_acquire);
+    slotTabChanged(page);
+    SceneTab->changeTab(page);
 }

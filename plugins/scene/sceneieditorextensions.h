@@ -2,9 +2,12 @@
 
 #include "scene.h"
 
+#include <cguithreadhop_orbix.h>
 #include <teditorwindow_orbix.h>
 
 #include <QPointer>
+
+#include <atomic>
 
 class CSimpleNotifier_orbix;
 class IClientServices;
@@ -35,9 +38,14 @@ protected:
     void embedPageWindow(QWidget *window, QWidget *page) override;
 
 private:
-    static void pageSwitchCallback(QObject *target, int page);
+    void switchToPostedPage();
     // The services, when a scene plug-in object made the window.
     IClientServices *sceneServices() const;
 
     QPointer<CSimpleNotifier_orbix> m_pairModeNotifier;
+    // A posted switch: the last page asked for. The hop's pending call dies with the
+    // window, so no switch runs the plug-in's code once the window (and the library it
+    // keeps loaded) is gone.
+    std::atomic<int> m_postedPage{0};
+    CGuiThreadHop_orbix m_pageSwitchHop;
 };

@@ -1,6 +1,7 @@
 // The scene plug-in as the editor finds it in the bundle: loaded with QLibrary, its
 // factory, its entries, its pictures and its window, and a real unload after the release.
 #include <appserveruse.h>
+#include <bundleaddon.h>
 #include <libraryprobe.h>
 
 #include <consolememapi.h>
@@ -9,7 +10,6 @@
 #include <nsutilities.h>
 #include <taddonentry.h>
 
-#include <QLibrary>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -20,20 +20,17 @@ class tst_SceneAddOn : public QObject
 
 private slots:
     void loadsOpensAndUnloads();
+    void pageSwitchPendingAtTheUnload();
 };
 
 void tst_SceneAddOn::loadsOpensAndUnloads()
 {
-    const QString path
-        = qEnvironmentVariable("ORBIX_BUNDLE_DIR") + QStringLiteral("/Resources/Plugins/liborbix_scene_addon.dylib");
     // The page switch travels through the application server, as in the editor.
     AppServerUse server;
-    QLibrary library(path);
-    QVERIFY2(library.load(), qPrintable(library.errorString()));
-    auto factory = reinterpret_cast<OrbixFactoryFunction>(library.resolve(kOrbixFactorySymbol));
-    QVERIFY(factory);
-    IGenericEditorPluginInterface_orbix *addOn = factory();
-    QVERIFY(addOn);
+    TestLib::BundleAddOn plugIn("liborbix_scene_addon.dylib");
+    QString error;
+    QVERIFY2(plugIn.load(&error), qPrintable(error));
+    IGenericEditorPluginInterface_orbix *addOn = plugIn.addOn;
 
     HRESULT result = E_UNEXPECTED;
     QCOMPARE(addOn->getEntryCount(&result), 4);
@@ -68,8 +65,34 @@ void tst_SceneAddOn::loadsOpensAndUnloads()
     QVERIFY(!window);
     QCOMPARE(addOn->Release(), 0u);
     QVERIFY(NS_Utilities::loadPixmap(QStringLiteral("fade_bak.png")).isNull());
-    QVERIFY(library.unload());
-    QVERIFY(!TestLib::libraryIsLoaded(path));
+    QVERIFY(plugIn.library.unload());
+    QVERIFY(!TestLib::libraryIsLoaded(plugIn.path));
+}
+
+// A switch posted to a window that goes, with its library, before the GUI thread gets to
+// it: nothing of the plug-in's code may run once the events are processed.
+void tst_SceneAddOn::pageSwitchPendingAtTheUnload()
+{
+    AppServerUse server;
+    TestLib::BundleAddOn plugIn("liborbix_scene_addon.dylib");
+    QString error;
+    QVERIFY2(plugIn.load(&error), qPrintable(error));
+    IGenericEditorPluginInterface_orbix *addOn = plugIn.addOn;
+    CConsoleMemAPI_orbix model;
+    QCOMPARE(addOn->initialise(&model, nullptr), S_OK);
+    HRESULT result = E_UNEXPECTED;
+    QPointer<QWidget> window = addOn->createEditor(1, &result);
+    QVERIFY(window);
+
+    QCOMPARE(addOn->showEditorPage(window, 2), S_OK);
+    QVERIFY(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window);
+    QCOMPARE(addOn->Release(), 0u);
+    QVERIFY(plugIn.library.unload());
+    QVERIFY(!TestLib::libraryIsLoaded(plugIn.path));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(tst_SceneAddOn)
