@@ -137,6 +137,11 @@ GEQ::GEQ(QWidget *parent, const char *name, Qt::WindowFlags flags)
     setMaximumSize(kPageSize);
     setFontFamily(this, "Tarnhold Dot Font 1");
 
+    unitChangeTimer = new QTimer(this);
+    unitChangeTimer->setSingleShot(true);
+    unitChangeTimer->setInterval(kUnitChangeDelay);
+    connect(unitChangeTimer, &QTimer::timeout, this, &GEQ::performUnitChange);
+
     main_frame = pictureFrame(this, "main_frame", QRect(QPoint(0, 0), kPageSize), "lumo_geq_bak.png");
     for (int k = 1; k <= kUnits; ++k) {
         const int column = (k - 1) % 10;
@@ -459,7 +464,7 @@ void GEQ::updateUnitChange(int)
 void GEQ::countUnitChange()
 {
     if (++unitChangeCount == 1)
-        QTimer::singleShot(kUnitChangeDelay, this, &GEQ::performUnitChange);
+        unitChangeTimer->start();
 }
 
 void GEQ::performUnitChange()

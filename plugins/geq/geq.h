@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QTimer;
+
 #include <array>
 #include <memory>
 
@@ -156,6 +158,9 @@ public:
     // State the GEQ window's parts share.
     CValueRangeProxy_orbix *unitSelector = nullptr;
     int unitChangeCount = 1;
+    // Owned by the window: a pending unit change dies with it, so no timer of Qt's
+    // outlives the window holding code of this plug-in.
+    QTimer *unitChangeTimer = nullptr;
     int gainUpdateCount = 0;
     CSimpleNotifier_orbix *limitTypeNotifier = nullptr;
     CSimpleNotifier_orbix *flatNotifier = nullptr;
