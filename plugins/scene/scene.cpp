@@ -176,15 +176,15 @@ void Scene::buildFadeTimePage()
     frame48->setFrameShadow(QFrame::Raised);
     frame48->setLineWidth(0);
 
-    for (const TChannelGroup &spec : kChannelGroups) {
-        const QString prefix = QString::fromLatin1(spec.prefix);
+    for (const TChannelGroup &channelGroup : kChannelGroups) {
+        const QString prefix = QString::fromLatin1(channelGroup.prefix);
         auto *box = new QFrame(frame48);
         box->setObjectName(prefix + QStringLiteral("_BGroup"));
-        box->setGeometry(spec.geometry);
+        box->setGeometry(channelGroup.geometry);
         box->setFrameShape(QFrame::NoFrame);
         box->setLineWidth(0);
-        setBackgroundPicture(box, spec.background);
-        if (spec.group == &Scene::fxrtn_BGroup)
+        setBackgroundPicture(box, channelGroup.background);
+        if (channelGroup.group == &Scene::fxrtn_BGroup)
             setForegroundColour(box, Qt::black);
 
         // Qt 6: every button under an explicit id, and not exclusive, so that the bulk
@@ -192,22 +192,24 @@ void Scene::buildFadeTimePage()
         auto *group = new QButtonGroup(box);
         group->setObjectName(box->objectName());
         group->setExclusive(false);
-        this->*spec.group = group;
+        this->*channelGroup.group = group;
 
-        for (int k = 1; k <= spec.channels; ++k) {
+        for (int k = 1; k <= channelGroup.channels; ++k) {
             const int row = (k - 1) / kColumns;
             const int column = (k - 1) % kColumns;
             const int x = kColumnStep * column;
-            const int y = kRowStep * row + spec.rowShift;
-            const QString picture = spec.group == &Scene::stereo_BGroup
+            const int y = kRowStep * row + channelGroup.rowShift;
+            const QString picture = channelGroup.group == &Scene::stereo_BGroup
                 ? QStringLiteral("fade_nsw_%1.png").arg(QChar(k == 1 ? 'a' : 'b'))
                 : QStringLiteral("fade_nsw_%1.png").arg(k);
             auto *button = pictureButton(box, (prefix + QStringLiteral("_Fade%1").arg(k)).toLatin1().constData(),
                                          QRect(x, y, 37, 11), picture);
             group->addButton(button, k - 1);
-            auto *fadeTime = fadeSlider(box, prefix + QStringLiteral("_Edit%1").arg(k), {x + 1, y + 13}, spec.maximum);
-            auto *offset = fadeSlider(box, prefix + QStringLiteral("_Offset%1").arg(k), {x + 1, y + 37}, spec.maximum);
-            m_channels.push_back({button, fadeTime, offset, &spec, k});
+            auto *fadeTime
+                = fadeSlider(box, prefix + QStringLiteral("_Edit%1").arg(k), {x + 1, y + 13}, channelGroup.maximum);
+            auto *offset
+                = fadeSlider(box, prefix + QStringLiteral("_Offset%1").arg(k), {x + 1, y + 37}, channelGroup.maximum);
+            m_channels.push_back({button, fadeTime, offset, &channelGroup, k});
         }
     }
     if (auto *stinEdit1 = frame48->findChild<CTextSlider_orbix *>(QStringLiteral("stin_Edit1")))

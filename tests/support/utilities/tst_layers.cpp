@@ -21,34 +21,34 @@
 
 namespace {
 
-struct LayerSpec
+struct LayerRow
 {
     const char *name; // null: the widget's object name
     bool listed;
 };
 
-const QList<LayerSpec> kABC{{"A", true}, {"B", false}, {"C", true}};
+const QList<LayerRow> kABC{{"A", true}, {"B", false}, {"C", true}};
 
 // One channel strip: a column of coloured layer widgets.
 class Strip : public QFrame
 {
 public:
-    Strip(QWidget *parent, int number, const QList<LayerSpec> &layers)
+    Strip(QWidget *parent, int number, const QList<LayerRow> &layers)
         : QFrame(parent)
     {
         setObjectName(QStringLiteral("ChannelStrip%1").arg(number));
         int hue = 0;
-        for (const LayerSpec &spec : layers) {
+        for (const LayerRow &row : layers) {
             auto *label = new QLabel(this);
             label->setObjectName(QStringLiteral("widget_%1").arg(hue));
-            label->setText(spec.name ? QString::fromUtf8(spec.name) : label->objectName());
+            label->setText(row.name ? QString::fromUtf8(row.name) : label->objectName());
             label->setAlignment(Qt::AlignCenter);
             label->setAutoFillBackground(true);
             QPalette palette = label->palette();
-            palette.setColor(QPalette::Window, QColor::fromHsv(hue * 40 % 360, spec.listed ? 140 : 40, 200));
+            palette.setColor(QPalette::Window, QColor::fromHsv(hue * 40 % 360, row.listed ? 140 : 40, 200));
             label->setPalette(palette);
             label->setGeometry(0, 20 * hue, 64, 20);
-            layers_.appendUILayer(label, spec.listed, spec.name);
+            layers_.appendUILayer(label, row.listed, row.name);
             ++hue;
         }
         resize(64, 20 * hue);
@@ -61,7 +61,7 @@ public:
 class StripWindow : public QWidget, public layerBase_orbix
 {
 public:
-    StripWindow(const QList<LayerSpec> &layers, int strips = 2, const QString &name = QString())
+    StripWindow(const QList<LayerRow> &layers, int strips = 2, const QString &name = QString())
         : layerBase_orbix(name)
     {
         setObjectName(name);
