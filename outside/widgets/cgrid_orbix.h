@@ -13,22 +13,42 @@
 #include <vector>
 
 class CKeyWatchers;
+class CGrid_orbix;
+// The name under which the windows' slots take a grid ("...(CGrid*,int,int,int)").
+using CGrid = CGrid_orbix;
 
-// Rows of console elements against columns of bits: cell (row, column) is one bit of the
-// row's parameter word. The address names the rows: one block parameter, whose elements
-// the bit order's range counts from the bound element, or a composite whose parts are
-// one list of rows. The bit order ("first,last:b0,b1,...") gives that range and, per
-// column, the bit the column shows.
+// Cells of rows against columns, each cell standing for part of a console parameter's
+// value. The grid works in one of three ways:
 //
-// A click or Space toggles the cell under the cursor; setAllChannelsForField sets or
-// clears a column in every enabled row. Each is one undo step. Every bit write (click,
-// column, setBitParam) passes the write hook, when one is set, and the grid writes the
-// hook's answer. With the parameter buffer on, writes are held and shown but not written
-// (and make no undo step) until flushParamBuffer; a grid that dies drops them.
+// - Bit order (setBitOrder): rows are elements, cell (row, column) is one bit of the
+//   row's word. The address names the rows: one block parameter, whose elements the bit
+//   order's range counts from the bound element, or a composite whose parts are one list
+//   of rows. The bit order ("first,last:b0,b1,...") gives that range and, per column,
+//   the bit the column shows.
+// - Groups (no bit order, no plain numbers): columns are elements, rows are the bits of
+//   each column's word, row 0 being group setGroupIndexStart (1 unless set; group g is
+//   bit g - 1). A composite's parts lay out the columns in order, its last part spread
+//   evenly over the columns left (four stereo elements over two columns: 0 and 2).
+//   Without cell widths and gaps the cells share the grid's own size evenly.
+// - Plain numbers (setPlainNumbers): a value per row (the address's elements), whose
+//   ball stands in column value - 1 (0: none; removed field ranges have no column and
+//   the later fields close up), or, once addresses are appended, a value per column,
+//   whose ball stands in the row that means it: row r means r + valueOffset, from the
+//   alternative threshold on r + altValueOffset, a swapped row its own value. The
+//   grid's own address is then unused; appended addresses past the columns stay unbound.
+//
+// A click or Space toggles the cell under the cursor; masked (hatched) and disabled
+// (grey) cells refuse it. A plain-number click first emits both aboutToChangeValue
+// signals with the new value (0 removes the ball); a receiver may cancel it with
+// setChangeOperationCancelled(true). setAllChannelsForField, clearRow and clearAll
+// change many cells at once. Each is one undo step. Every bit write (click, column,
+// setBitParam) passes the write hook, when one is set, and the grid writes the hook's
+// answer. With the parameter buffer on, writes are held and shown but not written (and
+// make no undo step) until flushParamBuffer; a grid that dies drops them.
 //
 // Signals carry (column, row): cursorMoved when the cursor moves (pointer or keys),
 // kbCursorMoved when an arrow key moved it, patchUpdated(row, column, on) when a write
-// of the grid changed a row's word.
+// of a bit-order grid changed a row's word.
 class ORBIX_WIDGETS_EXPORT CGrid_orbix : public QWidget, public TBoundWidget_orbix
 {
     Q_OBJECT
@@ -73,8 +93,39 @@ public:
     void setBitOrder(const QString &order);
     QString bitOrder() const { return m_bitOrderText; }
 
+    // Plain numbers instead of bits (see above).
+    void setPlainNumbers(bool on);
+    bool plainNumbers() const { return m_plainNumbers; }
+    // Group grids: the group of row 0, from 1.
+    void setGroupIndexStart(int group);
+    int groupIndexStart() const { return m_groupStart; }
+    // Plain numbers: one more column, the parameter's element, and the values its rows mean.
+    // A parameter the model does not have makes an inert column, never written.
+    void appendAddress(int moduleId, int parameter, int element, int valueOffset, int altValueOffset);
+    int appendedAddressCount() const { return int(m_appended.size()); }
+    // Rows from row on mean row + altValueOffset; negative: none.
+    void setAltChannelThreshold(int row);
+    // Row row1 means value1 and row2 value2, whatever the offsets say.
+    void swapChannels(int row1, int value1, int row2, int value2);
+    // Plain numbers by row: fields first to last (value - 1) have no column.
+    void removeFieldRange(int first, int last);
+    // "(first column, first row, columns, rows);(...)" like the disabled rectangles;
+    // drawn hatched.
+    void setMaskedRects(const QString &rects);
+    void clearMaskedRects(bool repaint);
+    // Plain numbers: a per-row grid's row index value (0 none); a per-column grid's row of
+    // column index's ball, or -1. Other grids: the word of line index. -1 for an index
+    // without parameter.
+    int getValue(int index, bool alternative) const;
+    // Called by a receiver of aboutToChangeValue: true keeps the click from writing.
+    void setChangeOperationCancelled(bool cancelled);
+
     // Sets or clears column in every enabled row: one undo step.
     void setAllChannelsForField(int column, bool on);
+    // Every cell of row, or of the whole grid, off: one undo step. Masks and disabled
+    // rectangles only refuse clicks; these clear what the grid shows.
+    void clearRow(int row);
+    void clearAll();
     // The word of the row bound to the parameter, held changes included; without such a
     // row, the model's value (0 without model).
     int getBitParam(int moduleId, int parameter, int index) const;
@@ -106,9 +157,13 @@ public:
     QPoint pixel2Index(const QPoint &pixel) const;
     QPoint cursor() const { return m_cursor; }
 
-    // The parameter of a row, from the binding; false for a row without one.
-    bool rowKey(int row, TParameterKey *key) const;
+    // The parameter of a line (a row; a column of a group grid or of appended
+    // addresses), from the binding; false for a line without one.
+    bool rowKey(int line, TParameterKey *key) const;
+    // The cell stands for a value the grid can write and neither mask nor disabled
+    // rectangle covers it.
     bool isCellEnabled(int row, int column) const;
+    bool isCellMasked(int row, int column) const;
 
     void writeUndo(QDataStream &stream) const override;
     // A composite address binds the grid to all its rows.
@@ -120,6 +175,9 @@ signals:
     void cursorMoved(int column, int row);
     void kbCursorMoved(int column, int row);
     void patchUpdated(int row, int column, bool on);
+    // Before a click writes a plain number; value 0 removes the ball.
+    void aboutToChangeValue(CGrid *grid, int row, int column);
+    void aboutToChangeValue(CGrid *grid, int row, int column, int value);
 
 protected:
     void showValue(const TParameterKey &key, int value) override;
@@ -130,6 +188,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class CKeyWatchers;
@@ -139,11 +198,41 @@ private:
         int start;
         int size;
     };
+    enum class Kind { Bits, Groups, NumberRows, NumberColumns };
+    struct Appended
+    {
+        TParameterKey key;
+        int valueOffset;
+        int altValueOffset;
+    };
+
+    Kind kind() const;
+    bool bitKind() const { return kind() == Kind::Bits || kind() == Kind::Groups; }
+    // The line (row or column) whose parameter holds the cell.
+    int lineOf(int row, int column) const;
+    // The bit a cell is in a bit or group grid, or the value a number cell means; -1 for
+    // a cell that stands for nothing.
+    int cellMeaning(int row, int column) const;
+    bool cellOn(int row, int column) const;
+    // word (the cell's line's) with the cell set or cleared.
+    int wordWithCell(int word, int row, int column, bool on) const;
+    // Where a number grid shows line's value: the cell, or (-1, -1).
+    QPoint numberCell(int line, int value) const;
+    int rowValue(int row, int line) const;
+    int lineCount() const;
+    bool inRects(const QList<QRect> &rects, int row, int column) const;
+    void toggleCell(int row, int column);
+    // Turns the cells (column, row) off, as one undo step.
+    void clearCells(const QList<QPoint> &cells);
 
     int wordAt(int row) const;
-    // Writes rows' new words (row -> word, each before the hook) as one change.
+    // Writes lines' new words (line -> word, bit words before the hook) as one change.
     void writeWords(const QList<QPair<int, int>> &words, int column, bool recordUndo);
     void layoutAxes();
+    void laySpans() const;
+    void ensureSpans() const;
+    bool fitsColumns() const;
+    bool fitsRows() const;
     QRect cellRect(int row, int column) const;
     void moveCursor(const QPoint &cell, bool byKeys);
     void rebuildRows();
@@ -156,6 +245,14 @@ private:
     QList<int> m_columnGaps;
     QList<int> m_rowGaps;
     QList<QRect> m_disabled;
+    QList<QRect> m_masked;
+    bool m_plainNumbers = false;
+    int m_groupStart = 1;
+    std::vector<Appended> m_appended;
+    int m_altThreshold = -1;
+    QList<QPair<int, int>> m_swaps;
+    QList<QPair<int, int>> m_removedFields;
+    bool m_changeCancelled = false;
     int m_cursorThickness = 1;
     QPixmap m_ball;
     int m_orientation = 0;
@@ -163,8 +260,10 @@ private:
     int m_firstElement = 0;
     int m_lastElement = -1;
     QList<int> m_bits;
-    std::vector<Span> m_columns;
-    std::vector<Span> m_rows;
+    // Laid out from the settings, or from the size for a group grid that fits it.
+    mutable std::vector<Span> m_columns;
+    mutable std::vector<Span> m_rows;
+    mutable QSize m_spansSize;
 
     bool m_useBuffer = false;
     QHash<int, int> m_held;

@@ -48,20 +48,22 @@ void CKeyWatchers::watch(QObject *owner, TBoundWidget_orbix *control, IMemAPI *m
 {
     clear();
     m_model = model;
-    if (!model)
+    for (const TParameterKey &key : keys)
+        add(owner, control, key);
+}
+
+void CKeyWatchers::add(QObject *owner, TBoundWidget_orbix *control, const TParameterKey &key)
+{
+    if (!m_model)
         return;
-    const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
-    for (const TParameterKey &key : keys) {
-        const TCatalogueBlock *block = catalogue.block(key.moduleId);
-        const TCatalogueParameter *parameter
-            = block ? CConsoleCatalogue_orbix::parameter(*block, key.parameter) : nullptr;
-        if (!parameter || key.index < 0 || key.index > kLastNamedElement)
-            continue;
-        auto *watcher
-            = new TKeyWatcher(owner, control, QString::asprintf("%02X%s/%s", key.index, block->name, parameter->name));
-        m_watchers.push_back(watcher);
-        model->bindProxy(watcher, 0);
-    }
+    const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(key.moduleId);
+    const TCatalogueParameter *parameter = block ? CConsoleCatalogue_orbix::parameter(*block, key.parameter) : nullptr;
+    if (!parameter || key.index < 0 || key.index > kLastNamedElement)
+        return;
+    auto *watcher
+        = new TKeyWatcher(owner, control, QString::asprintf("%02X%s/%s", key.index, block->name, parameter->name));
+    m_watchers.push_back(watcher);
+    m_model->bindProxy(watcher, 0);
 }
 
 bool CKeyWatchers::boundTo(IMemAPI *model) const

@@ -24,6 +24,8 @@ public:
     // Watches keys for control (whose QObject is owner) on model, replacing what was
     // watched. Keys the two-digit addresses cannot name are left out.
     void watch(QObject *owner, TBoundWidget_orbix *control, IMemAPI *model, const std::vector<TParameterKey> &keys);
+    // Watches one key more, on the model watch was given.
+    void add(QObject *owner, TBoundWidget_orbix *control, const TParameterKey &key);
     // Stops every report; after this returns none runs.
     void clear();
     // Whether all are still bound to model (a window's stopped delivery unbinds them).

@@ -21,6 +21,12 @@ const int kMatrixFade = moduleId(u"kMatrixFadeTime");
 const int kStereoFade = moduleId(u"kStereoFadeTime");
 constexpr int kFadeTime = 1;
 
+const int kPatchIn = moduleId(u"kPatchInInput");
+const int kMuteAssign = moduleId(u"kInputMute");
+// The outputs' sources, the side a click of the output patch writes.
+const int kOmniOut = moduleId(u"kPatchOutOMNIOutSrc");
+const int kSlotOut = moduleId(u"kPatchOutSlotOutSrc");
+
 const QString kInputAddress = QStringLiteral("FEkInputFadeTime/kFadeTime");
 const QString kOutputAddress
     = QStringLiteral("FEkMixFadeTime/kFadeTime;08FEkMatrixFadeTime/kFadeTime;04FEkStereoFadeTime/kFadeTime");
@@ -76,6 +82,42 @@ struct GridFixture
     }
 };
 
+// A grid of plain numbers: one value per row of its address, or per appended column.
+struct NumberFixture
+{
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    CGrid_orbix *grid = nullptr;
+
+    NumberFixture(int rows, int columns)
+    {
+        grid = new CGrid_orbix(&window, "patch");
+        grid->setHorCount(rows);
+        grid->setVerCount(columns);
+        grid->setPlainNumbers(true);
+        grid->setNamedAddress(QStringLiteral("FEkPatchInInput/kPatchIn"));
+        grid->resize(grid->sizeHint());
+        model.bindWidgetTree(&window, 0);
+    }
+
+    // The output patch's first columns: OMNI 1-24, then slot 1 outputs 1-16.
+    void appendOutputs()
+    {
+        for (int e = 0; e < 24; ++e)
+            grid->appendAddress(kOmniOut, 0, e, 1, 152);
+        for (int p = 0; p < 16; ++p)
+            grid->appendAddress(kSlotOut, p, 0, 1, 152);
+        grid->setAltChannelThreshold(36);
+        grid->swapChannels(39, 192, 40, 191);
+        grid->resize(grid->sizeHint());
+    }
+
+    void click(int row, int column)
+    {
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->index2PixelRect(QPoint(column, row)).center());
+    }
+};
+
 } // namespace
 
 class tst_Grid : public QObject
@@ -96,6 +138,20 @@ private slots:
     void consoleChangeShown();
     void compositeRowsFromTheBlocks();
     void geometry();
+
+    void numberRowBalls_data();
+    void numberRowBalls();
+    void numberColumnRows_data();
+    void numberColumnRows();
+    void numberClickAsksFirst();
+    void numberCancelledOrClosed();
+    void numberRefusedCells();
+    void numberAppendedColumns();
+    void numberClearAllOneStep();
+    void groupCells_data();
+    void groupCells();
+    void groupClearRowOneStep();
+    void groupCellsShareTheSize();
 };
 
 void tst_Grid::clickWritesCellBit_data()
@@ -426,6 +482,306 @@ void tst_Grid::geometry()
     grid.setOrientation(1);
     QCOMPARE(grid.sizeHint(), QSize(2848, 148));
     QCOMPARE(grid.index2PixelRect(QPoint(1, 4)), QRect(62, 30, 13, 13));
+}
+
+// A per-row grid: a row's value puts its ball in column value - 1, a removed field range
+// has no column and the fields after it close up.
+void tst_Grid::numberRowBalls_data()
+{
+    QTest::addColumn<int>("removedFirst");
+    QTest::addColumn<int>("removedLast");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("AD 1") << 136 << 147 << 1 << 0;
+    QTest::newRow("FX OUT 8 R") << 136 << 147 << 136 << 135;
+    QTest::newRow("removed field") << 136 << 147 << 140 << -1;
+    QTest::newRow("past the columns") << 136 << 147 << 160 << -1;
+    QTest::newRow("after a removed range") << 10 << 11 << 13 << 10;
+    QTest::newRow("inside a removed range") << 10 << 11 << 12 << -1;
+    QTest::newRow("none") << 136 << 147 << 0 << -1;
+}
+
+void tst_Grid::numberRowBalls()
+{
+    QFETCH(int, removedFirst);
+    QFETCH(int, removedLast);
+    QFETCH(int, value);
+    QFETCH(int, column);
+
+    NumberFixture f(64, 136);
+    f.grid->removeFieldRange(removedFirst, removedLast);
+    fromConsole(f.model, {kPatchIn, 0, 7}, value);
+    for (int c = 0; c < 136; ++c)
+        QCOMPARE(f.grid->valueAt(7, c), c == column ? 1 : 0);
+    QCOMPARE(f.grid->getValue(7, false), value);
+    QCOMPARE(f.grid->getValue(7, true), value);
+    if (column < 0)
+        return;
+    // The ball clicked again removes the patch; each click its own undo step.
+    f.click(7, column);
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 7}), 0);
+    f.click(7, column);
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 7}), value);
+    QCOMPARE(f.model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 7}), 0);
+}
+
+// A per-column grid: row r means r + the column's offset, from the threshold on r + its
+// other offset, swapped rows their own value.
+void tst_Grid::numberColumnRows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("MIX 6") << 5 << 6;
+    QTest::newRow("ST BR") << 35 << 36;
+    QTest::newRow("MONITOR L") << 36 << 188;
+    QTest::newRow("TALKBACK") << 39 << 192;
+    QTest::newRow("OSC") << 40 << 191;
+    QTest::newRow("CUE R") << 42 << 194;
+}
+
+void tst_Grid::numberColumnRows()
+{
+    QFETCH(int, row);
+    QFETCH(int, value);
+
+    NumberFixture f(43, 40);
+    f.appendOutputs();
+    f.click(row, 3);
+    QCOMPARE(valueOf(f.model, {kOmniOut, 0, 3}), value);
+    QCOMPARE(f.grid->getValue(3, false), row);
+    QCOMPARE(f.grid->getValue(3, true), row);
+    // Slot 1 output 5 is column 28: parameter 4 of element 0.
+    f.click(row, 28);
+    QCOMPARE(valueOf(f.model, {kSlotOut, 4, 0}), value);
+    // A value written elsewhere is found on its row.
+    fromConsole(f.model, {kOmniOut, 0, 9}, value);
+    QCOMPARE(f.grid->valueAt(row, 9), 1);
+    fromConsole(f.model, {kOmniOut, 0, 9}, 0);
+    QCOMPARE(f.grid->getValue(9, false), -1);
+}
+
+// A click names the cell and the new value (0 removes) before it writes.
+void tst_Grid::numberClickAsksFirst()
+{
+    NumberFixture f(64, 136);
+    QSignalSpy asked(f.grid, qOverload<CGrid *, int, int>(&CGrid_orbix::aboutToChangeValue));
+    QSignalSpy askedValue(f.grid, qOverload<CGrid *, int, int, int>(&CGrid_orbix::aboutToChangeValue));
+    int valueWhenAsked = -1;
+    QObject::connect(f.grid, qOverload<CGrid *, int, int, int>(&CGrid_orbix::aboutToChangeValue), f.grid,
+                     [&](CGrid *, int row, int, int) { valueWhenAsked = f.grid->getValue(row, false); });
+
+    f.click(2, 40);
+    QCOMPARE(valueWhenAsked, 0);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).at(0).value<CGrid *>(), f.grid);
+    QCOMPARE(asked.at(0).mid(1), QVariantList({2, 40}));
+    QCOMPARE(askedValue.at(0).mid(1), QVariantList({2, 40, 41}));
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 2}), 41);
+
+    f.grid->setFocus();
+    QTest::keyClick(f.grid, Qt::Key_Space);
+    QCOMPARE(askedValue.size(), 2);
+    QCOMPARE(askedValue.at(1).mid(1), QVariantList({2, 40, 0}));
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 2}), 0);
+}
+
+void tst_Grid::numberCancelledOrClosed()
+{
+    NumberFixture f(64, 136);
+    QObject::connect(f.grid, qOverload<CGrid *, int, int, int>(&CGrid_orbix::aboutToChangeValue), f.grid,
+                     [](CGrid *grid, int, int, int) { grid->setChangeOperationCancelled(true); });
+    f.click(2, 40);
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 2}), 0);
+    QCOMPARE(f.model.undoRedo(true), S_FALSE);
+
+    // The window closes while the user is asked: nothing is written, nothing breaks.
+    NumberFixture g(64, 136);
+    CGrid_orbix *grid = g.grid;
+    QObject::connect(grid, qOverload<CGrid *, int, int, int>(&CGrid_orbix::aboutToChangeValue), &g.window,
+                     [grid](CGrid *, int, int, int) { delete grid; });
+    const QPoint at = grid->index2PixelRect(QPoint(4, 1)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(grid, &press);
+    QCOMPARE(valueOf(g.model, {kPatchIn, 0, 1}), 0);
+}
+
+// Masked and disabled cells refuse clicks and keys, and show the ball they hold.
+void tst_Grid::numberRefusedCells()
+{
+    NumberFixture f(64, 136);
+    f.grid->setMaskedRects(QStringLiteral("(120, 0, 16, 64)"));
+    f.grid->setDisabledRects(QStringLiteral("(0, 60, 8, 4)"));
+    QSignalSpy asked(f.grid, qOverload<CGrid *, int, int, int>(&CGrid_orbix::aboutToChangeValue));
+    f.click(0, 120);
+    f.click(62, 3);
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 0}), 0);
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 62}), 0);
+    QCOMPARE(asked.size(), 0);
+    QVERIFY(f.grid->isCellMasked(0, 120));
+    QVERIFY(!f.grid->isCellEnabled(62, 3));
+
+    fromConsole(f.model, {kPatchIn, 0, 56}, 121);
+    QCOMPARE(f.grid->valueAt(56, 120), 1);
+    // Cleared masks give the cells back.
+    f.grid->clearMaskedRects(true);
+    f.click(56, 120);
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 56}), 0);
+    QCOMPARE(asked.size(), 1);
+    f.grid->setMaskedRects(QStringLiteral("(1, 2"));
+    QVERIFY(f.grid->isCellEnabled(0, 120));
+}
+
+// Appended columns replace the grid's own address; a parameter the model does not have is
+// an inert column that keeps the later ones in place; addresses past the columns stay
+// unbound.
+void tst_Grid::numberAppendedColumns()
+{
+    NumberFixture f(43, 3);
+    f.grid->appendAddress(kOmniOut, 0, 0, 1, 152);
+    f.grid->appendAddress(0xFFFF, 0xFFFF, 0, 1, 152);
+    f.grid->appendAddress(kOmniOut, 0, 2, 1, 152);
+    f.grid->appendAddress(kOmniOut, 0, 3, 1, 152);
+    QCOMPARE(f.grid->appendedAddressCount(), 4);
+
+    TParameterKey key;
+    QVERIFY(f.grid->rowKey(2, &key));
+    QCOMPARE(key, (TParameterKey{kOmniOut, 0, 2}));
+    QVERIFY(!f.grid->rowKey(1, nullptr));
+    QVERIFY(!f.grid->rowKey(3, nullptr));
+    QVERIFY(!f.grid->isCellEnabled(4, 1));
+    QCOMPARE(f.grid->getValue(1, false), -1);
+
+    f.click(4, 1);
+    f.click(4, 2);
+    QCOMPARE(valueOf(f.model, {kOmniOut, 0, 2}), 5);
+    // The grid's own address is not a column any more.
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 0}), 0);
+    fromConsole(f.model, {kOmniOut, 0, 3}, 7);
+    QCOMPARE(f.grid->getValue(0, false), -1);
+
+    // Bound again, the same columns.
+    f.model.bindWidgetTree(&f.window, 0);
+    QVERIFY(f.grid->rowKey(2, &key));
+    QCOMPARE(key, (TParameterKey{kOmniOut, 0, 2}));
+}
+
+void tst_Grid::numberClearAllOneStep()
+{
+    NumberFixture f(64, 136);
+    for (int e = 0; e < 64; ++e)
+        fromConsole(f.model, {kPatchIn, 0, e}, e + 1);
+    // Also a value without a ball.
+    fromConsole(f.model, {kPatchIn, 0, 63}, 140);
+    f.grid->removeFieldRange(136, 147);
+    f.grid->clearAll();
+    for (int e = 0; e < 64; ++e)
+        QCOMPARE(valueOf(f.model, {kPatchIn, 0, e}), 0);
+    QCOMPARE(f.model.undoRedo(true), S_OK);
+    for (int e = 0; e < 63; ++e)
+        QCOMPARE(valueOf(f.model, {kPatchIn, 0, e}), e + 1);
+    QCOMPARE(valueOf(f.model, {kPatchIn, 0, 63}), 140);
+    QCOMPARE(f.model.undoRedo(true), S_FALSE);
+}
+
+// A group grid: columns are elements, rows the bits of each column's word from the
+// group index start.
+void tst_Grid::groupCells_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<int>("word");
+
+    const QString in = QStringLiteral("FEkInputMute/kMuteAssign");
+    QTest::newRow("group 3 of input 11") << in << 8 << 64 << 1 << 2 << 10 << kMuteAssign << 10 << 0x4;
+    QTest::newRow("group 8 of FX RTN 4 R") << in << 8 << 64 << 1 << 7 << 63 << kMuteAssign << 63 << 0x80;
+    QTest::newRow("start 7: DCA 7") << in << 2 << 64 << 7 << 0 << 0 << kMuteAssign << 0 << 0x40;
+    QTest::newRow("start 7: DCA 8") << in << 2 << 64 << 7 << 1 << 5 << kMuteAssign << 5 << 0x80;
+    QTest::newRow("MIX 24") << kOutputAddress << 8 << 34 << 1 << 0 << 23 << kMixFade << 23 << 0x1;
+    QTest::newRow("MATRIX 1") << kOutputAddress << 8 << 34 << 1 << 1 << 24 << kMatrixFade << 0 << 0x2;
+    QTest::newRow("STEREO A") << kOutputAddress << 8 << 34 << 1 << 2 << 32 << kStereoFade << 0 << 0x4;
+    QTest::newRow("STEREO B is element 2") << kOutputAddress << 8 << 34 << 1 << 3 << 33 << kStereoFade << 2 << 0x8;
+}
+
+void tst_Grid::groupCells()
+{
+    QFETCH(QString, address);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(int, start);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, module);
+    QFETCH(int, element);
+    QFETCH(int, word);
+
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *grid = new CGrid_orbix(&window, "assign");
+    grid->setHorCount(rows);
+    grid->setVerCount(columns);
+    grid->setGroupIndexStart(start);
+    grid->setNamedAddress(address);
+    grid->resize(14 * columns, 14 * rows);
+    model.bindWidgetTree(&window, 0);
+
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->index2PixelRect(QPoint(column, row)).center());
+    QCOMPARE(valueOf(model, {module, kMuteAssign == module ? 0 : kFadeTime, element}), word);
+    QCOMPARE(grid->valueAt(row, column), 1);
+    // The keys reach the same cell.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(valueOf(model, {module, kMuteAssign == module ? 0 : kFadeTime, element}), 0);
+}
+
+void tst_Grid::groupClearRowOneStep()
+{
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *grid = new CGrid_orbix(&window, "assign");
+    grid->setHorCount(8);
+    grid->setVerCount(64);
+    grid->setNamedAddress(QStringLiteral("FEkInputMute/kMuteAssign"));
+    model.bindWidgetTree(&window, 0);
+    for (int e = 0; e < 64; ++e)
+        fromConsole(model, {kMuteAssign, 0, e}, e % 2 ? 0x5 : 0x4);
+
+    grid->clearRow(2);
+    for (int e = 0; e < 64; ++e)
+        QCOMPARE(valueOf(model, {kMuteAssign, 0, e}), e % 2 ? 0x1 : 0x0);
+    QCOMPARE(model.undoRedo(true), S_OK);
+    for (int e = 0; e < 64; ++e)
+        QCOMPARE(valueOf(model, {kMuteAssign, 0, e}), e % 2 ? 0x5 : 0x4);
+    QCOMPARE(model.undoRedo(true), S_FALSE);
+    // A row that holds nothing makes no step.
+    grid->clearRow(5);
+    grid->clearRow(8);
+    QCOMPARE(model.undoRedo(true), S_FALSE);
+}
+
+// Without sizes a group grid's cells share its size, lining up with the pictures around.
+void tst_Grid::groupCellsShareTheSize()
+{
+    CGrid_orbix grid;
+    grid.setHorCount(8);
+    grid.setVerCount(64);
+    grid.resize(926, 118);
+    QCOMPARE(grid.index2PixelRect(QPoint(0, 0)).topLeft(), QPoint(0, 0));
+    QCOMPARE(grid.index2PixelRect(QPoint(63, 7)).topLeft(), QPoint(911, 103));
+    QCOMPARE(grid.pixel2Index(QPoint(920, 110)), QPoint(63, 7));
+    grid.resize(491, 28);
+    grid.setHorCount(2);
+    grid.setVerCount(34);
+    QCOMPARE(grid.index2PixelRect(QPoint(1, 1)).topLeft(), QPoint(14, 14));
 }
 
 QTEST_MAIN(tst_Grid)
