@@ -3,6 +3,7 @@
 #include <guid.h>
 #include <igenericeditorplugininterface_orbix.h>
 #include <taddonentry.h>
+#include <vicodec.h>
 
 #include <QTest>
 #include <QUuid>
@@ -24,11 +25,14 @@ void tst_Interfaces::swapGuidByteOrder_data()
 {
     QTest::addColumn<V_GUID_orbix>("textual");
     QTest::addColumn<QUuid>("uuid");
-    QTest::newRow("component") << V_GUID_orbix{0xA4CFC8D9, 0x71E5, 0x469F, 0xBC, 0xB9, 0x77, 0xAC, 0xEA, 0xE8, 0xD7, 0x36}
+    QTest::newRow("component") << V_GUID_orbix{0xA4CFC8D9, 0x71E5, 0x469F, 0xBC, 0xB9, 0x77,
+                                               0xAC,       0xEA,   0xE8,   0xD7, 0x36}
                                << QUuid(QStringLiteral("{A4CFC8D9-71E5-469F-BCB9-77ACEAE8D736}"));
     QTest::newRow("plug-in interface") << IID_IGenericEditorPluginInterface_orbix
                                        << QUuid(QStringLiteral("{6E5CB24E-A0BB-400D-9B75-042334A0C76A}"));
     QTest::newRow("IUnknown") << IID_IUnknown_orbix << QUuid(QStringLiteral("{00000000-0000-0000-C000-000000000046}"));
+    QTest::newRow("fast-sync codec") << kFastSyncCodecClassId
+                                     << QUuid(QStringLiteral("{A66A9A88-F9E5-4454-8930-CEB67809D75D}"));
     QTest::newRow("zero") << V_GUID_orbix{} << QUuid();
 }
 

@@ -3,18 +3,28 @@
 // A console model that does nothing, for tests that only need a model to hand over. It
 // records which receivers were told to stop. Every operation of IMemAPI gets a harmless
 // body here, so tests derive from this one double and override only what they watch.
+// FakeMemAPIOf<Base> gives the same bodies to an interface derived from IMemAPI.
 
 #include <imemapi.h>
 
+#include <QIODevice>
 #include <QList>
 
 namespace TestLib {
 
-class FakeMemAPI : public IMemAPI
+template<class Base = IMemAPI> class FakeMemAPIOf : public Base
 {
 public:
+    // For derived doubles that call the harmless bodies by this name.
+    using FakeMemAPI = FakeMemAPIOf;
+
     HRESULT registerEditorEntry(const char *, const TAddOnEntry *, int) override { return S_OK; }
-    HRESULT pushUndoRecord(QIODevice *record) override;
+    // The record is the model's once handed over.
+    HRESULT pushUndoRecord(QIODevice *record) override
+    {
+        delete record;
+        return S_OK;
+    }
     HRESULT hostSyncRequest(int, bool, int, int, int) override { return E_NOTIMPL; }
     HRESULT hostSyncOptions(int *, unsigned short **, int *, bool *, int *) override { return E_NOTIMPL; }
     HRESULT hostSyncCancel() override { return S_OK; }
@@ -27,10 +37,7 @@ public:
     HRESULT bindWidgetTree(QObject *, int) override { return S_OK; }
     HRESULT setBusy(bool) override { return S_OK; }
     HRESULT notifyWindowClosing(bool) override { return S_OK; }
-    HRESULT registerMidiPort(TMIDIProxyInOut_orbix *, IPrefsQuery *, int, IClientServices *) override
-    {
-        return S_OK;
-    }
+    HRESULT registerMidiPort(TMIDIProxyInOut_orbix *, IPrefsQuery *, int, IClientServices *) override { return S_OK; }
     HRESULT setWorkspace(QWidget *) override { return S_OK; }
     TMIDIProxyInOut_orbix *midiPort(int) override { return nullptr; }
     int midiPortCount() override { return 0; }
@@ -64,13 +71,6 @@ public:
     QList<QObject *> stoppedReceivers;
 };
 
+using FakeMemAPI = FakeMemAPIOf<>;
+
 } // namespace TestLib
-
-#include <QIODevice>
-
-// The record is the model's once handed over.
-inline HRESULT TestLib::FakeMemAPI::pushUndoRecord(QIODevice *record)
-{
-    delete record;
-    return S_OK;
-}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "guid.h"
+#include "hresult.h"
+
+// The fast-sync codec's own interface family. Apart from IUnknown: its QueryInterface
+// answers no id, and its failures use the family's own code. The operation order is
+// fixed: the console model calls compress and decompress across libraries.
+class VIUnknown
+{
+public:
+    virtual HRESULT QueryInterface(REFIID iid, void **object) = 0;
+    // Both return the new count; the last Release ends the object.
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+protected:
+    ~VIUnknown() = default;
+};
+
+class VICodec : public VIUnknown
+{
+public:
+    // *size = the output buffer compress is advised to get for inputLength bytes.
+    virtual HRESULT getMaxOutputSize(int inputLength, int *size) = 0;
+    // *id = the codec's algorithm; kCodecAlgorithmNone stands for no usable codec.
+    virtual HRESULT getAlgorithmId(unsigned int *id) = 0;
+    // output holds at least inputLength + 32 bytes. A stream that would not be shorter
+    // than the input is refused with *outputLength 0.
+    virtual HRESULT compress(const unsigned char *input, int inputLength, unsigned char *output, int *outputLength) = 0;
+    // output holds the whole uncompressed data; the caller knows its length.
+    virtual HRESULT decompress(const unsigned char *input, int inputLength, unsigned char *output, int *outputLength)
+        = 0;
+    virtual HRESULT releaseWorkMemory() = 0;
+
+protected:
+    ~VICodec() = default;
+};
+
+// The codec class, as IClientServices::createObject is asked for it (in the native
+// layout: swapGuidByteOrder); the object comes back as a VICodec with one reference.
+// clang-format off
+inline constexpr V_GUID_orbix kFastSyncCodecClassId{0xA66A9A88, 0xF9E5, 0x4454,
+                                                    0x89, 0x30, 0xCE, 0xB6, 0x78, 0x09, 0xD7, 0x5D};
+// clang-format on
+
+// The failure code of the codec family.
+inline constexpr HRESULT kCodecFailed = static_cast<HRESULT>(0x80004005u);
+// The algorithm id "NONE": no codec to offer.
+inline constexpr unsigned int kCodecAlgorithmNone = 0x4E4F4E45u;
