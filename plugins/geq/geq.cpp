@@ -8,19 +8,31 @@
 #include <cnameeditor_orbix.h>
 #include <conoffbutton_orbix.h>
 #include <cpopup_orbix.h>
+#include <csearchablepopup.h>
 #include <csimplenotifier.h>
 #include <cvaluecontrol_orbix.h>
 #include <cvaluerangeproxy.h>
+#include <iconsolememapi.h>
 #include <imemapi.h>
+#include <ipromptprovider_orbix.h>
+#include <libhelper.h>
 #include <nsformcommon.h>
 #include <nsutilities.h>
 #include <statedisplaywidget_orbix.h>
 #include <tnameobserver.h>
 
+#include <QApplication>
+#include <QDataStream>
+#include <QDialog>
 #include <QFrame>
+#include <QIODevice>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <atomic>
 
 using namespace NSFormCommon;
 
@@ -31,11 +43,43 @@ const QColor kValueText(165, 207, 211);
 const QColor kValueGround(20, 30, 49);
 const QColor kPatchGround(30, 20, 49);
 constexpr int kUnitChangeDelay = 100;
+constexpr int kGainUpdateDelay = 100;
+constexpr int kInsertDelay = 150;
 
 // Modules read by number.
 constexpr int kGeqPeqModule = 114;
+constexpr int kPeqModule = 116;
 constexpr int kActiveFxModule = 117;
 constexpr int kPeqMode = 1;
+constexpr int kPeqFlatParameter = 0;
+
+// Limit types 0-3 (+-15, 12, 6, 24 dB); from 3 on the curve's scale reads 0 to -40.
+constexpr int kLastLimitType = 3;
+constexpr int kWideScaleLimit = 3;
+
+// Insert points: input channels, then the 36 outputs; the names of outputs sit behind the
+// 64 input names.
+constexpr int kLastInputInsert = 56;
+constexpr int kLastOutputInsert = 92;
+constexpr int kOutputNameShift = 7;
+constexpr int kLastInputName = 63;
+// Table 18's monitor points, which a GEQ unit cannot take.
+constexpr int kFirstUnofferedInsert = 93;
+constexpr int kLastUnofferedInsert = 95;
+const QColor kInputInsertText(165, 207, 211);
+const QColor kOutputInsertText(255, 150, 0);
+const QColor kOtherInsertText(255, 255, 255);
+const QColor kInputNameText(0, 255, 0);
+const QColor kOutputNameText(255, 165, 165);
+
+// Library pages of the two modes.
+constexpr unsigned char kGeqLibraryPage = 10;
+constexpr unsigned char kPeqLibraryPage = 6;
+constexpr int kConsoleLibrary = 1;
+
+// The PEQ bands with a type, and the filter their gain dial switches in filter mode.
+constexpr int kTypedBands[] = {1, 4, 5, 8};
+enum TBandType { kPeaking = 0, kShelf = 1, kFilter = 2 };
 
 QString latin1(const char *text)
 {
@@ -115,17 +159,32 @@ void coupleDialAndLabel(CDial_orbix *dial, CLabelDisplay_orbix *label)
 
 } // namespace
 
-// Watcher reports reach the widgets on the GUI thread, one run per burst.
+// Watcher reports reach the widgets on the GUI thread, one run per burst; the values they
+// carry wait here for it.
 struct GEQ::Hops
 {
     explicit Hops(GEQ *form)
         : unitChange(form, &GEQ::countUnitChange)
         , availability(form, &GEQ::showAvailability)
         , eqMode(form, &GEQ::showEqMode)
+        , gainUpdate(form, &GEQ::countGainUpdate)
+        , insert(form, &GEQ::showInsertSelection)
+        , pairMode(form, &GEQ::rebuildInsertList)
+        , bandType{CGuiThreadHop_orbix([form] { form->showBandType(0); }),
+                   CGuiThreadHop_orbix([form] { form->showBandType(1); }),
+                   CGuiThreadHop_orbix([form] { form->showBandType(2); }),
+                   CGuiThreadHop_orbix([form] { form->showBandType(3); })}
     { }
     CGuiThreadHop_orbix unitChange;
     CGuiThreadHop_orbix availability;
     CGuiThreadHop_orbix eqMode;
+    CGuiThreadHop_orbix gainUpdate;
+    CGuiThreadHop_orbix insert;
+    CGuiThreadHop_orbix pairMode;
+    CGuiThreadHop_orbix bandType[std::size(kTypedBands)];
+    std::atomic<int> reportedInsert{0};
+    std::atomic<int> pairModeValue{0};
+    std::atomic<int> bandTypeValue[std::size(kTypedBands)] = {};
 };
 
 GEQ::GEQ(QWidget *parent, const char *name, Qt::WindowFlags flags)
@@ -141,6 +200,14 @@ GEQ::GEQ(QWidget *parent, const char *name, Qt::WindowFlags flags)
     unitChangeTimer->setSingleShot(true);
     unitChangeTimer->setInterval(kUnitChangeDelay);
     connect(unitChangeTimer, &QTimer::timeout, this, &GEQ::performUnitChange);
+    gainUpdateTimer = new QTimer(this);
+    gainUpdateTimer->setSingleShot(true);
+    gainUpdateTimer->setInterval(kGainUpdateDelay);
+    connect(gainUpdateTimer, &QTimer::timeout, this, &GEQ::doUpdateGainFaders);
+    insertTimer = new QTimer(this);
+    insertTimer->setSingleShot(true);
+    insertTimer->setInterval(kInsertDelay);
+    connect(insertTimer, &QTimer::timeout, this, &GEQ::doSetInsertSelection);
 
     main_frame = pictureFrame(this, "main_frame", QRect(QPoint(0, 0), kPageSize), "lumo_geq_bak.png");
     for (int k = 1; k <= kUnits; ++k) {
@@ -298,8 +365,14 @@ GEQ::GEQ(QWidget *parent, const char *name, Qt::WindowFlags flags)
     languageChange();
     resize(minimumSizeHint().expandedTo(kPageSize));
 
-    for (COnOffButton_orbix *limit : {b_15, b_12, b_6, b_24})
+    for (COnOffButton_orbix *limit : {b_15, b_12, b_6, b_24}) {
+        // A choice: the active limit's button changes nothing. The window records the
+        // limit change as one step with the gains it clamps.
+        limit->setOnStateTrigger(kOnOffTriggerNone);
+        limit->setRecordsUndo(false);
         connect(limit, &COnOffButton_orbix::pressed, this, &GEQ::undoGEQLimit);
+        connect(limit, &QAbstractButton::clicked, this, &GEQ::finishLimitChange);
+    }
     for (int n = 0; n < kPeqBands; ++n) {
         coupleDialAndLabel(dialQ[n], labelQ[n]);
         coupleDialAndLabel(dialF[n], labelF[n]);
@@ -394,6 +467,11 @@ bool GEQ::isLocked() const
     return false;
 }
 
+IClientServices *GEQ::addOnServices() const
+{
+    return nullptr;
+}
+
 int GEQ::currentUnit() const
 {
     return unitSelector ? unitSelector->value() : -1;
@@ -421,6 +499,13 @@ void GEQ::postInitialize(int)
         flatNotifier = watch("FEkGEQ/kGEQFlat", SLOT(updateGainFaders(int)));
         inPatchNotifier = watch("FEkPatchInGEQSrc/kGEQIn", SLOT(setInsertSelection(int)));
         outPatchNotifier = watch("FEkPatchOutGEQSrc/kGEQIn", SLOT(setInsertSelection(int)));
+        connect(insert, qOverload<int>(&CPopup_orbix::rawSelectionChanged), this, &GEQ::setInsertSelectionByUI);
+        // It only carries the unit to the insert question; it watches no cells here.
+        searchablePopup = new CSearchablePopup(this);
+        searchablePopup->setPopup(insert, false);
+        searchablePopup->setMemAPI(model);
+        searchablePopup->setOffsetProxy(unitSelector);
+        insert->setUserConfirmAction(new GEQPatchIConfirmUserAction(model, this, searchablePopup));
         watch("00kSetupPairMode/kPairMode", SLOT(handle_pair_mode_change(int)), nullptr, 0);
         watch("FEkPEQ/kEQ1Type", SLOT(eq1TypeChanged(int)));
         watch("FEkPEQ/kEQ4Type", SLOT(eq4TypeChanged(int)));
@@ -473,9 +558,12 @@ void GEQ::performUnitChange()
     if (!model || !unitSelector)
         return;
     const int unit = unitSelector->value();
+    // Bound again, the selector reports its unit once more: held as counted, so that
+    // the rebinding starts no further change of its own.
+    unitChangeCount = std::max(unitChangeCount, 1);
     model->bindWidgetTree(this, unit);
     setInsertNameSelection(selectedInsert);
-    insert->removeMenuRange(93, 95);
+    insert->removeMenuRange(kFirstUnofferedInsert, kLastUnofferedInsert);
     unitChangeCount = 0;
     rebuildLibraryHelper();
     pages->setCurrentWidget(model->getValue(kGeqPeqModule, 0, unit, 0, 0) == kPeqMode ? page_peq : page_geq);
@@ -531,42 +619,313 @@ void GEQ::placeNotAvailableLabel(bool peqMode)
     labelNotAvailable->setVisible(!isUnitAvailable());
 }
 
-// The insert patch, the flat and limit commands, the gain display, the band types, the
-// library button and pair mode come with the commands of the window; until then their
-// slots take the reports and do nothing.
-void GEQ::setInsertNameSelection(int)
-{ }
-void GEQ::eq1TypeChanged(int)
-{ }
-void GEQ::eq4TypeChanged(int)
-{ }
-void GEQ::eq5TypeChanged(int)
-{ }
-void GEQ::eq8TypeChanged(int)
-{ }
-void GEQ::setInsertSelectionByUI(int)
-{ }
-void GEQ::setInsertSelection(int)
-{ }
-void GEQ::doSetInsertSelection()
-{ }
+bool GEQ::askYesNo(QWidget *parent, const QString &caption, const QString &text, void (GEQ::*closer)())
+{
+    bool unitChanged = false;
+    const QMetaObject::Connection closing = connect(this, closer, this, [&unitChanged] {
+        unitChanged = true;
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    const QPointer<GEQ> self(this);
+    const int answer = NS_Utilities::promptProvider().message(parent, NS_Utilities::IPromptProvider_orbix::Question,
+                                                              caption, text, {tr("&Yes"), tr("&No")}, 1, 1);
+    if (!self)
+        return false;
+    disconnect(closing);
+    return answer == 0 && !unitChanged;
+}
+
+// The flat commands.
+
 void GEQ::doEQFlatDialog()
-{ }
+{
+    const QPointer<GEQ> self(this);
+    const bool yes = askYesNo(qobject_cast<QWidget *>(parent()), tr("Confirmation"), tr("Reset GEQ Gains?"));
+    if (!self)
+        return;
+    if (yes) {
+        undoGEQFlat();
+        if (flatNotifier)
+            flatNotifier->setValue(1);
+    }
+    eqflat->setOn(false);
+}
+
 void GEQ::doPEQFlatDialog()
-{ }
-void GEQ::libraryClicked()
-{ }
-void GEQ::doUpdateGainFaders()
-{ }
-void GEQ::updateGainFaders(int)
-{ }
+{
+    const QPointer<GEQ> self(this);
+    const bool yes = askYesNo(qobject_cast<QWidget *>(parent()), tr("Confirmation"), tr("Reset PEQ Gains?"));
+    if (!self)
+        return;
+    IMemAPI *model = getMemAPI();
+    if (yes && model && unitSelector)
+        model->setValue(kPeqModule, kPeqFlatParameter, currentUnit(), 1, IMemAPI::editToken(0), 1);
+    peqflat->setOn(false);
+}
+
+std::unique_ptr<QIODevice> GEQ::gainRecord(bool withLimitType) const
+{
+    IMemAPI *model = getMemAPI();
+    std::unique_ptr<QIODevice> record(model ? model->createUndoRecord() : nullptr);
+    if (!record)
+        return nullptr;
+    if (!record->isOpen())
+        record->open(QIODevice::WriteOnly);
+    {
+        QDataStream stream(record.get());
+        // b_24 stands for the limit type, as all four limit buttons are bound to it.
+        if (withLimitType)
+            b_24->writeUndo(stream);
+        for (QObject *child : fader_scale_bgnd->children()) {
+            if (auto *fader = qobject_cast<CFader_orbix *>(child))
+                fader->writeUndo(stream);
+        }
+    }
+    record->close();
+    return record;
+}
+
 void GEQ::undoGEQFlat()
-{ }
+{
+    if (std::unique_ptr<QIODevice> record = gainRecord(false))
+        getMemAPI()->pushUndoRecord(record.release());
+}
+
 void GEQ::undoGEQLimit()
-{ }
-void GEQ::handle_pair_mode_change(int)
-{ }
+{
+    m_limitRecord = gainRecord(true);
+    m_limitAtPress = limitTypeNotifier ? limitTypeNotifier->readValue() : 0;
+}
+
+void GEQ::finishLimitChange()
+{
+    std::unique_ptr<QIODevice> record = std::move(m_limitRecord);
+    IMemAPI *model = getMemAPI();
+    if (record && model && limitTypeNotifier && limitTypeNotifier->readValue() != m_limitAtPress)
+        model->pushUndoRecord(record.release());
+}
+
+// The gain display.
+
+void GEQ::updateGainFaders(int)
+{
+    m_hops->gainUpdate.request();
+}
+
+void GEQ::countGainUpdate()
+{
+    if (++gainUpdateCount == 1)
+        gainUpdateTimer->start();
+}
+
+void GEQ::doUpdateGainFaders()
+{
+    const int limitType = limitTypeNotifier ? limitTypeNotifier->readValue() : 0;
+    fader_scale_bgnd->setValue(std::clamp(limitType, 0, kLastLimitType));
+    eqflat->setOn(flatNotifier && flatNotifier->readValue() != 0);
+
+    IMemAPI *model = getMemAPI();
+    if (!gainFaders.isEmpty()) {
+        const TParameterKey on = geq_on_off_switch->parameterKey();
+        const bool off = !model || model->getValue(on.moduleId, on.parameter, on.index, 0, 0) == 0;
+        for (QObject *child : fader_scale_bgnd->children()) {
+            auto *fader = qobject_cast<CFader_orbix *>(child);
+            if (!fader)
+                continue;
+            fader->useDisabledImage(off);
+            fader->updateErasePixmap(nullptr);
+            fader->update();
+        }
+    }
+
+    const std::size_t scale = limitType >= kWideScaleLimit ? 1 : 0;
+    for (auto [display, pictures] :
+         {std::pair{top_left_scale, &leftScalePixmaps}, std::pair{top_right_scale, &rightScalePixmaps}}) {
+        display->setCombinedImage((*pictures)[scale]);
+        display->updateErasePixmap(nullptr);
+        display->update();
+    }
+    gainUpdateCount = 0;
+}
+
+// The PEQ band types.
+
+void GEQ::eq1TypeChanged(int type)
+{
+    m_hops->bandTypeValue[0].store(type);
+    m_hops->bandType[0].request();
+}
+
+void GEQ::eq4TypeChanged(int type)
+{
+    m_hops->bandTypeValue[1].store(type);
+    m_hops->bandType[1].request();
+}
+
+void GEQ::eq5TypeChanged(int type)
+{
+    m_hops->bandTypeValue[2].store(type);
+    m_hops->bandType[2].request();
+}
+
+void GEQ::eq8TypeChanged(int type)
+{
+    m_hops->bandTypeValue[3].store(type);
+    m_hops->bandType[3].request();
+}
+
+void GEQ::showBandType(int bandIndex)
+{
+    const int band = kTypedBands[bandIndex];
+    applyBandType(m_hops->bandTypeValue[bandIndex].load(), band, dialQ[band - 1], labelQ[band - 1], dialG[band - 1]);
+}
+
+void GEQ::applyBandType(int bandType, int band, QWidget *qDial, QWidget *qLabel, CDial_orbix *gainDial)
+{
+    QString address;
+    switch (bandType) {
+    case kPeaking:
+    case kShelf:
+        qDial->setEnabled(bandType == kPeaking);
+        qLabel->setEnabled(bandType == kPeaking);
+        address = QString::asprintf("FEkPEQ/kEQ%dG", band);
+        gainDial->changeAltAddressMode(false);
+        break;
+    case kFilter:
+        qDial->setEnabled(false);
+        qLabel->setEnabled(false);
+        address = QString::asprintf("FEkPEQ/kEQ%d%sOn", band, band == 1 || band == 5 ? "HPF" : "LPF");
+        gainDial->changeAltAddressMode(true);
+        break;
+    default:
+        break;
+    }
+    gainDial->setNamedAddress(address);
+    if (IMemAPI *model = getMemAPI(); model && unitSelector)
+        model->bindProxy(gainDial, currentUnit());
+}
+
+// The insert patch.
+
+void GEQ::setInsertSelection(int value)
+{
+    m_hops->reportedInsert.store(value);
+    m_hops->insert.request();
+}
+
+void GEQ::showInsertSelection()
+{
+    int value = m_hops->reportedInsert.load();
+    if (inPatchNotifier && outPatchNotifier) {
+        const int in = inPatchNotifier->readValue();
+        const int out = outPatchNotifier->readValue();
+        if (in != out)
+            value = out != 0 ? out : in;
+    }
+    setInsertNameSelection(value);
+    if (value == selectedInsert) {
+        showInsertColour(value);
+        insert->setSelectText(value, false);
+        return;
+    }
+    selectedInsert = value;
+    if (++insertTimerCount == 1)
+        insertTimer->start();
+}
+
+void GEQ::doSetInsertSelection()
+{
+    insertTimerCount = 0;
+    // The colour follows the value shown, also when only one patch parameter reported.
+    showInsertColour(selectedInsert);
+    insert->setRawSelection(selectedInsert);
+}
+
+void GEQ::showInsertColour(int value)
+{
+    if (value <= kLastInputInsert)
+        insert->setButtonTextColor(kInputInsertText);
+    else if (value <= kLastOutputInsert)
+        insert->setButtonTextColor(kOutputInsertText);
+    else
+        insert->setButtonTextColor(kOtherInsertText);
+}
+
+void GEQ::setInsertSelectionByUI(int value)
+{
+    showInsertColour(value);
+    if (value <= 0) {
+        for (CSimpleNotifier_orbix *patch : {inPatchNotifier, outPatchNotifier}) {
+            if (patch)
+                patch->setValue(0);
+        }
+    } else if (value <= kLastInputInsert) {
+        if (inPatchNotifier)
+            inPatchNotifier->setValue(value);
+    } else if (outPatchNotifier) {
+        outPatchNotifier->setValue(value);
+    }
+}
+
+void GEQ::setInsertNameSelection(int value)
+{
+    if (!insertNameObserver || !insertName)
+        return;
+    int nameIndex = -1;
+    if (value >= 1 && value <= kLastInputInsert)
+        nameIndex = value - 1;
+    else if (value > kLastInputInsert && value <= kLastOutputInsert)
+        nameIndex = value + kOutputNameShift;
+    if (nameIndex < 0) {
+        insertName->hide();
+        return;
+    }
+    if (IMemAPI *model = getMemAPI())
+        model->bindProxy(insertNameObserver, nameIndex);
+    insertName->show();
+    insertName->setColours(nameIndex > kLastInputName ? kOutputNameText : kInputNameText, kPatchGround);
+}
+
+void GEQ::handle_pair_mode_change(int mode)
+{
+    m_hops->pairModeValue.store(mode);
+    m_hops->pairMode.request();
+}
+
+void GEQ::rebuildInsertList()
+{
+    // The channel names in the list follow the pair mode.
+    insert->forceDynamicListRecreation(m_hops->pairModeValue.load());
+    insert->removeMenuRange(kFirstUnofferedInsert, kLastUnofferedInsert);
+}
+
+// The library button.
+
 void GEQ::rebuildLibraryHelper()
-{ }
-void GEQ::applyBandType(int, int, QWidget *, QWidget *, CDial_orbix *)
-{ }
+{
+    if (libraryHelper) {
+        // The old helper must not take the next click while it waits to go.
+        disconnect(library, nullptr, libraryHelper, nullptr);
+        libraryHelper->deleteLater();
+        libraryHelper = nullptr;
+    }
+    IMemAPI *model = getMemAPI();
+    const bool peqMode = model && unitSelector && model->getValue(kGeqPeqModule, 0, currentUnit(), 0, 0) == kPeqMode;
+    // Before the first helper: the window's slot runs first on every click.
+    if (!m_libraryConnected) {
+        connect(library, &QAbstractButton::clicked, this, &GEQ::libraryClicked);
+        m_libraryConnected = true;
+    }
+    libraryHelper = NSLibraryCommon::libHelper::create(this, addOnServices(), library,
+                                                       peqMode ? kPeqLibraryPage : kGeqLibraryPage);
+}
+
+void GEQ::libraryClicked()
+{
+    IMemAPI *model = getMemAPI();
+    if (!model || !unitSelector || model->getValue(kGeqPeqModule, 0, currentUnit(), 0, 0) != kPeqMode)
+        return;
+    if (IConsoleMemAPI *console = model->consoleMemAPI(0))
+        console->openLibrary(kConsoleLibrary);
+}

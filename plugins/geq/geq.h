@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class IClientServices;
+class QIODevice;
 class QTimer;
 
 #include <array>
@@ -49,6 +51,9 @@ public:
     // The console model of the window and whether it keeps its unit; neither in the form.
     virtual IMemAPI *getMemAPI() const;
     virtual bool isLocked() const;
+    // The editor's services, as the plug-in object that made the window keeps them; none
+    // in the form.
+    virtual IClientServices *addOnServices() const;
 
 public slots:
     virtual void connectSelectionProxy();
@@ -89,6 +94,12 @@ public:
     // The window's unit, or -1 before the model is attached.
     int currentUnit() const;
 
+    // A question with Yes and No, No the default and the escape button; a change of the
+    // window's unit (closer: unitChanged() or closePatchConfirmDialog()) closes it as No.
+    // True for Yes.
+    bool askYesNo(QWidget *parent, const QString &caption, const QString &text,
+                  void (GEQ::*closer)() = &GEQ::unitChanged);
+
 signals:
     void unitChanged();
     void closePatchConfirmDialog();
@@ -103,6 +114,19 @@ protected:
     void countUnitChange();
     void showAvailability();
     void showEqMode();
+    void countGainUpdate();
+    void showInsertSelection();
+    void rebuildInsertList();
+    void showBandType(int bandIndex);
+
+    // The popup's text colour for an insert value.
+    void showInsertColour(int value);
+    // A limit button was clicked: the record taken when it went down becomes an undo step
+    // only when the limit type changed.
+    void finishLimitChange();
+    // An open record of the present gains (with the limit type first when asked); null
+    // without model or record.
+    std::unique_ptr<QIODevice> gainRecord(bool withLimitType) const;
 
 public:
     // Widgets, as their names in the layout.
@@ -162,12 +186,14 @@ public:
     // outlives the window holding code of this plug-in.
     QTimer *unitChangeTimer = nullptr;
     int gainUpdateCount = 0;
+    QTimer *gainUpdateTimer = nullptr;
     CSimpleNotifier_orbix *limitTypeNotifier = nullptr;
     CSimpleNotifier_orbix *flatNotifier = nullptr;
     std::array<QPixmap, 2> leftScalePixmaps;
     std::array<QPixmap, 2> rightScalePixmaps;
     int selectedInsert = -1;
     int insertTimerCount = 0;
+    QTimer *insertTimer = nullptr;
     CSimpleNotifier_orbix *inPatchNotifier = nullptr;
     CSimpleNotifier_orbix *outPatchNotifier = nullptr;
     TNameObserver_orbix *insertNameObserver = nullptr;
@@ -177,4 +203,8 @@ public:
 private:
     struct Hops;
     std::unique_ptr<Hops> m_hops;
+    // Taken when a limit button goes down, with the limit type of that moment.
+    std::unique_ptr<QIODevice> m_limitRecord;
+    int m_limitAtPress = 0;
+    bool m_libraryConnected = false;
 };

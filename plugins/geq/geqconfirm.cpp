@@ -7,9 +7,6 @@
 #include <iprefsquery.h>
 #include <ipromptprovider_orbix.h>
 
-#include <QApplication>
-#include <QDialog>
-
 namespace {
 
 constexpr int kAskEveryChange = 5;
@@ -85,21 +82,12 @@ HRESULT GEQPatchIConfirmUserAction::confirm(QWidget *, int oldValue, int newValu
                    .arg(unitName, oldName, newName, holderName, insertedName(newName));
 
     // A change of the window's unit closes the question as refused.
-    bool unitChanged = false;
-    QMetaObject::Connection closing;
-    auto *window = qobject_cast<GEQ *>(parent());
-    if (window) {
-        closing = connect(window, &GEQ::closePatchConfirmDialog, this, [&unitChanged] {
-            unitChanged = true;
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
-    }
+    if (auto *window = qobject_cast<GEQ *>(parent()))
+        return window->askYesNo(window, tr("Confirmation"), text, &GEQ::closePatchConfirmDialog) ? S_OK : E_FAIL;
     const int answer = NS_Utilities::promptProvider().message(qobject_cast<QWidget *>(parent()),
                                                               NS_Utilities::IPromptProvider_orbix::Question,
                                                               tr("Confirmation"), text, {tr("&Yes"), tr("&No")}, 1, 1);
-    disconnect(closing);
-    return answer == 0 && !unitChanged ? S_OK : E_FAIL;
+    return answer == 0 ? S_OK : E_FAIL;
 }
 
 EQTypeChangeConfirm::EQTypeChangeConfirm(QWidget *dialogParent, bool toPeq)

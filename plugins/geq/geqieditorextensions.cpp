@@ -39,6 +39,11 @@ bool GEQIEditorExtensions::isLocked() const
     return m_locked;
 }
 
+IClientServices *GEQIEditorExtensions::addOnServices() const
+{
+    return clientServices();
+}
+
 void GEQIEditorExtensions::attachModel(IMemAPI *model)
 {
     linkNotifier = CSimpleNotifier_orbix::Create(*model, this, QStringLiteral("FEkGEQ/kGEQLink"), -1,

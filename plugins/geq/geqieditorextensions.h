@@ -22,6 +22,7 @@ public:
 
     IMemAPI *getMemAPI() const override;
     bool isLocked() const override;
+    IClientServices *addOnServices() const override;
 
     CSimpleNotifier_orbix *linkNotifier = nullptr;
 

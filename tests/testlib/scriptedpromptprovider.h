@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class ScriptedPromptProvider final : public NS_Utilities::IPromptProvider_orbix
 {
 public:
@@ -44,6 +46,9 @@ public:
 
     QList<int> buttonAnswers;
     QList<FileAnswer> fileAnswers;
+    // Runs while a question with buttons is open, before it is answered: what happens
+    // meanwhile in the event loop of a real message box.
+    std::function<void()> whileAsking;
     QList<Prompt> prompts;
     int unexpected = 0;
 
@@ -74,6 +79,8 @@ public:
         // A plain message needs no script: it is acknowledged.
         if (buttons.size() <= 1)
             return 0;
+        if (whileAsking)
+            whileAsking();
         if (buttonAnswers.isEmpty()) {
             ++unexpected;
             return escapeButton;

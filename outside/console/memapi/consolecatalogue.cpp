@@ -129,10 +129,11 @@ constexpr TCatalogueParameter peq[] = {
     value(42, "kEQLibrary", 0, 99)};
 #undef ORBIX_BAND
 constexpr TCatalogueParameter activeFx[] = {value(0, "kActiveFx", 0, 8)};
-// Where a GEQ unit is inserted: the input channel 1-56 (kPatchInGEQSrc) or the output
-// 1-36 (kPatchOutGEQSrc); 0 none. A unit has one insert: each clears the other.
+// Where a GEQ unit is inserted, as the insert points of value table 18 number them: the
+// input channel 1-56 (kPatchInGEQSrc) or the output 57-92 (kPatchOutGEQSrc: 24 mix buses,
+// 8 matrices, 4 stereo outputs); 0 none. A unit has one insert: each clears the other.
 constexpr TCatalogueParameter geqInsert[] = {value(0, "kGEQIn", 0, 56)};
-constexpr TCatalogueParameter geqOutInsert[] = {value(0, "kGEQIn", 0, 36)};
+constexpr TCatalogueParameter geqOutInsert[] = {value(0, "kGEQIn", 0, 92)};
 // The insert of a channel or output as input patch sources (value table 15): the GEQ
 // unit in it is 137 + unit; 0 none.
 constexpr TCatalogueParameter insertHolder[] = {value(0, "kInsertSource", 0, 166)};

@@ -46,6 +46,9 @@ constexpr int kLimitSteps[] = {30, 24, 12, 48};
 // Insert holders (value table 15's numbering: GEQ unit u is 137 + u) of the inputs, the
 // mix buses and the matrix and stereo outputs.
 constexpr int kHolderInput = 126, kHolderMix = 133, kHolderMatrix = 134, kFirstGeqSource = 137;
+// The output insert points of value table 18: mix buses from 57, matrices and stereo
+// outputs from 81 to 92.
+constexpr int kFirstMixPoint = 57, kFirstMatrixPoint = 81, kLastOutputPoint = 92;
 
 const Modules &modules()
 {
@@ -110,10 +113,10 @@ void geqInsertRules(CParameterMemory_orbix &memory, const TParameterKey &key, in
         return;
     if (key.moduleId == modules().geqInsertIn)
         memory.setValue({kHolderInput, 0, value - 1}, source, false, changes);
-    else if (value <= 24)
-        memory.setValue({kHolderMix, 0, value - 1}, source, false, changes);
-    else
-        memory.setValue({kHolderMatrix, 0, value - 25}, source, false, changes);
+    else if (value >= kFirstMixPoint && value < kFirstMatrixPoint)
+        memory.setValue({kHolderMix, 0, value - kFirstMixPoint}, source, false, changes);
+    else if (value >= kFirstMatrixPoint && value <= kLastOutputPoint)
+        memory.setValue({kHolderMatrix, 0, value - kFirstMatrixPoint}, source, false, changes);
 }
 
 // The partner channel while both flags say paired, or the linked GEQ unit while both

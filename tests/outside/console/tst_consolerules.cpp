@@ -213,7 +213,7 @@ void tst_ConsoleRules::oneUndoRestoresAllAWriteChanged_data()
     QTest::newRow("paired channel") << "05kInputFadeTime/kFadeTime" << 400;
     QTest::newRow("GEQ flat") << "03kGEQ/kGEQFlat" << 1;
     QTest::newRow("GEQ limit") << "03kGEQ/kGEQLimitType" << 2;
-    QTest::newRow("GEQ patch") << "03kPatchOutGEQSrc/kGEQIn" << 4;
+    QTest::newRow("GEQ patch") << "03kPatchOutGEQSrc/kGEQIn" << 60;
 }
 
 void tst_ConsoleRules::oneUndoRestoresAllAWriteChanged()
@@ -250,15 +250,22 @@ void tst_ConsoleRules::insertHoldersFollowTheGeqPatch()
     const int unit = 2, source = 137 + unit;
     QCOMPARE(model.setValue(in, 0, unit, 5, kEdit, 1), S_OK); // into input channel 5
     QCOMPARE(model.getValue(126, 0, 4, 0, 0), source);
-    QCOMPARE(model.setValue(out, 0, unit, 4, kEdit, 1), S_OK); // into mix 4: the input insert goes
+    QCOMPARE(model.setValue(out, 0, unit, 60, kEdit, 1), S_OK); // into mix 4: the input insert goes
     QCOMPARE(model.getValue(in, 0, unit, 0, 0), 0);
     QCOMPARE(model.getValue(126, 0, 4, 0, 0), 0);
     QCOMPARE(model.getValue(133, 0, 3, 0, 0), source);
-    QCOMPARE(model.setValue(out, 0, unit, 30, kEdit, 1), S_OK); // matrix 6
+    QCOMPARE(model.setValue(out, 0, unit, 86, kEdit, 1), S_OK); // matrix 6
     QCOMPARE(model.getValue(133, 0, 3, 0, 0), 0);
     QCOMPARE(model.getValue(134, 0, 5, 0, 0), source);
-    QCOMPARE(model.setValue(out, 0, unit, 0, kEdit, 1), S_OK);
+    QCOMPARE(model.setValue(out, 0, unit, 92, kEdit, 1), S_OK); // ST B R, the last output
     QCOMPARE(model.getValue(134, 0, 5, 0, 0), 0);
+    QCOMPARE(model.getValue(134, 0, 11, 0, 0), source);
+    QCOMPARE(model.setValue(in, 0, unit, 3, kEdit, 1), S_OK); // back to an input: the output goes
+    QCOMPARE(model.getValue(out, 0, unit, 0, 0), 0);
+    QCOMPARE(model.getValue(134, 0, 11, 0, 0), 0);
+    QCOMPARE(model.getValue(126, 0, 2, 0, 0), source);
+    QCOMPARE(model.setValue(in, 0, unit, 0, kEdit, 1), S_OK);
+    QCOMPARE(model.getValue(126, 0, 2, 0, 0), 0);
 }
 
 void tst_ConsoleRules::earlierDocumentsLoad()

@@ -15,6 +15,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
+#include <QUuid>
+
+#include <functional>
 
 extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
 
@@ -27,11 +31,64 @@ inline constexpr int kGeqPeq = 114;
 inline constexpr int kActiveFx = 117;
 inline constexpr int kInputInserts = 126;
 inline constexpr int kMixInserts = 133;
+inline constexpr int kPeq = 116;
+inline constexpr int kGeqOn = 0, kGeqFlat = 1, kGeqLimit = 2, kGeqLink = 35;
+inline constexpr int kFirstGain = 4, kGains = 31;
 
 inline int geqBlock()
 {
     return moduleOf("kGEQ");
 }
+
+// The editor's services as far as the GEQ windows use them: windows opened by class id
+// are recorded, and handed to onOpen when set.
+struct RecordingServices : TestLib::FakeClientServices
+{
+    struct Opened
+    {
+        QUuid classId;
+        int entry = 0;
+    };
+    HRESULT openEditorWindow(const QUuid *classId, int entry, QWidget **out, const QRect *, bool) override
+    {
+        opened.append({classId ? *classId : QUuid(), entry});
+        if (out)
+            *out = nullptr;
+        return onOpen ? onOpen(entry, out) : E_FAIL;
+    }
+    QList<Opened> opened;
+    std::function<HRESULT(int entry, QWidget **out)> onOpen;
+};
+
+// A window that counts the runs of its deferred work and where they ran.
+class CountingGEQ : public GEQIEditorExtensions
+{
+public:
+    using GEQIEditorExtensions::GEQIEditorExtensions;
+
+    void doUpdateGainFaders() override
+    {
+        ++gainUpdates;
+        offGuiThread += QThread::currentThread() != QCoreApplication::instance()->thread();
+        GEQIEditorExtensions::doUpdateGainFaders();
+    }
+    void doSetInsertSelection() override
+    {
+        offGuiThread += QThread::currentThread() != QCoreApplication::instance()->thread();
+        GEQIEditorExtensions::doSetInsertSelection();
+        selections.append(selectedInsert);
+    }
+    void libraryClicked() override
+    {
+        ++libraryClicks;
+        GEQIEditorExtensions::libraryClicked();
+    }
+
+    int gainUpdates = 0;
+    int libraryClicks = 0;
+    int offGuiThread = 0;
+    QList<int> selections;
+};
 
 struct Fixture
 {
@@ -48,6 +105,17 @@ struct Fixture
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         addOn->Release();
+    }
+
+    // A following (Active Unit) or locked window that counts its deferred work.
+    CountingGEQ *openCounting(bool locked = false)
+    {
+        auto *owner = dynamic_cast<IAddOnOwner_orbix *>(addOn);
+        auto *window
+            = newEditorWindow<CountingGEQ>(TEditorWindowContext_orbix{owner, locked ? 22 : 21, nullptr}, locked);
+        windows.append(window);
+        window->setMemAPI(&link.model);
+        return window;
     }
 
     GEQIEditorExtensions *open(int entry)
@@ -70,7 +138,7 @@ struct Fixture
     static int boundUnit(QWidget *window) { return window->property(kBoundElementProperty).toInt(); }
 
     ConsoleLink link;
-    TestLib::FakeClientServices services;
+    RecordingServices services;
     IGenericEditorPluginInterface_orbix *addOn;
     QList<QPointer<GEQIEditorExtensions>> windows;
 };

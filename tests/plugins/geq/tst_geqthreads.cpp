@@ -3,6 +3,9 @@
 #include <appserveruse.h>
 
 #include <conoffbutton_orbix.h>
+#include <cpopup_orbix.h>
+#include <cvaluecontrol_orbix.h>
+#include <statedisplaywidget_orbix.h>
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -56,6 +59,50 @@ private slots:
         QTRY_VERIFY(window->link_button->isOn());
         QTRY_VERIFY(!window->labelNotAvailable->isHidden());
         QTRY_COMPARE(window->pages->currentWidget(), window->page_peq);
+    }
+
+    void aBurstOfGainReportsUpdatesTheDisplayOnce()
+    {
+        Fixture f;
+        CountingGEQ *window = f.openCounting();
+        // What opening started has run: the unit's binding and the display.
+        QTRY_VERIFY(!window->unitChangeTimer->isActive());
+        QTRY_VERIFY(!window->gainUpdateTimer->isActive());
+        window->gainUpdates = 0;
+        f.link.console.setValue(geqBlock(), kGeqOn, 0, 1);
+        f.link.console.setValue(geqBlock(), kGeqLimit, 0, 1);
+        f.link.console.setValue(geqBlock(), kGeqLimit, 0, 3);
+        f.link.console.setValue(geqBlock(), kFirstGain, 0, 60);
+        f.link.console.setValue(geqBlock(), kGeqFlat, 0, 1);
+        pumpOnAnotherThread(f);
+        QTRY_COMPARE(window->gainUpdates, 1);
+        QCOMPARE(window->offGuiThread, 0);
+        QCOMPARE(window->gainUpdateCount, 0);
+        QVERIFY(!window->gainUpdateTimer->isActive());
+        // It shows the last of the burst.
+        QCOMPARE(window->fader_scale_bgnd->value(), 3);
+        QVERIFY(window->eqflat->isOn());
+        QVERIFY(!window->gainFaders.first()->usesDisabledImage());
+    }
+
+    void twoPatchReportsSelectThePopupOnce()
+    {
+        Fixture f;
+        CountingGEQ *window = f.openCounting();
+        QTRY_COMPARE(window->selections, QList<int>{0});
+        window->selections.clear();
+        const int unit = 0;
+        f.link.console.setValue(moduleOf("kPatchInGEQSrc"), 0, unit, 12);
+        pumpOnAnotherThread(f);
+        QCoreApplication::sendPostedEvents();
+        f.link.console.setValue(moduleOf("kPatchOutGEQSrc"), 0, unit, 60);
+        pumpOnAnotherThread(f);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(window->insertTimerCount, 2);
+        QTRY_COMPARE(window->selections, QList<int>{60});
+        QCOMPARE(window->offGuiThread, 0);
+        QCOMPARE(window->insertTimerCount, 0);
+        QCOMPARE(window->insert->currentRawSelection(), 60);
     }
 };
 

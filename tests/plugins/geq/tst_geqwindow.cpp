@@ -166,6 +166,9 @@ private slots:
         QCOMPARE(window->unitChangeCount, 0);
         QVERIFY(window->module[6]->isOn());
         QVERIFY(!window->module[0]->isOn());
+        // Its own rebinding is no change of unit: nothing more is pending.
+        QTRY_VERIFY(!window->unitChangeTimer->isActive());
+        QCOMPARE(window->unitChangeCount, 0);
     }
 
     void unitChangesWithin100msRebindOnce()
