@@ -175,6 +175,12 @@ struct GEQ::Hops
                    CGuiThreadHop_orbix([form] { form->showBandType(2); }),
                    CGuiThreadHop_orbix([form] { form->showBandType(3); })}
     { }
+    void reportBandType(int bandIndex, int type)
+    {
+        bandTypeValue[bandIndex].store(type);
+        bandType[bandIndex].request();
+    }
+
     CGuiThreadHop_orbix unitChange;
     CGuiThreadHop_orbix availability;
     CGuiThreadHop_orbix eqMode;
@@ -753,26 +759,22 @@ void GEQ::doUpdateGainFaders()
 
 void GEQ::eq1TypeChanged(int type)
 {
-    m_hops->bandTypeValue[0].store(type);
-    m_hops->bandType[0].request();
+    m_hops->reportBandType(0, type);
 }
 
 void GEQ::eq4TypeChanged(int type)
 {
-    m_hops->bandTypeValue[1].store(type);
-    m_hops->bandType[1].request();
+    m_hops->reportBandType(1, type);
 }
 
 void GEQ::eq5TypeChanged(int type)
 {
-    m_hops->bandTypeValue[2].store(type);
-    m_hops->bandType[2].request();
+    m_hops->reportBandType(2, type);
 }
 
 void GEQ::eq8TypeChanged(int type)
 {
-    m_hops->bandTypeValue[3].store(type);
-    m_hops->bandType[3].request();
+    m_hops->reportBandType(3, type);
 }
 
 void GEQ::showBandType(int bandIndex)
