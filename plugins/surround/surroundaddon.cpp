@@ -1,10 +1,14 @@
 #include "surroundaddon.h"
 
+#include "pairingieditorextensions.h"
 #include "surroundchannels.h"
+#include "surroundieditorextensions.h"
 #include "surroundqobject.h"
 
+#include <conoffbutton_orbix.h>
 #include <iconsolememapi.h>
 #include <imemapi.h>
+#include <parentwidgetof.h>
 
 namespace {
 
@@ -81,10 +85,19 @@ QWidget *SurroundAddOn::newEditor(int windowId, HRESULT &result)
     result = E_FAIL;
     IMemAPI *memAPI = model();
     switch (windowId) {
-    case kSurroundEntry:
+    case kSurroundEntry: {
+        auto *window = newEditorWindow<SurroundIEditorExtensions>(windowContext(windowId));
+        QObject::connect(window->pair_button, &QAbstractButton::clicked, window,
+                         &SurroundIEditorExtensions::invokePairingDialog);
+        result = S_OK;
+        return window;
+    }
     case kPairingEntry:
-        // The surround window and the pairing dialog come with the surround panning.
-        return nullptr;
+        if (!memAPI)
+            return nullptr;
+        result = S_OK;
+        return newEditorWindow<PairingIEditorExtensions>(windowContext(windowId),
+                                                         parentWidgetOf(memAPI->clientServices()));
     case kOfflineEditEntry:
         if (memAPI)
             result = memAPI->setOnlineState(memAPI->onlineState() ^ 1);
