@@ -49,12 +49,20 @@ void drawFocusFrame(QPainter &painter, const QWidget *widget)
 
 QPixmap subImage(const QPixmap &strip, int count, int index)
 {
-    if (strip.isNull() || count < 1 || index < 0 || index >= count)
-        return QPixmap();
-    const int height = strip.height() / count;
-    if (height < 1)
-        return QPixmap();
-    return strip.copy(0, index * height, strip.width(), height);
+    const QRect part = subImageRect(strip, count, index);
+    return part.isEmpty() ? QPixmap() : strip.copy(part);
+}
+
+QRect subImageRect(const QPixmap &picture, int count, int index, int categories, int category)
+{
+    if (picture.isNull() || count < 1 || index < 0 || index >= count || categories < 1 || category < 0
+        || category >= categories)
+        return QRect();
+    const int width = picture.width() / categories;
+    const int height = picture.height() / count;
+    if (width < 1 || height < 1)
+        return QRect();
+    return QRect(category * width, index * height, width, height);
 }
 
 TValueKey valueKey(int key)

@@ -23,6 +23,10 @@ void drawFocusFrame(QPainter &painter, const QWidget *widget);
 // Sub-image index of a strip of count equal pictures stacked from the top; null for an
 // index outside the strip.
 QPixmap subImage(const QPixmap &strip, int count, int index);
+// The rectangle of sub-image index in category of a picture whose categories stand side
+// by side, each a strip of count sub-images stacked from the top; empty for an index or
+// category outside the picture.
+QRect subImageRect(const QPixmap &picture, int count, int index, int categories = 1, int category = 0);
 
 // What a key asks of a control with a value in a range: Up and Right a step up, Down
 // and Left a step down, Page Up and Down a page, Home the lowest, End the highest.

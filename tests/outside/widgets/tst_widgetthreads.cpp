@@ -6,11 +6,14 @@
 #include <appserveruse.h>
 #include <ceqcurve_orbix.h>
 #include <cgrid_orbix.h>
+#include <cmeter_orbix.h>
 #include <conoffbutton_orbix.h>
 #include <consolememapi.h>
+#include <cpixmapmeter_orbix.h>
 #include <cpopup_orbix.h>
 #include <csurround_orbix.h>
 #include <ctextslider_orbix.h>
+#include <cthresholdmeter_orbix.h>
 #include <cthtabwidget_orbix.h>
 #include <cvaluecontrol_orbix.h>
 #include <fakememapi.h>
@@ -336,6 +339,88 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCOMPARE(roundsShown, 40);
         QCOMPARE(offThread.load(), 0);
+    }
+
+    // The console streams 1,000 frames to three meters from its thread: each meter paints
+    // once, showing the last frame, and its peak is the burst's highest.
+    void meterBurstPaintsEachMeterOnce()
+    {
+        CConsoleMemAPI_orbix model;
+        QWidget window;
+        window.resize(100, 130);
+        auto *level = new CMeter_orbix(&window);
+        level->setGeometry(0, 0, 11, 121);
+        level->setNamedAddress(QStringLiteral("01kInputFadeTime/kFadeTime"));
+        auto *picture = new CPixmapMeter_orbix(&window);
+        picture->setGeometry(20, 0, 11, 75);
+        picture->setnSubImages(12);
+        picture->setNamedAddress(QStringLiteral("02kInputFadeTime/kFadeTime"));
+        auto *threshold = new CThresholdMeter_orbix(&window);
+        threshold->setGeometry(40, 0, 35, 10);
+        threshold->setStateNamedAddress(QStringLiteral("FEkInputFadeTime/kFadeLevelOn"));
+        threshold->setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
+        QCOMPARE(model.bindWidgetTree(&window, 0), S_OK);
+        PaintCounter counter;
+        const QList<QWidget *> meters{level, picture, threshold};
+        for (QWidget *meter : meters)
+            meter->installEventFilter(&counter);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        counter.paints.clear();
+
+        const int inputFade = moduleId(u"kInputFadeTime");
+        std::thread console([&] {
+            for (int i = 0; i < 1000; ++i) {
+                for (int element = 1; element <= 3; ++element)
+                    fromConsole(model, {inputFade, 1, element}, i == 500 ? 6000 : 1000 + i);
+            }
+            fromConsole(model, {inputFade, 0, 3}, 1);
+        });
+        console.join();
+        QTRY_VERIFY(CMeterBase_orbix::pendingCount() == 0 && counter.paints.size() == meters.size());
+        QCoreApplication::processEvents();
+        for (QWidget *meter : meters)
+            QCOMPARE(counter.paints.value(meter), 1);
+        QCOMPARE(level->value(), 1999);
+        QCOMPARE(level->peak(), 6000);
+        QCOMPARE(picture->value(), 1999);
+        QVERIFY(threshold->stateOn());
+    }
+
+    // Meters re-addressed and deleted while the console streams to them: nothing reaches a
+    // meter after its new address or its death, and queued ones are dropped.
+    void metersReaddressedAndDyingWhileConsoleStreams()
+    {
+        CConsoleMemAPI_orbix model;
+        const int inputFade = moduleId(u"kInputFadeTime");
+        std::atomic<bool> stop{false};
+        std::thread console([&] {
+            for (int i = 0; !stop; ++i)
+                fromConsole(model, {inputFade, 1, i % 4}, 1 + i % 6000);
+        });
+        for (int round = 0; round < 40; ++round) {
+            auto *window = new QWidget;
+            QList<CMeterBase_orbix *> meters;
+            for (int element = 0; element < 4; ++element) {
+                auto *meter = element % 2 ? static_cast<CMeterBase_orbix *>(new CMeter_orbix(window))
+                                          : new CPixmapMeter_orbix(window);
+                meter->setNamedAddress(QStringLiteral("%1kInputFadeTime/kFadeTime").arg(element, 2, 10, QChar(u'0')));
+                meters.append(meter);
+            }
+            model.bindWidgetTree(window, 0);
+            QTRY_VERIFY(meters.first()->value() > 0);
+            // Away from the streamed parameters: the meter stays at its lowest.
+            meters.first()->setNamedAddress(QStringLiteral("09kInputFadeTime/kFadeTime"));
+            QCoreApplication::processEvents();
+            QCOMPARE(meters.first()->value(), 0);
+            delete window;
+            QCoreApplication::processEvents();
+        }
+        stop = true;
+        console.join();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(CMeterBase_orbix::pendingCount(), 0);
     }
 
 public slots:
