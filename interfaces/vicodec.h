@@ -25,10 +25,14 @@ public:
     virtual HRESULT getMaxOutputSize(int inputLength, int *size) = 0;
     // *id = the codec's algorithm; kCodecAlgorithmNone stands for no usable codec.
     virtual HRESULT getAlgorithmId(unsigned int *id) = 0;
-    // output holds at least inputLength + 32 bytes. A stream that would not be shorter
-    // than the input is refused with *outputLength 0.
+    // *outputLength: the output's capacity on entry (inputLength + 32 bytes lets every
+    // stream through), the stream's length after; nothing is written past the capacity. A
+    // stream that would be longer than the input, or does not fit, is refused with
+    // *outputLength 0.
     virtual HRESULT compress(const unsigned char *input, int inputLength, unsigned char *output, int *outputLength) = 0;
-    // output holds the whole uncompressed data; the caller knows its length.
+    // *outputLength: the output's capacity on entry (the caller knows the uncompressed
+    // length), the bytes produced after. A malformed stream, or one that would produce
+    // more than the capacity, is refused with a code of its own and *outputLength 0.
     virtual HRESULT decompress(const unsigned char *input, int inputLength, unsigned char *output, int *outputLength)
         = 0;
     virtual HRESULT releaseWorkMemory() = 0;
