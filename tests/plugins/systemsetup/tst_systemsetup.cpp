@@ -1,7 +1,7 @@
 // The System Setup dialog as the editor runs it: the ports it lists and selects, what OK
 // and Cancel write and select again, colours and device ids outside the table, the Fast
 // Sync switch without a codec, Set Default, and the layout as a user sees it.
-#include "systemsetuptestsupport.h"
+#include <editorsidedoubles.h>
 
 #include <scriptedpromptprovider.h>
 
@@ -23,7 +23,7 @@
 
 extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
 
-using namespace SystemSetupTest;
+using namespace EditorSide;
 
 namespace {
 

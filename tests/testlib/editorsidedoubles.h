@@ -1,7 +1,8 @@
 #pragma once
 
-// Doubles around the System Setup dialog: preferences with two value sets, a port proxy
-// that lists the machine's ports, the editor's services and a codec that only counts.
+// The editor's side as the session and setup plug-ins see it: preferences with two value
+// sets, a port proxy that lists the machine's ports, the services, a codec that only
+// counts, and a console model that hands them out.
 #include <fakeclientservices.h>
 #include <fakememapi.h>
 
@@ -13,11 +14,13 @@
 #include <vicodec.h>
 
 #include <QMap>
+#include <QMenu>
+#include <QObject>
 #include <QSettings>
 #include <QUuid>
 #include <QVariant>
 
-namespace SystemSetupTest {
+namespace EditorSide {
 
 class Preferences final : public IPrefsQuery
 {
@@ -122,6 +125,25 @@ public:
         helpDocuments.append(name);
         return S_OK;
     }
+    HRESULT getMenu(const QString &title, QMenu **out) override
+    {
+        if (!out)
+            return E_FAIL;
+        *out = menus.value(title);
+        return *out ? S_OK : E_FAIL;
+    }
+    HRESULT getActiveEditorWindow(QWidget **out) override
+    {
+        if (!out)
+            return E_FAIL;
+        *out = activeWindow;
+        return S_OK;
+    }
+    HRESULT reopenEditorWindows(bool fromMemory) override
+    {
+        reopenings.append(fromMemory);
+        return S_OK;
+    }
     void *createObject(const QUuid *classId) override
     {
         if (!codec || !classId || *classId != uuidFromGuid(kFastSyncCodecClassId))
@@ -133,6 +155,9 @@ public:
     Codec *codec = nullptr;
     int refreshes = 0;
     QStringList helpDocuments;
+    QMap<QString, QMenu *> menus;
+    QWidget *activeWindow = nullptr;
+    QList<bool> reopenings;
 };
 
 class Model final : public TestLib::FakeMemAPIOf<IConsoleMemAPI>
@@ -146,6 +171,42 @@ public:
     {
         registered.append(proxy);
         return S_OK;
+    }
+    QObject *documentObject() override { return document; }
+    HRESULT setBusy(bool busy) override
+    {
+        busyCalls.append(busy);
+        return S_OK;
+    }
+    // Busy brackets open now.
+    int busyDepth() const { return int(busyCalls.count(true) - busyCalls.count(false)); }
+    HRESULT statusText(int status, QString *text) override
+    {
+        *text = QStringLiteral("status %1 explained").arg(status);
+        return S_OK;
+    }
+    HRESULT undoRedo(bool undoing) override
+    {
+        undoRedoCalls.append(undoing);
+        return S_OK;
+    }
+    // Once per signal, receiver and slot, as the model keeps them.
+    bool connectSignal(const char *signal, QObject *receiver, const char *slot, bool connect) override
+    {
+        const Connection connection{QByteArray(signal), receiver, QByteArray(slot)};
+        connections.removeAll(connection);
+        if (connect)
+            connections.append(connection);
+        return true;
+    }
+    // The model's editMenuChanged() as a direct call on the calling thread.
+    void emitEditMenuChanged()
+    {
+        for (const Connection &c : connections) {
+            if (c.signal == "2editMenuChanged()")
+                QMetaObject::invokeMethod(c.receiver, c.slot.mid(1, c.slot.indexOf('(') - 1).constData(),
+                                          Qt::DirectConnection);
+        }
     }
 
     int isConnected() override { return 1; }
@@ -172,9 +233,20 @@ public:
     PortProxy *port = nullptr;
     Preferences *prefs = nullptr;
     IClientServices *services = nullptr;
+    QObject *document = nullptr;
     QList<TMIDIProxyInOut_orbix *> registered;
+    QList<bool> busyCalls;
+    QList<bool> undoRedoCalls;
+    struct Connection
+    {
+        QByteArray signal;
+        QObject *receiver;
+        QByteArray slot;
+        bool operator==(const Connection &) const = default;
+    };
+    QList<Connection> connections;
     bool undo = true;
     bool redo = true;
 };
 
-} // namespace SystemSetupTest
+} // namespace EditorSide
