@@ -86,6 +86,7 @@ public:
     void setCursorThickness(int pixels);
     // Drawn in every set cell.
     void setBallImg(const QPixmap &ball);
+    QPixmap ballImg() const { return m_ball; }
     // 0: rows run down, columns across; 1: rows run across, columns down.
     void setOrientation(int orientation);
     int orientation() const { return m_orientation; }

@@ -14,6 +14,7 @@
 #include <ipromptprovider_orbix.h>
 #include <nsformcommon.h>
 #include <nsutilities.h>
+#include <recallform.h>
 #include <recallrows.h>
 #include <safebuttons.h>
 #include <tnameobserver.h>
@@ -40,24 +41,12 @@ const QColor kChannelText(165, 207, 211);
 const QColor kChannelTextHighlighted(51, 102, 214);
 const QColor kHeadAmpText(255, 255, 255);
 const QColor kHeadAmpTextHighlighted(0, 0, 0);
-const QColor kOutputText(255, 150, 0);
-const QColor kOutputTextHighlighted(128, 75, 0);
-const QColor kLabelBackground(31, 32, 42);
-const QColor kLabelBackgroundHighlighted(204, 204, 204);
 const QColor kInputNameText(0, 255, 0);
-const QColor kOutputNameText(255, 165, 165);
-const QColor kNameBackground(30, 20, 49);
-// The grids' cells: dark wells with a lighter edge, on the page's colour.
-const QColor kCellWell(24, 25, 34);
-const QColor kCellEdge(84, 88, 112);
-const QColor kCellGround(35, 37, 47);
 
 // The fixed page. The design asked for a minimum one pixel higher than its maximum.
 const QSize kPageSize(800, 555);
 
 const QString kRowButtonPicture = QStringLiteral("lumo_recl_tsw_on.png");
-constexpr int kSetRowY = 519;
-constexpr int kClearRowY = 534;
 
 // The plug-in's parameter names, resolved by the first model that can.
 TParamNameEntry recallSafeParamNames[] = {
@@ -84,11 +73,7 @@ constexpr TPasteStep kPasteSteps[] = {
     {13, 258, 0, 1, 1}, {11, 256, 0, 20, 1}, {10, 255, 0, 8, 1}, {14, 259, 0, 8, 1}, {13, 258, 1, 1, 1},
 };
 
-// The number of active effects; GEQ units 13-20 go to them from the top.
-constexpr int kActiveEffectsModule = 117;
 constexpr int kConverterPortModule = 167;
-constexpr int kUserGEQs = 12;
-constexpr int kEffects = 8;
 
 template<class Visit> void forEachPasteCopy(Visit visit)
 {
@@ -109,48 +94,13 @@ public:
 
     bool confirm(COnOffButton_orbix *) override
     {
-        const int answer = NS_Utilities::promptProvider().message(
-            m_form, NS_Utilities::IPromptProvider_orbix::Question, QObject::tr("Confirmation"),
-            QObject::tr("Paste SELECTIVE RECALL Parameters to RECALL SAFE?"),
-            {QObject::tr("OK"), QObject::tr("Cancel")}, 1, 1);
-        return answer == 0;
+        return askOkCancel(m_form, QObject::tr("Confirmation"),
+                           QObject::tr("Paste SELECTIVE RECALL Parameters to RECALL SAFE?"));
     }
 
 private:
     QPointer<QWidget> m_form;
 };
-
-COnOffButton_orbix *pictureButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture,
-                                  int subImages = 3)
-{
-    auto *button = new COnOffButton_orbix(parent, name.toLatin1().constData());
-    button->setGeometry(geometry);
-    button->setnSubImages(subImages);
-    button->setCombinedImage(NS_Utilities::loadPixmap(picture));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-COnOffButton_orbix *fixedButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture)
-{
-    COnOffButton_orbix *button = pictureButton(parent, name, geometry, picture);
-    button->setFixedSize(geometry.size());
-    return button;
-}
-
-QString outputAddress(int row, const char *mix, const char *matrix, const char *stereo)
-{
-    switch (outputModuleOf(row)) {
-    case 0:
-        return QString::asprintf("%02X%s", row, mix);
-    case 1:
-        return QString::asprintf("%02X%s", row - 24, matrix);
-    case 2:
-        return QString::asprintf("%02X%s", row - 32, stereo);
-    default:
-        return QString();
-    }
-}
 
 QString outputSafeOnAddress(int row)
 {
@@ -162,24 +112,6 @@ QString outputNameAddress(int row)
 {
     return outputAddress(row, "kNameMixModule/kNameShort", "kNameMatrixModule/kNameShort",
                          "kNameStereoOutModule/kNameShort");
-}
-
-QString repeated(const char *unit, int times)
-{
-    QStringList parts;
-    for (int i = 0; i < times; ++i)
-        parts << QLatin1String(unit);
-    return parts.join(u',');
-}
-
-CNameEditor_orbix *nameEditor(QWidget *parent, int row, const QColor &text, const QString &address)
-{
-    auto *editor = new CNameEditor_orbix(parent, QStringLiteral("name_edit_%1").arg(row + 1).toLatin1().constData());
-    editor->setGeometry(50, rowY(row), 35, 12);
-    editor->setColours(text, kNameBackground);
-    editor->setFocusPolicy(Qt::ClickFocus);
-    TNameObserver_orbix::CreateAndConnect(editor, address, false);
-    return editor;
 }
 
 } // namespace
@@ -212,6 +144,8 @@ RecallSafe::RecallSafe(QWidget *parent, const char *name, Qt::WindowFlags flags)
     , m_outputGridHop([this] { repaintGrid(output_safe_cGrid); })
     , m_selectiveModeHop([this] { showPasteEnabled(); })
     , m_activeEffectsHop([this] { showActiveEffects(); })
+    , m_inputHighlight(inputLabels, [](int row, bool on) { return labelTextColour(false, row, on); })
+    , m_outputHighlight(outputLabels, [](int row, bool on) { return labelTextColour(true, row, on); })
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("RecallSafe"));
     setFontFamily(this, "Tarnhold Dot Font 1");
@@ -230,8 +164,7 @@ RecallSafe::RecallSafe(QWidget *parent, const char *name, Qt::WindowFlags flags)
 
     buildTopRow();
     buildOtherBlock();
-    buildArea(false);
-    buildArea(true);
+    buildAreas();
     buildCommandButtons();
 
     languageChange();
@@ -242,8 +175,8 @@ RecallSafe::RecallSafe(QWidget *parent, const char *name, Qt::WindowFlags flags)
 
     // Initialisation: cursors, row buttons and editors, the grids' signals, the paste's
     // confirmation.
-    inputCursorRow = 0;
-    outputCursorRow = 0;
+    m_inputHighlight.reset();
+    m_outputHighlight.reset();
     m_rowButtonPicture = NS_Utilities::loadPixmap(kRowButtonPicture);
     buildRowWidgets();
     connect(input_safe_cGrid, &CGrid_orbix::cursorMoved, this, &RecallSafe::inputCursorMoved);
@@ -278,92 +211,32 @@ void RecallSafe::buildTopRow()
 
 void RecallSafe::buildOtherBlock()
 {
-    for (int n = 1; n <= 8; ++n)
-        m_dca[n - 1] = fixedButton(background, QStringLiteral("dca_%1").arg(n), {619, 118 + 15 * (n - 1), 37, 11},
-                                   QStringLiteral("lumo_recl_tsw_dca_%1.png").arg(n));
-    dca_name = fixedButton(background, QStringLiteral("dca_name"), {619, 244, 37, 20},
-                           QStringLiteral("lumo_recl_tsw_dca_name.png"));
-    dca_name->setInvertedLogic(true);
-    for (int n = 1; n <= 20; ++n)
-        m_geq[n - 1] = fixedButton(background, QStringLiteral("geq_%1").arg(n),
-                                   {n % 2 == 1 ? 658 : 697, 118 + 15 * ((n - 1) / 2), 37, 11},
-                                   QStringLiteral("lumo_recl_tsw_geq_%1.png").arg(n));
-    for (int n = 1; n <= 8; ++n)
-        m_effects[n - 1] = fixedButton(background, QStringLiteral("eff_%1").arg(n), {736, 118 + 15 * (n - 1), 51, 11},
-                                       QStringLiteral("lumo_recl_tsw_eff_%1.png").arg(n));
-    mutemaster = fixedButton(background, QStringLiteral("mutemaster"), {662, 342, 82, 16},
-                             QStringLiteral("lumo_recl_tsw_mutemaster.png"));
-
-    midiremote_and_plugin_frame = new QFrame(background);
-    midiremote_and_plugin_frame->setObjectName(QStringLiteral("midiremote_and_plugin_frame"));
-    midiremote_and_plugin_frame->setGeometry(662, 373, 82, 83);
-    midiremote_and_plugin_frame->setFrameShape(QFrame::NoFrame);
-    setBackgroundPicture(midiremote_and_plugin_frame, "lumo_recl_bak_midiremote_and_plugin.png");
-    for (int i = 0; i < 4; ++i) {
-        const QChar letter(u'a' + i);
-        m_midiRemoteAndPlugIns[i]
-            = fixedButton(midiremote_and_plugin_frame, QStringLiteral("midiremote_%1").arg(letter),
-                          {22 * i, 18, 16, 16}, QStringLiteral("lumo_recl_tsw_%1.png").arg(letter));
-        m_midiRemoteAndPlugIns[4 + i]
-            = fixedButton(midiremote_and_plugin_frame, QStringLiteral("plugin_%1").arg(i + 1), {22 * i, 67, 16, 16},
-                          QStringLiteral("lumo_recl_tsw_%1.png").arg(i + 1));
-    }
+    m_other.build(background);
+    dca_name = m_other.dcaName;
+    mutemaster = m_other.muteMaster;
+    midiremote_and_plugin_frame = m_other.midiRemoteAndPlugInFrame;
 }
 
-void RecallSafe::buildArea(bool output)
+void RecallSafe::buildAreas()
 {
-    const QString side = output ? QStringLiteral("output") : QStringLiteral("input");
-    auto *frame = new QFrame(background);
-    frame->setObjectName(side + QStringLiteral("_frame"));
-    frame->setGeometry(output ? QRect(337, 147, 268, 370) : QRect(11, 147, 297, 370));
-    frame->setFrameShape(QFrame::NoFrame);
-
-    auto *scroll = new QScrollArea(frame);
-    scroll->setObjectName(side + QStringLiteral("_scrollview"));
-    scroll->setGeometry(frame->rect());
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(false);
-
-    auto *content = new QFrame;
-    content->setObjectName(side + QStringLiteral("_frame_2"));
-    content->setFrameShape(QFrame::NoFrame);
-    content->setFixedSize(output ? QSize(256, 557) : QSize(286, 2849));
-    setBackgroundPicture(content, "lumo_recl_bgcolour.png");
-
-    auto *labels = new QFrame(content);
-    labels->setObjectName(side + QStringLiteral("_labels_frame"));
-    labels->setGeometry(output ? QRect(0, 0, 111, 570) : QRect(0, 0, 132, 2861));
-    labels->setFrameShape(QFrame::NoFrame);
-    setBackgroundPicture(labels, output ? "lumo_recl_bak_out_strip.png" : "lumo_recl_bak_in_strip.png");
-
-    auto *grid = new CGrid_orbix(content, (side + QStringLiteral("_safe_cGrid")).toLatin1().constData());
-    grid->setGeometry(output ? QRect(111, 1, 140, 554) : QRect(132, 1, 148, 2848));
-    grid->setFocusPolicy(Qt::ClickFocus);
-    grid->setCursorThickness(4);
-    grid->setBallImg(NS_Utilities::loadPixmap(QStringLiteral("lumo_recl_bal_g.png")));
-    grid->setOrientation(0);
-    QPalette cells = grid->palette();
-    cells.setColor(QPalette::Base, kCellWell);
-    cells.setColor(QPalette::Mid, kCellEdge);
-    cells.setColor(QPalette::Window, kCellGround);
-    grid->setPalette(cells);
-    scroll->setWidget(content);
-
-    if (output) {
-        output_frame = frame;
-        output_frame_2 = content;
-        output_labels_frame = labels;
-        output_safe_cGrid = grid;
-        m_outputScroll = scroll;
-    } else {
-        input_frame = frame;
-        input_frame_2 = content;
-        input_labels_frame = labels;
-        input_safe_cGrid = grid;
-        m_inputScroll = scroll;
-    }
+    buildRecallArea(background,
+                    {QStringLiteral("input"),
+                     {11, 147, 297, 370},
+                     {286, 2849},
+                     {0, 0, 132, 2861},
+                     "lumo_recl_bak_in_strip.png",
+                     {132, 1, 148, 2848}})
+        .assign(input_frame, input_frame_2, input_labels_frame, input_safe_cGrid, m_inputScroll);
+    buildRecallArea(background,
+                    {QStringLiteral("output"),
+                     {337, 147, 268, 370},
+                     {256, 557},
+                     {0, 0, 111, 570},
+                     "lumo_recl_bak_out_strip.png",
+                     {111, 1, 140, 554}})
+        .assign(output_frame, output_frame_2, output_labels_frame, output_safe_cGrid, m_outputScroll);
+    for (CGrid_orbix *grid : {input_safe_cGrid, output_safe_cGrid})
+        grid->setBallImg(NS_Utilities::loadPixmap(QStringLiteral("lumo_recl_bal_g.png")));
 }
 
 COnOffButton_orbix *RecallSafe::rowButton(QWidget *parent, const QString &name, int row, int x)
@@ -401,64 +274,37 @@ void RecallSafe::buildRowWidgets()
         inputSafeButtons.append(button);
     }
     for (int row = 0; row < kInputChannels; ++row)
-        inputNameEditors.append(nameEditor(input_labels_frame, row, kInputNameText,
-                                           QString::asprintf("%02XkNameInputChannel/kNameShort", row)));
+        inputNameEditors.append(rowNameEditor(input_labels_frame, row, kInputNameText, kNameBackground,
+                                              QString::asprintf("%02XkNameInputChannel/kNameShort", row)));
     for (int row = 0; row < kOutputChannels; ++row) {
         COnOffButton_orbix *button
             = rowButton(output_labels_frame, QStringLiteral("chsafe_onoff_%1").arg(row + 1), row, 89);
         button->setNamedAddress(outputSafeOnAddress(row));
         outputSafeButtons.append(button);
     }
-    for (int row = 0; row < kOutputChannels; ++row) {
-        auto *label = new QLabel(output_labels_frame);
-        label->setObjectName(QStringLiteral("output_ch_%1").arg(row + 1));
-        label->setGeometry(1, rowY(row), 47, kRowHeight);
-        label->setIndent(2);
-        label->setAutoFillBackground(true);
-        label->setText(outputChannelLabel(row));
-        setColours(label, kOutputText, kLabelBackground);
-        outputLabels.append(label);
-    }
-    otherSafeButtons = {m_dca.begin(), m_dca.end()};
-    otherSafeButtons << dca_name;
-    otherSafeButtons << QList<COnOffButton_orbix *>(m_effects.begin(), m_effects.end());
-    otherSafeButtons << QList<COnOffButton_orbix *>(m_geq.begin(), m_geq.end());
-    otherSafeButtons << QList<COnOffButton_orbix *>(m_midiRemoteAndPlugIns.begin(), m_midiRemoteAndPlugIns.end());
-    otherSafeButtons << mutemaster;
     for (int row = 0; row < kOutputChannels; ++row)
-        outputNameEditors.append(nameEditor(output_labels_frame, row, kOutputNameText, outputNameAddress(row)));
+        outputLabels.append(rowLabel(output_labels_frame, QStringLiteral("output_ch_"), row, {1, 0, 47, kRowHeight},
+                                     outputChannelLabel(row), kOutputText, kLabelBackground));
+    otherSafeButtons = m_other.buttons();
+    for (int row = 0; row < kOutputChannels; ++row)
+        outputNameEditors.append(
+            rowNameEditor(output_labels_frame, row, kOutputNameText, kNameBackground, outputNameAddress(row)));
 }
 
 void RecallSafe::buildCommandButtons()
 {
-    const auto pair = [this](const QString &word, int x, int width, const char *picture, const char *setSlot,
-                             const char *clearSlot) {
-        auto *set = pictureButton(background, word.arg(QStringLiteral("set")), {x, kSetRowY, width, 11},
-                                  QString::fromLatin1(picture));
-        auto *clear = pictureButton(background, word.arg(QStringLiteral("clr")), {x, kClearRowY, width, 11},
-                                    QString::fromLatin1(picture));
-        set->setLatching(false);
-        clear->setLatching(false);
-        connect(set, SIGNAL(clicked()), this, setSlot);
-        connect(clear, SIGNAL(clicked()), this, clearSlot);
+    const auto pair = [this](const QString &word, int x, int width, const char *picture) {
+        commandButtonPair(background, word, x, width, picture, this, clickedSlot(word.arg(QStringLiteral("set"))),
+                          clickedSlot(word.arg(QStringLiteral("clr"))));
     };
-    pair(QStringLiteral("input_%1_all_ha_safe_onoff"), 100, 20, "lumo_recl_tsw_all_safe.png",
-         SLOT(input_set_all_ha_safe_onoff_clicked()), SLOT(input_clr_all_ha_safe_onoff_clicked()));
-    pair(QStringLiteral("input_%1_all_ch_safe_onoff"), 121, 20, "lumo_recl_tsw_all_safe.png",
-         SLOT(input_set_all_ch_safe_onoff_clicked()), SLOT(input_clr_all_ch_safe_onoff_clicked()));
-    pair(QStringLiteral("output_%1_all_ch_safe_onoff"), 426, 20, "lumo_recl_tsw_all_safe.png",
-         SLOT(output_set_all_ch_safe_onoff_clicked()), SLOT(output_clr_all_ch_safe_onoff_clicked()));
-    pair(QStringLiteral("other_%1_all"), 754, 35, "lumo_recl_tsw_all_othersafe.png", SLOT(other_set_all_clicked()),
-         SLOT(other_clr_all_clicked()));
+    pair(QStringLiteral("input_%1_all_ha_safe_onoff"), 100, 20, "lumo_recl_tsw_all_safe.png");
+    pair(QStringLiteral("input_%1_all_ch_safe_onoff"), 121, 20, "lumo_recl_tsw_all_safe.png");
+    pair(QStringLiteral("output_%1_all_ch_safe_onoff"), 426, 20, "lumo_recl_tsw_all_safe.png");
+    pair(QStringLiteral("other_%1_all"), 754, 35, "lumo_recl_tsw_all_othersafe.png");
     for (const TColumnCommand &command : kColumnCommands) {
         const QString side = command.output ? QStringLiteral("output") : QStringLiteral("input");
-        const QString word = side + QStringLiteral("_%1_all_") + QLatin1String(command.word);
-        // The slots are named after their buttons: "1" marks a slot for connect().
-        const QByteArray setSlot = "1" + word.arg(QStringLiteral("set")).toLatin1() + "_clicked()";
-        const QByteArray clearSlot = "1" + word.arg(QStringLiteral("clr")).toLatin1() + "_clicked()";
-        pair(word, command.x, command.width,
-             command.column == 0 ? "lumo_recl_tsw_all_all.png" : "lumo_recl_tsw_all_s.png", setSlot.constData(),
-             clearSlot.constData());
+        pair(side + QStringLiteral("_%1_all_") + QLatin1String(command.word), command.x, command.width,
+             command.column == 0 ? "lumo_recl_tsw_all_all.png" : "lumo_recl_tsw_all_s.png");
     }
 }
 
@@ -474,7 +320,7 @@ void RecallSafe::languageChange()
     input_safe_cGrid->setVerCount(9);
     input_safe_cGrid->setCellWidths(QStringLiteral("28"));
     input_safe_cGrid->setGridWidths(QStringLiteral("2,2,2,2,2,2,2,2,2"));
-    input_safe_cGrid->setGridHeights(repeated("2,2,2,4", kInputRows / 4));
+    input_safe_cGrid->setGridHeights(repeatedList("2,2,2,4", kInputRows / 4));
     input_safe_cGrid->setDisabledRects(QStringLiteral("(3, 56, 3, 8);(0, 64, 9, 120)"));
 
     output_safe_cGrid->setNamedAddress(QStringLiteral("FEkSetupRecallSafeMix/kRecallSafeMode;"
@@ -485,23 +331,13 @@ void RecallSafe::languageChange()
     output_safe_cGrid->setVerCount(8);
     output_safe_cGrid->setCellWidths(QStringLiteral("28"));
     output_safe_cGrid->setGridWidths(QStringLiteral("2,2,2,2,2,2,9,2"));
-    output_safe_cGrid->setGridHeights(repeated("2,2,2,4", kOutputChannels / 4));
+    output_safe_cGrid->setGridHeights(repeatedList("2,2,2,4", kOutputChannels / 4));
     output_safe_cGrid->setDisabledRects(QStringLiteral("(6, 24, 1, 8);(7, 24, 1, 12)"));
 
     safeKeyModeHaCh->setNamedAddress(QStringLiteral("07kSetupPreferenceByte/kPreference"));
     safeKeyModeCh->setNamedAddress(QStringLiteral("07kSetupPreferenceByte/kPreference"));
     outputIsolateOnOff->setNamedAddress(QStringLiteral("00kSetupOutputIsolate/kOutputIsolate"));
-    for (int i = 0; i < int(m_dca.size()); ++i)
-        m_dca[i]->setNamedAddress(QString::asprintf("%02XkSetupRecallSafeDCA/kRecallSafeOn", i));
-    dca_name->setNamedAddress(QStringLiteral("01kSetupRecallSafeMuteMaster/kRecallSafeOn"));
-    for (int i = 0; i < int(m_geq.size()); ++i)
-        m_geq[i]->setNamedAddress(QString::asprintf("%02XkSetupRecallSafeGEQ/kRecallSafeOn", i));
-    for (int i = 0; i < int(m_effects.size()); ++i)
-        m_effects[i]->setNamedAddress(QString::asprintf("%02XkSetupRecallSafeEffect/kRecallSafeOn", i));
-    mutemaster->setNamedAddress(QStringLiteral("00kSetupRecallSafeMuteMaster/kRecallSafeOn"));
-    for (int i = 0; i < int(m_midiRemoteAndPlugIns.size()); ++i)
-        m_midiRemoteAndPlugIns[i]->setNamedAddress(
-            QString::asprintf("%02XkSetupRecallSafeMIDIRemote/kRecallSafeOn", i));
+    m_other.setAddresses("Setup");
 }
 
 IMemAPI *RecallSafe::getMemAPI() const
@@ -587,15 +423,9 @@ void RecallSafe::makeInputLabels()
 {
     qDeleteAll(inputLabels);
     inputLabels.clear();
-    inputCursorRow = qBound(0, inputCursorRow, kInputRows - 1);
     for (int row = 0; row < kInputRows; ++row) {
-        auto *label = new QLabel(input_labels_frame);
-        label->setObjectName(QStringLiteral("input_ch_%1").arg(row + 1));
-        label->setGeometry(1, rowY(row), 47, kRowHeight);
-        label->setIndent(2);
-        label->setAutoFillBackground(true);
-        label->setText(inputRowLabel(row));
-        setColours(label, labelTextColour(false, row, false), kLabelBackground);
+        QLabel *label = rowLabel(input_labels_frame, QStringLiteral("input_ch_"), row, {1, 0, 47, kRowHeight},
+                                 inputRowLabel(row), labelTextColour(false, row, false), kLabelBackground);
         label->show();
         inputLabels.append(label);
     }
@@ -651,48 +481,24 @@ void RecallSafe::showActiveEffects()
     updateEffectButtons();
 }
 
-namespace {
-
-// Shows and binds the button to element, or takes its address away and hides it.
-void showBound(IMemAPI *model, COnOffButton_orbix *button, bool shown, const char *address, int element)
-{
-    button->setNamedAddress(shown ? QString::asprintf(address, element) : QString());
-    // An empty address binds to nothing: the button no longer shows a parameter.
-    model->bindWidgetTree(button, element);
-    button->setVisible(shown);
-}
-
-} // namespace
-
 void RecallSafe::updateGEQButtons()
 {
-    IMemAPI *model = getMemAPI();
-    if (!model)
-        return;
-    const int activeEffects = model->getValue(kActiveEffectsModule, 0, 0, 0, 0);
-    for (int j = 0; j < kEffects; ++j)
-        showBound(model, geqButton(kUserGEQs + j), j < kEffects - activeEffects,
-                  "%02xkSetupRecallSafeGEQ/kRecallSafeOn", kUserGEQs + j);
+    m_other.showGEQs(getMemAPI(), "Setup");
 }
 
 void RecallSafe::updateEffectButtons()
 {
-    IMemAPI *model = getMemAPI();
-    if (!model)
-        return;
-    const int activeEffects = model->getValue(kActiveEffectsModule, 0, 0, 0, 0);
-    for (int j = 0; j < kEffects; ++j)
-        showBound(model, effectButton(j), j < activeEffects, "%02xkSetupRecallSafeEffect/kRecallSafeOn", j);
+    m_other.showEffects(getMemAPI(), "Setup");
 }
 
 COnOffButton_orbix *RecallSafe::geqButton(int index) const
 {
-    return index >= 0 && index < int(m_geq.size()) ? m_geq[index] : nullptr;
+    return m_other.geq(index);
 }
 
 COnOffButton_orbix *RecallSafe::effectButton(int index) const
 {
-    return index >= 0 && index < int(m_effects.size()) ? m_effects[index] : nullptr;
+    return m_other.effect(index);
 }
 
 COnOffButton_orbix *RecallSafe::channelHeadAmpSafeButton(int row) const
@@ -966,38 +772,14 @@ HRESULT RecallSafe::output_isolation_setup_clicked()
 
 // Cursor
 
-void RecallSafe::showLabel(bool output, int row, bool highlighted)
-{
-    const QList<QLabel *> &labels = output ? outputLabels : inputLabels;
-    if (row < 0 || row >= labels.size())
-        return;
-    setColours(labels[row], labelTextColour(output, row, highlighted),
-               highlighted ? kLabelBackgroundHighlighted : kLabelBackground);
-}
-
-void RecallSafe::moveCursor(bool output, int row)
-{
-    int &cursor = output ? outputCursorRow : inputCursorRow;
-    if (row == cursor)
-        return;
-    showLabel(output, cursor, false);
-    // A row outside the labels (above the first, past the last, or before they exist)
-    // highlights nothing and keeps the cursor where it was.
-    const QList<QLabel *> &labels = output ? outputLabels : inputLabels;
-    if (row < 0 || row >= labels.size())
-        return;
-    showLabel(output, row, true);
-    cursor = row;
-}
-
 void RecallSafe::inputCursorMoved(int, int row)
 {
-    moveCursor(false, row);
+    m_inputHighlight.move(row);
 }
 
 void RecallSafe::outputCursorMoved(int, int row)
 {
-    moveCursor(true, row);
+    m_outputHighlight.move(row);
 }
 
 void RecallSafe::inputGridKbCursorMoved(int column, int row)
@@ -1012,14 +794,7 @@ void RecallSafe::outputGridKbCursorMoved(int column, int row)
 
 void RecallSafe::ensureCellVisible(CGrid_orbix *grid, QScrollArea *area, int column, int row)
 {
-    if (!grid || !area || !area->widget())
-        return;
-    const QRect cell = grid->index2PixelRect(QPoint(column, row));
-    if (cell.isEmpty())
-        return;
-    // The cell in the scrolled content's coordinates.
-    const QRect inContent(grid->mapTo(area->widget(), cell.topLeft()), cell.size());
-    area->ensureVisible(inContent.left(), inContent.top(), inContent.width(), inContent.height());
+    NSRecallRows::ensureCellVisible(grid, area, column, row);
 }
 
 bool RecallSafe::eventFilter(QObject *watched, QEvent *event)
@@ -1027,18 +802,14 @@ bool RecallSafe::eventFilter(QObject *watched, QEvent *event)
     const bool output = watched == output_safe_cGrid;
     if (watched != input_safe_cGrid && !output)
         return QWidget::eventFilter(watched, event);
-    const QList<QLabel *> &labels = output ? outputLabels : inputLabels;
+    CRowHighlight &highlight = output ? m_outputHighlight : m_inputHighlight;
     if (event->type() == QEvent::Leave) {
-        for (int row = 0; row < labels.size(); ++row)
-            showLabel(output, row, false);
+        highlight.leave();
     } else if (event->type() == QEvent::Enter) {
-        showLabel(output, output ? outputCursorRow : inputCursorRow, true);
+        highlight.enter();
         RecallSafeAddOn *owner = addOn();
-        IClientServices *services = owner ? owner->clientServices() : nullptr;
-        QWidget *active = nullptr;
         // Only while this window is the active editor window: the grid takes the keys.
-        if (QApplication::focusWidget() && services && SUCCEEDED(services->getActiveEditorWindow(&active)) && active
-            && (active == this || active->findChild<QWidget *>(QStringLiteral("RecallSafe")) == this))
+        if (QApplication::focusWidget() && owner && isActiveEditorWindow(owner->clientServices(), this))
             static_cast<QWidget *>(watched)->setFocus();
     }
     return QWidget::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 
 #include <cguithreadhop_orbix.h>
 #include <hresult.h>
+#include <recallform.h>
 
 #include <QColor>
 #include <QList>
@@ -67,8 +68,8 @@ public:
     const QList<COnOffButton_orbix *> &headAmpSafeButtonList() const { return headAmpSafeButtons; }
     // The HA SAFE button of an input channel row (0-63); null for other rows.
     COnOffButton_orbix *channelHeadAmpSafeButton(int row) const;
-    int inputCursor() const { return inputCursorRow; }
-    int outputCursor() const { return outputCursorRow; }
+    int inputCursor() const { return m_inputHighlight.row(); }
+    int outputCursor() const { return m_outputHighlight.row(); }
 
     // Label colours: normal and highlighted text of input channel, head-amp and output rows.
     static QColor labelTextColour(bool output, int row, bool highlighted);
@@ -165,14 +166,11 @@ private:
 
     void buildTopRow();
     void buildOtherBlock();
-    void buildArea(bool output);
+    void buildAreas();
     void buildRowWidgets();
     void buildCommandButtons();
     COnOffButton_orbix *rowButton(QWidget *parent, const QString &name, int row, int x);
     void setColumn(bool output, int column, bool on);
-    // The labels of an area in their normal colours, or the one row highlighted.
-    void showLabel(bool output, int row, bool highlighted);
-    void moveCursor(bool output, int row);
     void makeInputLabels();
     void relabelInputRows();
     void repaintGrid(CGrid_orbix *grid);
@@ -180,10 +178,7 @@ private:
     void showActiveEffects();
     void applyHeadAmpBinding();
 
-    std::array<COnOffButton_orbix *, 8> m_dca{};
-    std::array<COnOffButton_orbix *, 20> m_geq{};
-    std::array<COnOffButton_orbix *, 8> m_effects{};
-    std::array<COnOffButton_orbix *, 8> m_midiRemoteAndPlugIns{};
+    NSRecallRows::COtherSafeBlock m_other;
     QScrollArea *m_inputScroll = nullptr;
     QScrollArea *m_outputScroll = nullptr;
 
@@ -198,8 +193,6 @@ private:
     QList<CNameEditor_orbix *> outputNameEditors;
     QList<QLabel *> inputLabels;
     QList<QLabel *> outputLabels;
-    int inputCursorRow = 0;
-    int outputCursorRow = 0;
     QPixmap m_rowButtonPicture;
 
     // The watchers of the attached model; replaced, not added to, by another model.
@@ -216,4 +209,7 @@ private:
     CGuiThreadHop_orbix m_outputGridHop;
     CGuiThreadHop_orbix m_selectiveModeHop;
     CGuiThreadHop_orbix m_activeEffectsHop;
+    // The highlighted row labels (the input and output cursor rows).
+    NSRecallRows::CRowHighlight m_inputHighlight;
+    NSRecallRows::CRowHighlight m_outputHighlight;
 };

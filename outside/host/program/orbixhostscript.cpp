@@ -12,10 +12,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -107,6 +110,19 @@ QAction *menuItem(const QString &path)
     return found;
 }
 
+// A press and a release of the left button in the middle of the button: what a person's
+// click does, confirmations included (QAbstractButton::click() skips what a button asks
+// on release).
+void clickAsAPerson(QAbstractButton *button)
+{
+    const QPointF middle = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(middle);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &release);
+}
+
 std::optional<int> keyNamed(const QString &name)
 {
     static const QHash<QString, int> keys{
@@ -131,7 +147,12 @@ class TScriptRunner
 public:
     explicit TScriptRunner(const TOrbixHostScriptContext &context)
         : m_context(context)
-    { }
+    {
+        // Runs from the loop of a modal dialog too, which the command that opened it
+        // waits in.
+        m_dialogTimer.setInterval(10);
+        QObject::connect(&m_dialogTimer, &QTimer::timeout, [this] { answerDialog(); });
+    }
 
     // An empty text on success; otherwise what went wrong.
     QString run(const TCommand &command, bool *quit);
@@ -139,9 +160,30 @@ public:
 private:
     bool numbers(const TCommand &command, int count, int first, QList<int> *out) const;
     QString geometry(const TCommand &command, bool expect);
+    void answerDialog();
 
     const TOrbixHostScriptContext &m_context;
+    // The buttons to click in the next modal dialog, in order.
+    QStringList m_dialogClicks;
+    QTimer m_dialogTimer;
 };
+
+void TScriptRunner::answerDialog()
+{
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog)
+        return;
+    m_dialogTimer.stop();
+    const QStringList clicks = std::exchange(m_dialogClicks, {});
+    for (const QString &name : clicks) {
+        auto *button = dialog->findChild<QAbstractButton *>(name);
+        if (!button) {
+            std::fprintf(stderr, "orbix-host script: no button '%s' in the dialog\n", qPrintable(name));
+            continue;
+        }
+        clickAsAPerson(button);
+    }
+}
 
 bool TScriptRunner::numbers(const TCommand &command, int count, int first, QList<int> *out) const
 {
@@ -222,7 +264,14 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         QAbstractButton *button = nullptr;
         if (!waitFor([&] { return (button = qobject_cast<QAbstractButton *>(control(command.rest))) != nullptr; }))
             return QStringLiteral("no button '%1'").arg(command.rest);
-        button->click();
+        clickAsAPerson(button);
+        return {};
+    }
+    if (name == QLatin1String("answer-dialog")) {
+        if (command.words.size() < 2)
+            return QStringLiteral("needs the buttons to click");
+        m_dialogClicks = command.words.mid(1);
+        m_dialogTimer.start();
         return {};
     }
     if (name == QLatin1String("key")) {

@@ -55,6 +55,8 @@ private:
 //   geometry TITLE X Y W H    places an editor window in the workspace
 //   expect-geometry TITLE X Y W H
 //   click NAME                clicks the button with that object name
+//   answer-dialog NAME...     the next modal dialog gets these buttons clicked, in order,
+//                             while it runs (a command that opens one waits for its end)
 //   key NAME KEY              presses a key (Up, Down, PageUp, PageDown, Home, End)
 //   expect-control NAME PROPERTY VALUE
 //   device-set MODULE PARAMETER INDEX VALUE     a change made at the console

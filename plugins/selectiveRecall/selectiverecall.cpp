@@ -1,0 +1,684 @@
+#include "selectiverecall.h"
+
+#include "selectiverecalladdon.h"
+
+#include <cgrid_orbix.h>
+#include <cnameeditor_orbix.h>
+#include <conoffbutton_orbix.h>
+#include <csimplenotifier.h>
+#include <imemapi.h>
+#include <nsformcommon.h>
+#include <nsutilities.h>
+#include <recallrows.h>
+#include <safebuttons.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+
+using namespace NSFormCommon;
+using namespace NSRecallRows;
+
+const QColor SelectiveRecall::s_colInputCh(165, 207, 211);
+const QColor SelectiveRecall::s_colInputChCursor(51, 102, 214);
+const QColor SelectiveRecall::s_colOutputCh(255, 150, 0);
+const QColor SelectiveRecall::s_colOutputChCursor(128, 75, 0);
+const QColor SelectiveRecall::s_colInputName(0, 255, 0);
+const QColor SelectiveRecall::s_colOutputName(255, 165, 165);
+const QColor SelectiveRecall::s_colNameBack(30, 20, 49);
+const QColor SelectiveRecall::s_colLabelBack(31, 32, 42);
+const QColor SelectiveRecall::s_colLabelBackCursor(204, 204, 204);
+
+namespace {
+
+const QSize kPageSize(800, 555);
+
+// Resolved by the first model that can; asked again while unresolved.
+TParamNameEntry pairModeNames[] = {
+    {"kSetupPairMode/kPairMode", TParamNameEntry::kUnresolved, TParamNameEntry::kUnresolved},
+    {nullptr, TParamNameEntry::kUnresolved, TParamNameEntry::kUnresolved},
+};
+
+// Asks before the selection mode changes; a click on the mode that is on asks nothing.
+class ChangeSelectionModeConfirm final : public COnOffButton_orbix::COnOffConfirm
+{
+public:
+    explicit ChangeSelectionModeConfirm(QWidget *window)
+        : m_window(window)
+    { }
+
+    bool confirm(COnOffButton_orbix *button) override
+    {
+        if (button && button->isOn())
+            return true;
+        return askOkCancel(m_window, QObject::tr("Confirm"), QObject::tr("Change SELECTION MODE?"));
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+QString outputSafeOnAddress(int row)
+{
+    return outputAddress(row, "kSceneRecallSafeMix/kRecallSafeOn", "kSceneRecallSafeMatrix/kRecallSafeOn",
+                         "kSceneRecallSafeStereo/kRecallSafeOn");
+}
+
+QString outputNameAddress(int row)
+{
+    return outputAddress(row, "kNameMixModule/kNameShort", "kNameMatrixModule/kNameShort",
+                         "kNameStereoOutModule/kNameShort");
+}
+
+template<class Widget> void replaceAll(QList<Widget *> &list)
+{
+    qDeleteAll(list);
+    list.clear();
+}
+
+} // namespace
+
+// A column's set and clear buttons: grid, column, the word in their names and slots, x
+// and width.
+struct SelectiveRecall::TColumnCommand
+{
+    bool output;
+    int column;
+    const char *word;
+    int x;
+    int width;
+};
+
+const SelectiveRecall::TColumnCommand SelectiveRecall::kColumnCommands[] = {
+    {false, 0, "all", 143, 28},     {false, 1, "att", 173, 13},    {false, 2, "eq", 188, 13},
+    {false, 3, "gate", 203, 13},    {false, 4, "comp", 218, 13},   {false, 5, "delay", 233, 13},
+    {false, 6, "fader", 248, 13},   {false, 7, "on", 263, 13},     {false, 8, "mixsend", 278, 13},
+    {true, 0, "all", 448, 28},      {true, 1, "eq", 477, 13},      {true, 2, "comp", 492, 13},
+    {true, 3, "delay", 507, 13},    {true, 4, "fader", 522, 13},   {true, 5, "on", 537, 13},
+    {true, 6, "tomatrix", 552, 13}, {true, 7, "chtomix", 574, 13},
+};
+
+SelectiveRecall::SelectiveRecall(QWidget *parent, const char *name, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+    , m_pairModeHop([this] { relabelInputRows(); })
+    , m_inputGridHop([this] { repaintGrid(input_safe_cGrid); })
+    , m_outputGridHop([this] { repaintGrid(output_safe_cGrid); })
+    , m_selectionModeHop([this] { showSelectionMode(); })
+    , m_activeEffectsHop([this] { showActiveEffects(); })
+    , m_inputHighlight(inputLabels, [](int, bool on) { return on ? s_colInputChCursor : s_colInputCh; })
+    , m_outputHighlight(outputLabels, [](int, bool on) { return on ? s_colOutputChCursor : s_colOutputCh; })
+{
+    setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("SelectiveRecall"));
+    setFontFamily(this, "Tarnhold Dot Font 1");
+
+    SelectiveRecallLayout = new QGridLayout(this);
+    SelectiveRecallLayout->setObjectName(QStringLiteral("SelectiveRecallLayout"));
+    SelectiveRecallLayout->setContentsMargins(0, 0, 0, 0);
+    SelectiveRecallLayout->setSpacing(0);
+
+    background = new QFrame(this);
+    background->setObjectName(QStringLiteral("background"));
+    background->setFrameShape(QFrame::NoFrame);
+    background->setFixedSize(kPageSize);
+    setBackgroundPicture(background, "lumo_recl_sele_bak.png");
+    SelectiveRecallLayout->addWidget(background, 0, 0);
+
+    buildTopRow();
+    m_other.build(background);
+    dca_name = m_other.dcaName;
+    mutemaster = m_other.muteMaster;
+    midiremote_and_plugin_frame = m_other.midiRemoteAndPlugInFrame;
+    buildAreas();
+    buildCommandButtons();
+
+    languageChange();
+    resize(QSize(802, 557).expandedTo(minimumSizeHint()));
+}
+
+SelectiveRecall::~SelectiveRecall() = default;
+
+void SelectiveRecall::buildTopRow()
+{
+    selective_recall_enable = pictureButton(background, QStringLiteral("selective_recall_enable"), {116, 19, 63, 16},
+                                            QStringLiteral("lumo_recl_nsw_enable.png"));
+    // The two mode buttons stand for the values 0 and 1; a click on the one that is on
+    // writes its own value again, which changes nothing.
+    selection_mode_safe = pictureButton(background, QStringLiteral("selection_mode_safe"), {299, 19, 87, 16},
+                                        QStringLiteral("lumo_recl_nsw_saf_para.png"));
+    selection_mode_safe->setBoolClipValue(0);
+    selection_mode_recall = pictureButton(background, QStringLiteral("selection_mode_recall"), {389, 19, 87, 16},
+                                          QStringLiteral("lumo_recl_nsw_rec_para.png"));
+    selection_mode_recall->setBoolClipValue(1);
+    for (COnOffButton_orbix *button : {selective_recall_enable, selection_mode_safe, selection_mode_recall})
+        button->setLatching(false);
+    for (COnOffButton_orbix *mode : {selection_mode_safe, selection_mode_recall})
+        mode->setOnStateTrigger(kOnOffTriggerNone);
+}
+
+void SelectiveRecall::buildAreas()
+{
+    buildRecallArea(background,
+                    {QStringLiteral("input"),
+                     {11, 147, 297, 370},
+                     {286, 991},
+                     {0, 0, 131, 991},
+                     "lumo_recl_bak_in_strip.png",
+                     {132, 1, 148, 988}})
+        .assign(input_frame, input_frame_2, input_labels_frame, input_safe_cGrid, m_inputScroll);
+    buildRecallArea(background,
+                    {QStringLiteral("output"),
+                     {337, 147, 268, 371},
+                     {256, 557},
+                     {0, 0, 111, 570},
+                     "lumo_recl_bak_out_strip.png",
+                     {111, 1, 140, 554}})
+        .assign(output_frame, output_frame_2, output_labels_frame, output_safe_cGrid, m_outputScroll);
+    output_safe_cGrid->setMinimumHeight(367);
+    input_safe_cGrid->setHorCount(kInputChannels);
+    input_safe_cGrid->setVerCount(9);
+    output_safe_cGrid->setHorCount(kOutputChannels);
+    output_safe_cGrid->setVerCount(8);
+}
+
+void SelectiveRecall::buildCommandButtons()
+{
+    const auto pair = [this](const QString &word, int x, int width, const char *picture) {
+        commandButtonPair(background, word, x, width, picture, this, clickedSlot(word.arg(QStringLiteral("set"))),
+                          clickedSlot(word.arg(QStringLiteral("clr"))));
+    };
+    pair(QStringLiteral("input_%1_all_ch_safe_onoff"), 100, 41, "lumo_recl_tsw_all_safe_input.png");
+    pair(QStringLiteral("output_%1_all_ch_safe_onoff"), 426, 20, "lumo_recl_tsw_all_safe.png");
+    pair(QStringLiteral("other_%1_all"), 754, 35, "lumo_recl_tsw_all_othersafe.png");
+    for (const TColumnCommand &command : kColumnCommands) {
+        const QString side = command.output ? QStringLiteral("output") : QStringLiteral("input");
+        pair(side + QStringLiteral("_%1_all_") + QLatin1String(command.word), command.x, command.width,
+             command.column == 0 ? "lumo_recl_tsw_all_all.png" : "lumo_recl_tsw_all_s.png");
+    }
+}
+
+void SelectiveRecall::languageChange()
+{
+    setWindowTitle(tr("Selective Recall Safe Editor"));
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        button->setText(QString());
+
+    input_safe_cGrid->setCellWidths(QStringLiteral("28"));
+    input_safe_cGrid->setGridWidths(QStringLiteral("2,2,2,2,2,2,2,2,2"));
+    input_safe_cGrid->setGridHeights(repeatedList("2,2,2,4", kInputChannels / 4));
+    input_safe_cGrid->setDisabledRects(QStringLiteral("(3, 56, 3, 8)"));
+    output_safe_cGrid->setCellWidths(QStringLiteral("28"));
+    output_safe_cGrid->setGridWidths(QStringLiteral("2,2,2,2,2,2,9,2"));
+    output_safe_cGrid->setGridHeights(repeatedList("2,2,2,4", kOutputChannels / 4));
+    output_safe_cGrid->setDisabledRects(QStringLiteral("(6, 24, 1, 8);(7, 24, 1, 12)"));
+
+    m_other.setAddresses("Scene");
+    selective_recall_enable->setNamedAddress(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeOn"));
+    selection_mode_safe->setNamedAddress(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeMode"));
+    selection_mode_recall->setNamedAddress(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeMode"));
+}
+
+SelectiveRecallAddOn *SelectiveRecall::addOn() const
+{
+    return nullptr;
+}
+
+IMemAPI *SelectiveRecall::getMemAPI() const
+{
+    return nullptr;
+}
+
+bool SelectiveRecall::isPairMode() const
+{
+    IMemAPI *model = getMemAPI();
+    if (!model)
+        return false;
+    if (pairModeNames[0].moduleId == TParamNameEntry::kUnresolved)
+        model->resolveNames(pairModeNames);
+    if (pairModeNames[0].moduleId == TParamNameEntry::kUnresolved)
+        return false;
+    return model->getValue(pairModeNames[0].moduleId, pairModeNames[0].parameterId, 0, 0, 0) == 1;
+}
+
+QString SelectiveRecall::inputRowLabel(int row) const
+{
+    return inputChannelLabel(getMemAPI(), row, isPairMode());
+}
+
+void SelectiveRecall::postInitialize(int)
+{
+    IMemAPI *model = getMemAPI();
+    m_inputHighlight.reset();
+    m_outputHighlight.reset();
+
+    input_safe_cGrid->setNamedAddress(QStringLiteral("FEkSceneRecallSafeIn/kRecallSafeMode"));
+    input_safe_cGrid->setOrientation(0);
+    input_safe_cGrid->setBitOrder(QStringLiteral("0,63:0,1,2,3,4,6,5,9,7"));
+    output_safe_cGrid->setNamedAddress(QStringLiteral("FEkSceneRecallSafeMix/kRecallSafeMode;"
+                                                      "08FEkSceneRecallSafeMatrix/kRecallSafeMode;"
+                                                      "04FEkSceneRecallSafeStereo/kRecallSafeMode"));
+    output_safe_cGrid->setOrientation(0);
+    output_safe_cGrid->setBitOrder(QStringLiteral("0,35:0,1,2,4,3,7,5,6"));
+
+    createInputSafeButtons();
+    createInputNameEditors();
+    createOutputSafeButtons();
+    createOutputLabels();
+    buildOtherSafeList();
+    createOutputNameEditors();
+
+    connect(input_safe_cGrid, &CGrid_orbix::cursorMoved, this, &SelectiveRecall::inputCursorMoved,
+            Qt::UniqueConnection);
+    connect(output_safe_cGrid, &CGrid_orbix::cursorMoved, this, &SelectiveRecall::outputCursorMoved,
+            Qt::UniqueConnection);
+    connect(input_safe_cGrid, &CGrid_orbix::kbCursorMoved, this, &SelectiveRecall::inputGridKbCursorMoved,
+            Qt::UniqueConnection);
+    connect(output_safe_cGrid, &CGrid_orbix::kbCursorMoved, this, &SelectiveRecall::outputGridKbCursorMoved,
+            Qt::UniqueConnection);
+    input_safe_cGrid->installEventFilter(this);
+    output_safe_cGrid->installEventFilter(this);
+
+    // Watchers of another model go with it.
+    delete m_watchers;
+    if (model) {
+        m_watchers = new QObject(this);
+        m_watchers->setObjectName(QStringLiteral("watchers"));
+    }
+    const auto watch = [&](const QString &address, int index, const char *slot) {
+        if (CSimpleNotifier_orbix *notifier
+            = CSimpleNotifier_orbix::Create(*model, this, address, index, slot, nullptr, nullptr))
+            notifier->setParent(m_watchers);
+    };
+    if (model)
+        watch(QStringLiteral("00kSetupPairMode/kPairMode"), 0, SLOT(slotPairModeChange()));
+    createInputLabels();
+    if (model) {
+        for (int element = 0; element < kInputChannels; ++element)
+            watch(QString::asprintf("%02XkSceneRecallSafeIn/kRecallSafeMode", element), element,
+                  SLOT(updateInputGrid(int)));
+        for (int row = 0; row < kOutputChannels; ++row)
+            watch(outputAddress(row, "kSceneRecallSafeMix/kRecallSafeMode", "kSceneRecallSafeMatrix/kRecallSafeMode",
+                                "kSceneRecallSafeStereo/kRecallSafeMode"),
+                  outputIndexInModule(row), SLOT(updateOutputGrid(int)));
+    }
+    selection_mode_recall->setOnOffConfirm(new ChangeSelectionModeConfirm(this));
+    selection_mode_safe->setOnOffConfirm(new ChangeSelectionModeConfirm(this));
+    if (model) {
+        watch(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeMode"), 0, SLOT(slotRecallSafeModeChange(int)));
+        watch(QStringLiteral("00kNumActiveFx/kActiveFx"), 0, SLOT(numActiveFxChanged(int)));
+    }
+    input_safe_cGrid->setAutoUpdates(true);
+    output_safe_cGrid->setAutoUpdates(true);
+    midiremote_and_plugin_frame->hide();
+}
+
+// Rows
+
+COnOffButton_orbix *SelectiveRecall::rowButton(QWidget *parent, int row, int width, const char *picture)
+{
+    COnOffButton_orbix *button = fixedButton(parent, QStringLiteral("chsafe_onoff_%1").arg(row + 1),
+                                             {89, rowY(row), width, kRowHeight}, QString::fromLatin1(picture));
+    button->show();
+    return button;
+}
+
+void SelectiveRecall::createInputSafeButtons()
+{
+    replaceAll(inputSafeButtons);
+    for (int row = 0; row < kInputChannels; ++row) {
+        COnOffButton_orbix *button = rowButton(input_labels_frame, row, 41, "lumo_recl_tsw_on_l.png");
+        button->setNamedAddress(QString::asprintf("%02XkSceneRecallSafeIn/kRecallSafeOn", row));
+        inputSafeButtons.append(button);
+    }
+}
+
+void SelectiveRecall::createInputNameEditors()
+{
+    replaceAll(inputNameEditors);
+    for (int row = 0; row < kInputChannels; ++row) {
+        inputNameEditors.append(rowNameEditor(input_labels_frame, row, s_colInputName, s_colNameBack,
+                                              QString::asprintf("%02XkNameInputChannel/kNameShort", row)));
+        inputNameEditors.last()->show();
+    }
+}
+
+void SelectiveRecall::createOutputSafeButtons()
+{
+    replaceAll(outputSafeButtons);
+    for (int row = 0; row < kOutputChannels; ++row) {
+        COnOffButton_orbix *button = rowButton(output_labels_frame, row, 20, "lumo_recl_tsw_on.png");
+        button->setNamedAddress(outputSafeOnAddress(row));
+        outputSafeButtons.append(button);
+    }
+}
+
+void SelectiveRecall::createOutputLabels()
+{
+    replaceAll(outputLabels);
+    for (int row = 0; row < kOutputChannels; ++row) {
+        outputLabels.append(rowLabel(output_labels_frame, QStringLiteral("output_ch_"), row, {1, 0, 47, kRowHeight},
+                                     outputChannelLabel(row), s_colOutputCh, s_colLabelBack));
+        outputLabels.last()->show();
+    }
+}
+
+void SelectiveRecall::buildOtherSafeList()
+{
+    otherSafeButtons = m_other.buttons();
+}
+
+void SelectiveRecall::createOutputNameEditors()
+{
+    replaceAll(outputNameEditors);
+    for (int row = 0; row < kOutputChannels; ++row) {
+        outputNameEditors.append(
+            rowNameEditor(output_labels_frame, row, s_colOutputName, s_colNameBack, outputNameAddress(row)));
+        outputNameEditors.last()->show();
+    }
+}
+
+void SelectiveRecall::createInputLabels()
+{
+    replaceAll(inputLabels);
+    for (int row = 0; row < kInputChannels; ++row) {
+        inputLabels.append(rowLabel(input_labels_frame, QStringLiteral("input_ch_"), row, {1, 0, 47, kRowHeight},
+                                    inputRowLabel(row), s_colInputCh, s_colLabelBack));
+        inputLabels.last()->show();
+    }
+}
+
+// Console reactions
+
+void SelectiveRecall::slotPairModeChange()
+{
+    m_pairModeHop.request();
+}
+
+void SelectiveRecall::relabelInputRows()
+{
+    for (int row = 0; row < inputLabels.size(); ++row)
+        inputLabels[row]->setText(inputRowLabel(row));
+}
+
+void SelectiveRecall::updateInputGrid(int)
+{
+    m_inputGridHop.request();
+}
+
+void SelectiveRecall::updateOutputGrid(int)
+{
+    m_outputGridHop.request();
+}
+
+void SelectiveRecall::repaintGrid(CGrid_orbix *grid)
+{
+    grid->clearBG();
+    grid->update();
+}
+
+void SelectiveRecall::slotRecallSafeModeChange(int mode)
+{
+    m_selectionMode.store(mode);
+    m_selectionModeHop.request();
+}
+
+void SelectiveRecall::showSelectionMode()
+{
+    const int mode = m_selectionMode.load();
+    // Any other value keeps the balls the grids show.
+    if (mode != 0 && mode != 1)
+        return;
+    const QPixmap ball = NS_Utilities::loadPixmap(mode == 0 ? QStringLiteral("lumo_recl_bal_green.png")
+                                                            : QStringLiteral("lumo_recl_bal_blue.png"));
+    for (CGrid_orbix *grid : {input_safe_cGrid, output_safe_cGrid}) {
+        grid->setBallImg(ball);
+        repaintGrid(grid);
+    }
+}
+
+void SelectiveRecall::numActiveFxChanged(int)
+{
+    m_activeEffectsHop.request();
+}
+
+void SelectiveRecall::showActiveEffects()
+{
+    updateGEQButtons();
+    updateEffectButtons();
+}
+
+void SelectiveRecall::updateGEQButtons()
+{
+    m_other.showGEQs(getMemAPI(), "Scene");
+}
+
+void SelectiveRecall::updateEffectButtons()
+{
+    m_other.showEffects(getMemAPI(), "Scene");
+}
+
+COnOffButton_orbix *SelectiveRecall::geqButton(int index) const
+{
+    return m_other.geq(index);
+}
+
+COnOffButton_orbix *SelectiveRecall::effectButton(int index) const
+{
+    return m_other.effect(index);
+}
+
+// Commands
+
+void SelectiveRecall::setColumn(bool output, int column, bool on)
+{
+    (output ? output_safe_cGrid : input_safe_cGrid)->setAllChannelsForField(column, on);
+}
+
+void SelectiveRecall::other_set_all_clicked()
+{
+    setSafeButtons(getMemAPI(), otherSafeButtons, 1);
+}
+void SelectiveRecall::other_clr_all_clicked()
+{
+    setSafeButtons(getMemAPI(), otherSafeButtons, 0);
+}
+void SelectiveRecall::input_set_all_ch_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), inputSafeButtons, 1);
+}
+void SelectiveRecall::input_clr_all_ch_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), inputSafeButtons, 0);
+}
+void SelectiveRecall::output_set_all_ch_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), outputSafeButtons, 1);
+}
+void SelectiveRecall::output_clr_all_ch_safe_onoff_clicked()
+{
+    setSafeButtons(getMemAPI(), outputSafeButtons, 0);
+}
+
+void SelectiveRecall::input_set_all_all_clicked()
+{
+    setColumn(false, 0, true);
+}
+void SelectiveRecall::input_clr_all_all_clicked()
+{
+    setColumn(false, 0, false);
+}
+void SelectiveRecall::input_set_all_att_clicked()
+{
+    setColumn(false, 1, true);
+}
+void SelectiveRecall::input_clr_all_att_clicked()
+{
+    setColumn(false, 1, false);
+}
+void SelectiveRecall::input_set_all_eq_clicked()
+{
+    setColumn(false, 2, true);
+}
+void SelectiveRecall::input_clr_all_eq_clicked()
+{
+    setColumn(false, 2, false);
+}
+void SelectiveRecall::input_set_all_gate_clicked()
+{
+    setColumn(false, 3, true);
+}
+void SelectiveRecall::input_clr_all_gate_clicked()
+{
+    setColumn(false, 3, false);
+}
+void SelectiveRecall::input_set_all_comp_clicked()
+{
+    setColumn(false, 4, true);
+}
+void SelectiveRecall::input_clr_all_comp_clicked()
+{
+    setColumn(false, 4, false);
+}
+void SelectiveRecall::input_set_all_delay_clicked()
+{
+    setColumn(false, 5, true);
+}
+void SelectiveRecall::input_clr_all_delay_clicked()
+{
+    setColumn(false, 5, false);
+}
+void SelectiveRecall::input_set_all_fader_clicked()
+{
+    setColumn(false, 6, true);
+}
+void SelectiveRecall::input_clr_all_fader_clicked()
+{
+    setColumn(false, 6, false);
+}
+void SelectiveRecall::input_set_all_on_clicked()
+{
+    setColumn(false, 7, true);
+}
+void SelectiveRecall::input_clr_all_on_clicked()
+{
+    setColumn(false, 7, false);
+}
+void SelectiveRecall::input_set_all_mixsend_clicked()
+{
+    setColumn(false, 8, true);
+}
+void SelectiveRecall::input_clr_all_mixsend_clicked()
+{
+    setColumn(false, 8, false);
+}
+void SelectiveRecall::output_set_all_all_clicked()
+{
+    setColumn(true, 0, true);
+}
+void SelectiveRecall::output_clr_all_all_clicked()
+{
+    setColumn(true, 0, false);
+}
+void SelectiveRecall::output_set_all_eq_clicked()
+{
+    setColumn(true, 1, true);
+}
+void SelectiveRecall::output_clr_all_eq_clicked()
+{
+    setColumn(true, 1, false);
+}
+void SelectiveRecall::output_set_all_comp_clicked()
+{
+    setColumn(true, 2, true);
+}
+void SelectiveRecall::output_clr_all_comp_clicked()
+{
+    setColumn(true, 2, false);
+}
+void SelectiveRecall::output_set_all_delay_clicked()
+{
+    setColumn(true, 3, true);
+}
+void SelectiveRecall::output_clr_all_delay_clicked()
+{
+    setColumn(true, 3, false);
+}
+void SelectiveRecall::output_set_all_fader_clicked()
+{
+    setColumn(true, 4, true);
+}
+void SelectiveRecall::output_clr_all_fader_clicked()
+{
+    setColumn(true, 4, false);
+}
+void SelectiveRecall::output_set_all_on_clicked()
+{
+    setColumn(true, 5, true);
+}
+void SelectiveRecall::output_clr_all_on_clicked()
+{
+    setColumn(true, 5, false);
+}
+void SelectiveRecall::output_set_all_tomatrix_clicked()
+{
+    setColumn(true, 6, true);
+}
+void SelectiveRecall::output_clr_all_tomatrix_clicked()
+{
+    setColumn(true, 6, false);
+}
+void SelectiveRecall::output_set_all_chtomix_clicked()
+{
+    setColumn(true, 7, true);
+}
+void SelectiveRecall::output_clr_all_chtomix_clicked()
+{
+    setColumn(true, 7, false);
+}
+
+// Cursor
+
+void SelectiveRecall::inputCursorMoved(int, int row)
+{
+    m_inputHighlight.move(row);
+}
+
+void SelectiveRecall::outputCursorMoved(int, int row)
+{
+    m_outputHighlight.move(row);
+}
+
+void SelectiveRecall::inputGridKbCursorMoved(int x, int y)
+{
+    ensureCellVisible(input_safe_cGrid, m_inputScroll, x, y);
+}
+
+void SelectiveRecall::outputGridKbCursorMoved(int x, int y)
+{
+    ensureCellVisible(output_safe_cGrid, m_outputScroll, x, y);
+}
+
+void SelectiveRecall::ensureCellVisible(CGrid_orbix *grid, QScrollArea *area, int x, int y)
+{
+    NSRecallRows::ensureCellVisible(grid, area, x, y);
+}
+
+bool SelectiveRecall::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool output = watched == output_safe_cGrid;
+    if (watched != input_safe_cGrid && !output)
+        return QWidget::eventFilter(watched, event);
+    CRowHighlight &highlight = output ? m_outputHighlight : m_inputHighlight;
+    if (event->type() == QEvent::Leave) {
+        highlight.leave();
+    } else if (event->type() == QEvent::Enter) {
+        highlight.enter();
+        SelectiveRecallAddOn *owner = addOn();
+        // Only while this page is in the active editor window: the grid takes the keys.
+        if (QApplication::focusWidget() && owner && isActiveEditorWindow(owner->clientServices(), this))
+            static_cast<QWidget *>(watched)->setFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// Runs the host program (ORBIX_HOST_PATH) on a script, the way a person's session with
+// the simulated console runs. The script ends by marking the console's scene as stored
+// (0x414, the scene status), so that a scene window closes without its "not saved"
+// warning, and quits.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace TestLib {
+
+// The host's output; a failure (no run, or a non-zero exit) is recorded in the test.
+inline QString runOrbixHostScript(const QByteArray &script)
+{
+    QTemporaryDir dir;
+    const QByteArray whole = script + "device-set 1044 0 0 0\npause 300\nquit\n";
+    QFile file(dir.filePath(QStringLiteral("script")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(whole) != whole.size()) {
+        QTest::qFail("cannot write the script", __FILE__, __LINE__);
+        return {};
+    }
+    file.close();
+
+    QProcess host;
+    host.setProgram(QStringLiteral(ORBIX_HOST_PATH));
+    host.setArguments({QStringLiteral("--script"), file.fileName()});
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start();
+    const bool finished = host.waitForFinished(120000);
+    const QString output = QString::fromLocal8Bit(host.readAll());
+    if (!finished || host.exitStatus() != QProcess::NormalExit || host.exitCode() != 0)
+        QTest::qFail(qPrintable(QStringLiteral("the host failed:\n") + output), __FILE__, __LINE__);
+    return output;
+}
+
+} // namespace TestLib
