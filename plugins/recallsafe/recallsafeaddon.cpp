@@ -1,5 +1,6 @@
 #include "recallsafeaddon.h"
 
+#include "outputisolationsetupieditorextensions.h"
 #include "recallsafeieditorextensions.h"
 
 namespace {
@@ -12,10 +13,9 @@ constexpr TAddOnEntryRow_orbix kEntries[] = {
      .flags = kEntrySingleInstance | kEntryModalDialog | kEntryReturnDialog},
 };
 
-// The output isolation setup dialog (window id 2) is not offered yet: createEditor(2)
-// answers E_FAIL.
 constexpr TAddOnWindowRow_orbix kWindows[] = {
     {1, &createEditorWindow<RecallSafeIEditorExtensions>},
+    {2, &OutputIsolationSetupIEditorExtensions::create},
 };
 
 constexpr TAddOnDefinition_orbix kDefinition{

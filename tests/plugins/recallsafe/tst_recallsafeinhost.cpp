@@ -1,12 +1,10 @@
 // The recall safe window in the host program, as a person opens it: "&Windows", Scene,
 // Recall Safe; a head-amp safe and a column command reach the simulated console through
-// the host's MIDI, and the console's changes come back to the window's switches. Set
-// ORBIX_RECALLSAFE_HOST_PNG to a file name to keep a picture of the page (under Xvfb, the
-// host's own windows: xvfb-run -a build/debug/tests/tst_recallsafeinhost).
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
+// the host's MIDI, and the console's changes come back to the window's switches. Its
+// SETUP button runs the output isolation dialog: OK writes to the console, Cancel
+// nothing. Set ORBIX_RECALLSAFE_HOST_PNG to a file name to keep a picture of the page
+// (under Xvfb, the host's own windows: xvfb-run -a build/debug/tests/tst_recallsafeinhost).
+#include <orbixhostrun.h>
 
 class tst_RecallSafeInHost : public QObject
 {
@@ -14,12 +12,11 @@ class tst_RecallSafeInHost : public QObject
 
 private slots:
     void openedFromTheWindowsMenu();
+    void isolationDialogFromSetup();
 };
 
 void tst_RecallSafeInHost::openedFromTheWindowsMenu()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     // Blocks by number: 0x417 the head-amp safes, 251 the input safes, 255 the DCA safes.
     QByteArray script = "open &Windows/Scene/Recall Safe\n"
                         "expect-window Scene\n"
@@ -35,21 +32,27 @@ void tst_RecallSafeInHost::openedFromTheWindowsMenu()
     const QString picture = qEnvironmentVariable("ORBIX_RECALLSAFE_HOST_PNG");
     if (!picture.isEmpty())
         script += "pause 300\ngrab " + picture.toUtf8() + '\n';
-    // The console's scene counts as stored again, so that the scene window closes at the
-    // end without its "not saved" warning (0x414: the scene status).
-    script += "device-set 1044 0 0 0\npause 300\nquit\n";
-    QFile file(dir.filePath(QStringLiteral("script")));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());
-    file.close();
+    TestLib::runOrbixHostScript(script);
+}
 
-    QProcess host;
-    host.setProgram(QStringLiteral(ORBIX_HOST_PATH));
-    host.setArguments({QStringLiteral("--script"), file.fileName()});
-    host.setProcessChannelMode(QProcess::MergedChannels);
-    host.start();
-    QVERIFY(host.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(host.readAll());
-    QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
+void tst_RecallSafeInHost::isolationDialogFromSetup()
+{
+    // Blocks by number: 275 the mix buses' isolation (0 on, 1 the groups), 277 the stereo
+    // outputs'.
+    const QByteArray script = "open &Windows/Scene/Recall Safe\n"
+                              "expect-window Scene\n"
+                              "answer-dialog chsafe_onoff_1 output_set_all_eq okButton\n"
+                              "click outputIsolateSetup\n"
+                              "expect-device 275 0 0 1\n"
+                              "expect-device 275 1 0 2\n"
+                              "expect-device 277 1 3 2\n"
+                              "answer-dialog chsafe_onoff_2 output_set_all_all cancelButton\n"
+                              "click outputIsolateSetup\n"
+                              "pause 300\n"
+                              "expect-device 275 0 1 0\n"
+                              "expect-device 275 1 1 2\n";
+    const QString output = TestLib::runOrbixHostScript(script);
+    QVERIFY2(!output.contains(QStringLiteral("no button")), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(tst_RecallSafeInHost)

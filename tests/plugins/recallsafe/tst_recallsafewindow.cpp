@@ -190,8 +190,7 @@ void tst_RecallSafeWindow::entriesOutsideTheTable()
         QVERIFY(!f.addOn->getEntry(index, &result));
         QCOMPARE(result, E_FAIL);
     }
-    // The output isolation dialog is not offered by this plug-in yet.
-    for (int windowId : {0, 2, 3}) {
+    for (int windowId : {0, 3}) {
         HRESULT result = S_OK;
         QVERIFY(!f.addOn->createEditor(windowId, &result));
         QCOMPARE(result, E_FAIL);
