@@ -13,8 +13,13 @@
 #include <libhelper.h>
 #include <statedisplaywidget_orbix.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace GEQTest;
 
@@ -46,6 +51,24 @@ private:
         for (int band = 0; band < kGains; ++band)
             values.append(f.link.model.getValue(geqBlock(), kFirstGain + band, unit, 0, 0));
         return values;
+    }
+
+    // The window with a menu of its own painted where it stands on the screen, or a
+    // dialog centred over it, on a canvas that holds both.
+    static QImage overlaid(QWidget *window, QWidget *over)
+    {
+        const QImage under = window->grab().toImage();
+        const QImage top = over->grab().toImage();
+        QPoint at = over->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint());
+        if (over->isWindow() && qobject_cast<QDialog *>(over))
+            at = QPoint((under.width() - top.width()) / 2, (under.height() - top.height()) / 2);
+        const QRect canvas = QRect(QPoint(), under.size()).united(QRect(at, top.size()));
+        QImage image(canvas.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.drawImage(-canvas.topLeft(), under);
+        painter.drawImage(at - canvas.topLeft(), top);
+        return image;
     }
 
     static int undoSteps(Fixture &f)
@@ -366,6 +389,70 @@ private slots:
         QCOMPARE(f.services.opened.front().entry, page);
         QCOMPARE(f.link.model.libraryShown(), consoleLibrary);
         QVERIFY(!window->library->isDown());
+    }
+
+    // The Active Unit window bound to the simulated console, as a user meets the commands:
+    // the GEQ page after a limit change, the flat question over it, the PEQ page with
+    // band 4 as a low-pass filter, and the open insert list. Written only when
+    // ORBIX_GEQ_COMMANDS_PNG names a file: <name>-limit.png, -flat.png, -peq-lpf.png,
+    // -insert.png.
+    void screenshotsBoundToTheConsole()
+    {
+        Fixture f;
+        const int unit = 0;
+        for (int band = 0; band < kGains; ++band)
+            f.link.console.setValue(geqBlock(), kFirstGain + band, unit, 48 + (band % 8 - 4) * 6);
+        f.link.console.setValue(geqBlock(), kGeqOn, unit, 1);
+        f.link.console.setValue(moduleOf("kPatchOutGEQSrc"), 0, unit, 60);
+        f.link.console.setValue(kPeq, 1, 1, 1); // the PEQ of unit 1 on
+        f.link.console.setValue(kGeqPeq, 0, 1, 1);
+        f.link.pump();
+        GEQIEditorExtensions *window = f.open(21);
+        window->show();
+        QTRY_VERIFY(!window->unitChangeTimer->isActive());
+
+        QTest::mouseClick(window->b_6, Qt::LeftButton);
+        QTRY_COMPARE(window->fader_scale_bgnd->value(), 2);
+        const QImage limit = window->grab().toImage();
+
+        // The real question, grabbed and answered No from the loop it runs.
+        QImage question;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answer.stop();
+            question = overlaid(window, box);
+            box->reject();
+        });
+        answer.start();
+        QTest::mouseClick(window->eqflat, Qt::LeftButton);
+        QVERIFY(!question.isNull());
+        QCOMPARE(f.link.model.getValue(geqBlock(), kGeqFlat, unit, 0, 0), 0);
+
+        window->insert->showMenu();
+        QTRY_VERIFY(window->insert->openMenu() && window->insert->openMenu()->isVisible());
+        const QImage insertList = overlaid(window, window->insert->openMenu());
+        window->insert->openMenu()->close();
+
+        window->selectUnit(1);
+        QTRY_COMPARE(window->pages->currentWidget(), window->page_peq);
+        QTest::mouseClick(window->eqLPF, Qt::LeftButton);
+        QCOMPARE(f.link.console.value(kPeq, 28, 1), 2);
+        QTRY_COMPARE(window->dialG[3]->namedAddress(), QStringLiteral("FEkPEQ/kEQ4LPFOn"));
+        QTRY_COMPARE(window->insert->currentRawSelection(), 0);
+        const QImage peq = window->grab().toImage();
+
+        const QString target = qEnvironmentVariable("ORBIX_GEQ_COMMANDS_PNG");
+        if (target.isEmpty())
+            return;
+        const QString base = target.endsWith(QLatin1String(".png")) ? target.chopped(4) : target;
+        QVERIFY(limit.save(base + QStringLiteral("-limit.png")));
+        QVERIFY(question.save(base + QStringLiteral("-flat.png")));
+        QVERIFY(peq.save(base + QStringLiteral("-peq-lpf.png")));
+        QVERIFY(insertList.save(base + QStringLiteral("-insert.png")));
     }
 };
 
