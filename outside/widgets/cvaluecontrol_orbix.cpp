@@ -441,6 +441,9 @@ void CFader_orbix::paintEvent(QPaintEvent *)
     }
     const QRect thumb = thumbRect();
     if (!thumb.isEmpty()) {
+        // Grey alone is hard to tell from a grey thumb: a disabled thumb is faint too.
+        if (disabled)
+            painter.setOpacity(0.4);
         if (!m_thumb.isNull()) {
             painter.drawPixmap(thumb.topLeft(),
                                disabled ? QPixmap::fromImage(NS_Utilities::applyGreyTransformation(m_thumb)) : m_thumb);
@@ -449,6 +452,7 @@ void CFader_orbix::paintEvent(QPaintEvent *)
             painter.setPen(pal.color(QPalette::ButtonText));
             painter.drawLine(thumb.left(), thumb.center().y(), thumb.right(), thumb.center().y());
         }
+        painter.setOpacity(1.0);
     }
     if (hasFocus())
         NS_ControlPainting::drawFocusFrame(painter, this);

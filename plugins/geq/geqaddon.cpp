@@ -1,6 +1,7 @@
 #include "geqaddon.h"
 
 #include "geqieditorextensions.h"
+#include "linkingieditorextensions.h"
 
 #include <conoffbutton_orbix.h>
 
@@ -53,7 +54,10 @@ GEQAddOn::GEQAddOn()
 QWidget *GEQAddOn::newEditor(int windowId, HRESULT &result)
 {
     result = E_FAIL;
-    // The linking dialog (23) comes with the linking of units.
+    if (windowId == kLinkingEntry) {
+        result = S_OK;
+        return newEditorWindow<LinkingIEditorExtensions>(windowContext(windowId));
+    }
     if (windowId < 1 || windowId > kAdditionalViewEntry)
         return nullptr;
     auto *window = newEditorWindow<GEQIEditorExtensions>(windowContext(windowId), windowId != kActiveUnitEntry);

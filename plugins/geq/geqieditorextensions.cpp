@@ -1,10 +1,18 @@
 #include "geqieditorextensions.h"
 
+#include "geqaddon.h"
+
 #include <cguithreadhop_orbix.h>
 #include <conoffbutton_orbix.h>
 #include <csimplenotifier.h>
 #include <cvaluerangeproxy.h>
+#include <guiduuid.h>
+#include <iclientservices.h>
+#include <ieditorextensions_orbix.h>
 #include <imemapi.h>
+
+#include <QDialog>
+#include <QPointer>
 
 struct GEQIEditorExtensions::LinkHop
 {
@@ -56,7 +64,31 @@ void GEQIEditorExtensions::attachModel(IMemAPI *model)
 }
 
 void GEQIEditorExtensions::invokePairingDialog()
-{ }
+{
+    link_button->setOn(!link_button->isOn());
+    const QPointer<GEQIEditorExtensions> self(this);
+    openLinkingDialog();
+    if (self && linkNotifier)
+        linkNotifier->refresh();
+}
+
+void GEQIEditorExtensions::openLinkingDialog()
+{
+    IClientServices *services = clientServices();
+    if (!dynamic_cast<GEQAddOn *>(owner()) || !services)
+        return;
+    const QUuid classId = uuidFromGuid(kGEQClassId);
+    QWidget *opened = nullptr;
+    const HRESULT result = services->openEditorWindow(&classId, GEQAddOn::kLinkingEntry, &opened, nullptr, false);
+    const QPointer<QWidget> dialog(opened);
+    auto *extensions = dynamic_cast<IEditorExtensions_orbix *>(dialog.data());
+    if (result != S_OK || !extensions)
+        return;
+    if (auto *modal = qobject_cast<QDialog *>(dialog.data()))
+        connect(this, &GEQ::unitChanged, modal, &QDialog::reject);
+    dialog->setProperty("channel", currentUnit());
+    extensions->execute();
+}
 
 void GEQIEditorExtensions::handle_linkModeChange(int value)
 {

@@ -26,8 +26,13 @@ public:
 
     CSimpleNotifier_orbix *linkNotifier = nullptr;
 
+    // Runs the GEQ linking dialog for the window's unit; a change of the console's GEQ
+    // unit cancels it. Nothing without the GEQ plug-in object and the editor's services.
+    void openLinkingDialog();
+
 public slots:
-    // Opens the GEQ linking dialog; it comes with the linking of units.
+    // The link button's click: the button keeps showing the console's link, which is
+    // reported again after the dialog.
     void invokePairingDialog();
     void handle_linkModeChange(int value);
 

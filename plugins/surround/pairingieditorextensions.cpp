@@ -29,12 +29,6 @@ struct PairFlag
     bool bound = false;
 };
 
-TEditorWindowContext_orbix withoutOwner(TEditorWindowContext_orbix context)
-{
-    context.owner = nullptr;
-    return context;
-}
-
 } // namespace
 
 Pairing::Pairing(QWidget *parent, const char *name, Qt::WindowFlags flags)
@@ -43,24 +37,9 @@ Pairing::Pairing(QWidget *parent, const char *name, Qt::WindowFlags flags)
 
 PairingIEditorExtensions::PairingIEditorExtensions(const TEditorWindowContext_orbix &context, QWidget *parent,
                                                    Qt::WindowFlags flags)
-    : TEditorWindow_orbix<Pairing>(withoutOwner(context), parent, nullptr, flags)
+    : TPairDialog_orbix<Pairing>(context, parent, nullptr, flags)
     , m_pairAddress(QStringLiteral("FEkInputPair/kPair"))
 { }
-
-HRESULT PairingIEditorExtensions::savePrivateState(QVariant &)
-{
-    return E_FAIL;
-}
-
-HRESULT PairingIEditorExtensions::restorePrivateState(const QVariant &)
-{
-    return E_FAIL;
-}
-
-void PairingIEditorExtensions::attachModel(IMemAPI *)
-{
-    // Only kept: the run binds its own watchers.
-}
 
 QString PairingIEditorExtensions::channelName(IMemAPI &model, int channel, bool namingMode) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cpairform_orbix.h>
-#include <teditorwindow_orbix.h>
+#include <tpairdialog_orbix.h>
 
 // The form of the channel pairing dialog.
 class Pairing : public CPairForm_orbix
@@ -17,7 +17,7 @@ public:
 // for a channel already paired, asks whether to break the pair. The opener sets the
 // property "channel" and runs execute(), which ends by scheduling the dialog's deletion
 // on every path.
-class PairingIEditorExtensions : public TEditorWindow_orbix<Pairing>
+class PairingIEditorExtensions : public TPairDialog_orbix<Pairing>
 {
     Q_OBJECT
     Q_PROPERTY(int channel READ channel WRITE setChannel)
@@ -29,19 +29,12 @@ public:
     PairingIEditorExtensions(const TEditorWindowContext_orbix &context, QWidget *parent,
                              Qt::WindowFlags flags = Qt::Dialog);
 
-    int channel() const { return m_channel; }
     QString pairAddress() const { return m_pairAddress; }
-    int chNameTableOffs() const { return m_chNameTableOffs; }
 
 public slots:
-    void setChannel(int channel) { m_channel = channel; }
     void setPairAddress(const QString &address) { m_pairAddress = address; }
-    void setchNameTableOffs(int offset) { m_chNameTableOffs = offset; }
 
 protected:
-    HRESULT savePrivateState(QVariant &data) override;
-    HRESULT restorePrivateState(const QVariant &data) override;
-    void attachModel(IMemAPI *model) override;
     HRESULT runDialog() override;
 
 private:
@@ -49,7 +42,5 @@ private:
     void pairOrBreak(IMemAPI &model);
     QString channelName(IMemAPI &model, int channel, bool namingMode) const;
 
-    int m_channel = 0;
     QString m_pairAddress;
-    int m_chNameTableOffs = 0;
 };

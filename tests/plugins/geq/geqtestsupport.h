@@ -13,9 +13,14 @@
 #include <igenericeditorplugininterface_orbix.h>
 #include <tmemproxy.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <functional>
@@ -89,6 +94,67 @@ public:
     int offGuiThread = 0;
     QList<int> selections;
 };
+
+// The window with a menu of its own painted where it stands on the screen, or a
+// dialog centred over it, on a canvas that holds both.
+inline QImage overlaid(QWidget *window, QWidget *over)
+{
+    const QImage under = window->grab().toImage();
+    const QImage top = over->grab().toImage();
+    QPoint at = over->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint());
+    if (over->isWindow() && qobject_cast<QDialog *>(over))
+        at = QPoint((under.width() - top.width()) / 2, (under.height() - top.height()) / 2);
+    const QRect canvas = QRect(QPoint(), under.size()).united(QRect(at, top.size()));
+    QImage image(canvas.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.drawImage(-canvas.topLeft(), under);
+    painter.drawImage(at - canvas.topLeft(), top);
+    return image;
+}
+
+// Acts on the next modal dialog, from the loop it runs (QTest's clicks wait in it).
+class NextModal
+{
+public:
+    explicit NextModal(std::function<void(QDialog *)> act)
+        : m_act(std::move(act))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_timer.stop();
+            ++seen;
+            m_act(dialog);
+        });
+        m_timer.start();
+    }
+    // Waits for one more.
+    void again() { m_timer.start(); }
+
+    int seen = 0;
+
+private:
+    std::function<void(QDialog *)> m_act;
+    QTimer m_timer;
+};
+
+// Writes the images as <name>-<suffix>.png when the environment variable names a file
+// <name>.png; true when it names none or all were written.
+inline bool saveScreenshots(const char *variable, const QList<QPair<QString, QImage>> &images)
+{
+    const QString target = qEnvironmentVariable(variable);
+    if (target.isEmpty())
+        return true;
+    const QString base = target.endsWith(QLatin1String(".png")) ? target.chopped(4) : target;
+    for (const auto &[suffix, image] : images) {
+        if (!image.save(base + QLatin1Char('-') + suffix + QStringLiteral(".png")))
+            return false;
+    }
+    return true;
+}
 
 struct Fixture
 {

@@ -53,24 +53,6 @@ private:
         return values;
     }
 
-    // The window with a menu of its own painted where it stands on the screen, or a
-    // dialog centred over it, on a canvas that holds both.
-    static QImage overlaid(QWidget *window, QWidget *over)
-    {
-        const QImage under = window->grab().toImage();
-        const QImage top = over->grab().toImage();
-        QPoint at = over->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint());
-        if (over->isWindow() && qobject_cast<QDialog *>(over))
-            at = QPoint((under.width() - top.width()) / 2, (under.height() - top.height()) / 2);
-        const QRect canvas = QRect(QPoint(), under.size()).united(QRect(at, top.size()));
-        QImage image(canvas.size(), QImage::Format_ARGB32);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        painter.drawImage(-canvas.topLeft(), under);
-        painter.drawImage(at - canvas.topLeft(), top);
-        return image;
-    }
-
     static int undoSteps(Fixture &f)
     {
         int steps = 0;
@@ -417,17 +399,10 @@ private slots:
 
         // The real question, grabbed and answered No from the loop it runs.
         QImage question;
-        QTimer answer;
-        answer.setInterval(10);
-        connect(&answer, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            answer.stop();
+        NextModal answer([&](QDialog *box) {
             question = overlaid(window, box);
             box->reject();
         });
-        answer.start();
         QTest::mouseClick(window->eqflat, Qt::LeftButton);
         QVERIFY(!question.isNull());
         QCOMPARE(f.link.model.getValue(geqBlock(), kGeqFlat, unit, 0, 0), 0);
@@ -445,14 +420,8 @@ private slots:
         QTRY_COMPARE(window->insert->currentRawSelection(), 0);
         const QImage peq = window->grab().toImage();
 
-        const QString target = qEnvironmentVariable("ORBIX_GEQ_COMMANDS_PNG");
-        if (target.isEmpty())
-            return;
-        const QString base = target.endsWith(QLatin1String(".png")) ? target.chopped(4) : target;
-        QVERIFY(limit.save(base + QStringLiteral("-limit.png")));
-        QVERIFY(question.save(base + QStringLiteral("-flat.png")));
-        QVERIFY(peq.save(base + QStringLiteral("-peq-lpf.png")));
-        QVERIFY(insertList.save(base + QStringLiteral("-insert.png")));
+        QVERIFY(saveScreenshots("ORBIX_GEQ_COMMANDS_PNG",
+                                {{"limit", limit}, {"flat", question}, {"peq-lpf", peq}, {"insert", insertList}}));
     }
 };
 

@@ -95,8 +95,6 @@ private slots:
         QTest::newRow("unit 20") << 20 << true << true;
         QTest::newRow("active unit") << 21 << true << false;
         QTest::newRow("additional view") << 22 << true << true;
-        // The linking dialog is not offered yet.
-        QTest::newRow("linking") << 23 << false << false;
         QTest::newRow("none") << 0 << false << false;
         QTest::newRow("past the table") << 24 << false << false;
     }
@@ -531,13 +529,7 @@ private slots:
         const QImage taken = window->grab().toImage();
         QVERIFY(geqPage != peqPage);
 
-        const QString target = qEnvironmentVariable("ORBIX_GEQ_PNG");
-        if (target.isEmpty())
-            return;
-        const QString base = target.endsWith(QLatin1String(".png")) ? target.chopped(4) : target;
-        QVERIFY(geqPage.save(base + QStringLiteral("-geq.png")));
-        QVERIFY(peqPage.save(base + QStringLiteral("-peq.png")));
-        QVERIFY(taken.save(base + QStringLiteral("-taken.png")));
+        QVERIFY(saveScreenshots("ORBIX_GEQ_PNG", {{"geq", geqPage}, {"peq", peqPage}, {"taken", taken}}));
     }
 
     void frequencyEntry_data()
