@@ -3,6 +3,7 @@
 #include "imemapi.h"
 
 class IMPClientProgressHandler;
+class QString;
 class QProgressDialog;
 
 // The console side of the model: connection, scene and undo state. The model that
@@ -64,6 +65,11 @@ public:
     virtual HRESULT moveChannel(int source, int destination) = 0;
     // Records the library the user asked to see (1: the PEQ library).
     virtual HRESULT openLibrary(int library) = 0;
+    // The effect type id of an add-on effect by its window name ("HERONEQ", "SPOOLBOX",
+    // "VANTOR9S"), -1 for any other name. *result, when given, is S_OK or E_FAIL.
+    virtual int effectTypeId(const QString &name, int reserved, int *result) = 0;
+    // Starts (true) or stops the console's meter stream. Stopped, every meter reads 0.
+    virtual HRESULT setMetering(bool on) = 0;
 
 protected:
     ~IConsoleMemAPI() = default;

@@ -39,8 +39,8 @@ struct TParamNameEntry
 };
 
 // The console model's interface id, asked of the object that MemAPI_Factory returns.
-inline constexpr V_GUID_orbix IID_IMemAPI_orbix{0x276D36C7, 0xA738, 0x442A, 0xA2, 0xE4,
-                                               0xA5, 0x4D, 0x6C, 0x41, 0xE3, 0x04};
+inline constexpr V_GUID_orbix IID_IMemAPI_orbix{0x276D36C7, 0xA738, 0x442A, 0xA2, 0xE4, 0xA5,
+                                                0x4D,       0x6C,   0x41,   0xE3, 0x04};
 
 class IMemAPI
 {
@@ -60,8 +60,7 @@ public:
     // record that cannot be read makes none either (E_FAIL).
     virtual HRESULT pushUndoRecord(QIODevice *record) = 0;
     virtual HRESULT hostSyncRequest(int request, bool allLibraries, int option, int mode, int reserved) = 0;
-    virtual HRESULT hostSyncOptions(int *first, unsigned short **choices, int *third, bool *fourth,
-                                    int *fifth) = 0;
+    virtual HRESULT hostSyncOptions(int *first, unsigned short **choices, int *third, bool *fourth, int *fifth) = 0;
     virtual HRESULT hostSyncCancel() = 0;
     // A bracket: true before the editor removes its user interface, false after.
     virtual HRESULT notifyUiRemoval(bool removing) = 0;
@@ -89,15 +88,17 @@ public:
     virtual HRESULT notifyWindowClosing(bool closing) = 0;
     // Registers the port proxy of console port index; null pointers unregister it.
     virtual HRESULT registerMidiPort(TMIDIProxyInOut_orbix *port, IPrefsQuery *preferences, int index,
-                                     IClientServices *services) = 0;
+                                     IClientServices *services)
+        = 0;
     virtual HRESULT setWorkspace(QWidget *workspace) = 0;
     virtual TMIDIProxyInOut_orbix *midiPort(int index) = 0;
     virtual int midiPortCount() = 0;
     virtual IPrefsQuery *preferences() = 0;
     // The text of entry index of a value table into *text (S_OK); S_FALSE and *text
     // unchanged when the table has no such entry.
-    virtual HRESULT valueText(short index, int table, QString *text, int reserved1, int value, int flags,
-                              int moduleId, int parameter) = 0;
+    virtual HRESULT valueText(short index, int table, QString *text, int reserved1, int value, int flags, int moduleId,
+                              int parameter)
+        = 0;
     virtual IConsoleMemAPI *consoleMemAPI(int which) = 0;
     virtual HRESULT hostNotification(const void *notification) = 0;
     // The session document on a data stream.
@@ -158,6 +159,13 @@ public:
     // The receiver's slot runs on the receiver's thread. False for an unknown signal or
     // slot.
     virtual bool connectSignal(const char *signal, QObject *receiver, const char *slot, bool connect) = 0;
+    // Names the editor window that edits element index while parameter (moduleId,
+    // parameter) holds value: the window class classId (16 bytes, native layout, copied)
+    // opened as entry. One registration per (module, parameter, index, value); a later
+    // one replaces it. E_INVALIDARG for a null class id or an index outside the block.
+    virtual HRESULT registerEditorForValue(int moduleId, int parameter, int index, int value,
+                                           const V_GUID_orbix *classId, int entry)
+        = 0;
 
 protected:
     ~IMemAPI() = default;

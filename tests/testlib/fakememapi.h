@@ -67,6 +67,7 @@ public:
     HRESULT breakPair(short, int, int) override { return S_OK; }
     IClientServices *clientServices() override { return nullptr; }
     bool connectSignal(const char *, QObject *, const char *, bool) override { return false; }
+    HRESULT registerEditorForValue(int, int, int, int, const V_GUID_orbix *, int) override { return E_NOTIMPL; }
 
     QList<QObject *> stoppedReceivers;
 };

@@ -73,7 +73,9 @@ bool areNeighbours(const PairKind &kind, int a, int b)
 HRESULT CConsoleMemAPI_orbix::headAmpSource(int moduleId, int parameter, int channel, bool *noHeadAmp,
                                             unsigned short source[3], int)
 {
-    const TCatalogueBlock &headAmps = blockNamed(u"kSetupRecallSafeHA");
+    // The blocks of the head amps, by slot x 8 + port: their recall safes and the amps.
+    const TCatalogueBlock &headAmps
+        = blockNamed(moduleId == blockNamed(u"kRX812").moduleId ? u"kRX812" : u"kSetupRecallSafeHA");
     if (!noHeadAmp || !source || moduleId != headAmps.moduleId
         || !CConsoleCatalogue_orbix::parameter(headAmps, parameter) || channel < 0 || channel >= kInputChannels)
         return E_INVALIDARG;

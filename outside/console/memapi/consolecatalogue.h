@@ -12,7 +12,9 @@
 // elements) of numbered parameters with their range, default and kind. The model and
 // the simulated console both build their memory from it.
 
-enum class TParameterKind : unsigned char { Value, Name };
+// Meters are values the console streams: never written by the editor, never part of a
+// dump, an undo step or the session document.
+enum class TParameterKind : unsigned char { Value, Name, Meter };
 
 struct TCatalogueParameter
 {
@@ -46,9 +48,13 @@ public:
 
     std::span<const TCatalogueBlock> blocks() const;
     const TCatalogueBlock *block(int moduleId) const;
+    // By the block's name or one of its other names ("kSetupPreference" for 146).
     const TCatalogueBlock *block(QStringView name) const;
     static const TCatalogueParameter *parameter(const TCatalogueBlock &block, int number);
+    // By the parameter's name or another name of it ("kD2trOut" for 131/0).
     static const TCatalogueParameter *parameter(const TCatalogueBlock &block, QStringView name);
+    // A block of meters: the console streams it, the editor never writes it.
+    static bool isMeterBlock(const TCatalogueBlock &block);
     static QString defaultName(const TCatalogueParameter &parameter, int index);
     // True when the value is inside the parameter's range (names: always false).
     static bool accepts(const TCatalogueParameter &parameter, int value);

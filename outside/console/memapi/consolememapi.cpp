@@ -39,6 +39,17 @@ Q_LOGGING_CATEGORY(lcConsoleModel, "orbix.console")
 
 using namespace ConsoleModel;
 
+namespace {
+
+bool isMeter(const TParameterKey &key)
+{
+    const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(key.moduleId);
+    const TCatalogueParameter *parameter = block ? CConsoleCatalogue_orbix::parameter(*block, key.parameter) : nullptr;
+    return parameter && parameter->kind == TParameterKind::Meter;
+}
+
+} // namespace
+
 HRESULT CConsoleMemAPI_orbix::Private::bind(CConsoleMemAPI_orbix *model, TMemProxy_orbix *proxy, int element,
                                             QObject *owner)
 {
@@ -58,9 +69,12 @@ HRESULT CConsoleMemAPI_orbix::Private::bind(CConsoleMemAPI_orbix *model, TMemPro
     if (composite && !parts.isEmpty() && !proxy->takesAllRows())
         parts = CParameterAddress_orbix::row(parts, element, &error);
     if (parts.isEmpty()) {
-        qCWarning(lcConsoleModel).noquote() << "refused parameter address" << address << "-" << error;
-        registry.detach(proxy);
+        noteRefusal(address, error);
+        // A meter goes dark rather than freeze at its last reading.
+        const bool wasBound = registry.detach(proxy);
         proxy->detachModel();
+        if (wasBound && isMeter(proxy->parameterKey()))
+            proxy->parameterChanged(proxy->parameterKey(), 0);
         return E_INVALIDARG;
     }
     std::vector<TParameterKey> keys;
@@ -134,6 +148,30 @@ HRESULT CConsoleMemAPI_orbix::registerEditorEntry(const char *tag, const TAddOnE
     return S_OK;
 }
 
+HRESULT CConsoleMemAPI_orbix::registerEditorForValue(int moduleId, int parameter, int index, int value,
+                                                     const V_GUID_orbix *classId, int entry)
+{
+    const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(moduleId);
+    if (!classId || !block || !CConsoleCatalogue_orbix::parameter(*block, parameter) || index < 0
+        || index >= block->elementCount)
+        return E_INVALIDARG;
+    // The caller's id may be a temporary: the bytes are copied.
+    TValueEditor editor{QByteArray(reinterpret_cast<const char *>(classId->bytes), sizeof classId->bytes), entry};
+    std::lock_guard lock(d->settingsLock);
+    d->valueEditors[{moduleId, parameter, index, value}] = std::move(editor);
+    return S_OK;
+}
+
+std::optional<CConsoleMemAPI_orbix::TValueEditor> CConsoleMemAPI_orbix::editorForValue(int moduleId, int parameter,
+                                                                                       int index, int value) const
+{
+    std::lock_guard lock(d->settingsLock);
+    const auto found = d->valueEditors.find({moduleId, parameter, index, value});
+    if (found == d->valueEditors.end())
+        return std::nullopt;
+    return found->second;
+}
+
 HRESULT CConsoleMemAPI_orbix::pushUndoRecord(QIODevice *record)
 {
     if (!record)
@@ -192,6 +230,8 @@ HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
         return E_FAIL;
     message.command = TSysexMessage::DumpRequest;
     for (const TCatalogueBlock &block : CConsoleCatalogue_orbix::instance().blocks()) {
+        if (CConsoleCatalogue_orbix::isMeterBlock(block))
+            continue; // streamed, never dumped
         message.key.moduleId = block.moduleId;
         if (d->send(message))
             d->pendingDumps.try_emplace(block.moduleId);

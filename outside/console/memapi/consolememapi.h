@@ -77,6 +77,8 @@ public:
     HRESULT breakPair(short element, int left, int right) override;
     IClientServices *clientServices() override;
     bool connectSignal(const char *signal, QObject *receiver, const char *slot, bool connect) override;
+    HRESULT registerEditorForValue(int moduleId, int parameter, int index, int value, const V_GUID_orbix *classId,
+                                   int entry) override;
 
     // IConsoleMemAPI
     int isConnected() override;
@@ -98,6 +100,8 @@ public:
     int checkChannelMove(int source, int destination) override;
     HRESULT moveChannel(int source, int destination) override;
     HRESULT openLibrary(int library) override;
+    int effectTypeId(const QString &name, int reserved, int *result) override;
+    HRESULT setMetering(bool on) override;
     // The library openLibrary last recorded; -1 before.
     int libraryShown() const;
     // How long a synchronisation waits for the console's answer to one block.
@@ -143,6 +147,16 @@ public:
         int flags = 0;
     };
     QList<TEditorEntry> editorEntries() const;
+    // The window registered for a parameter's value: its class id (16 bytes, native
+    // layout) and entry, or nullopt.
+    struct TValueEditor
+    {
+        QByteArray classId;
+        int entry = 0;
+    };
+    std::optional<TValueEditor> editorForValue(int moduleId, int parameter, int index, int value) const;
+    // Whether the editor asked for the console's meters (setMetering).
+    bool meteringWanted() const;
 
     // Scripted answers, for tests and the host program.
     void setWorkspaceStateAnswer(int state, HRESULT answer);

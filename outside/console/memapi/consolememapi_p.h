@@ -109,6 +109,7 @@ struct CConsoleMemAPI_orbix::Private
     // The channel clipboard: the copied channel's settings, keyed to channel 0.
     QList<TParameterChange> clipboard;
     std::atomic<int> libraryShown{-1};
+    std::atomic<bool> meteringWanted{true};
     std::atomic<bool> fetchReadOnlyScenes{false};
     // The synchronisation run: only one at a time. What the console answered to the
     // blocks of the run, for its worker; a leaf lock.
@@ -118,8 +119,8 @@ struct CConsoleMemAPI_orbix::Private
         std::mutex lock;
         std::condition_variable arrived;
         std::map<int, int> acknowledged; // module: TSysexMessage::DumpAnswer
-        std::set<int> dumped;            // modules whose dump came, this run
-        std::set<int> everDumped;        // modules the console has given the model once
+        std::set<int> dumped; // modules whose dump came, this run
+        std::set<int> everDumped; // modules the console has given the model once
     } syncAnswers;
     std::atomic<int> syncAnswerTimeoutMs{3000};
     // deliveryLock held. The console answered for a block of the run.
@@ -152,6 +153,7 @@ struct CConsoleMemAPI_orbix::Private
     std::map<int, HRESULT> workspaceAnswers;
     std::optional<TSyncOptions> syncAnswer;
     QList<TEditorEntry> entries;
+    std::map<std::tuple<int, int, int, int>, TValueEditor> valueEditors;
 
     TParameterChange current(const TParameterKey &key, bool isName) const
     {
@@ -187,8 +189,7 @@ struct CConsoleMemAPI_orbix::Private
     }
 
     // The first registered port's object of that kind, or null. deliveryLock held.
-    template<class T>
-    T *firstOfPorts(T *Port::*member) const
+    template<class T> T *firstOfPorts(T *Port::*member) const
     {
         for (const Port &port : ports) {
             if (port.*member)
@@ -288,6 +289,21 @@ struct CConsoleMemAPI_orbix::Private
 
     // deliveryLock held.
     HRESULT bind(CConsoleMemAPI_orbix *model, TMemProxy_orbix *proxy, int element, QObject *owner);
+
+    // deliveryLock held. Logs a refused address once per pass: a window that addresses a
+    // row of controls alike (a meter page re-addressed to a point it has no name for)
+    // logs the first, and again when it starts over with that same address.
+    QString lastRefusal;
+    QString lastLoggedAddress;
+    void noteRefusal(const QString &address, const QString &error)
+    {
+        const QString refusal = address.mid(2) + u'\n' + error;
+        if (refusal == lastRefusal && address != lastLoggedAddress)
+            return;
+        lastRefusal = refusal;
+        lastLoggedAddress = address;
+        qCWarning(lcConsoleModel).noquote() << "refused parameter address" << address << "-" << error;
+    }
 };
 
 namespace ConsoleModel {

@@ -4,6 +4,7 @@
 #include "parametermemory.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -17,6 +18,7 @@ struct Modules
     int geq = -1;
     int geqInsertIn = -1;
     int geqInsertOut = -1;
+    int keySelect = -1;
 
     Modules()
     {
@@ -30,6 +32,7 @@ struct Modules
         geq = id(u"kGEQ");
         geqInsertIn = id(u"kPatchInGEQSrc");
         geqInsertOut = id(u"kPatchOutGEQSrc");
+        keySelect = id(u"kBackupKeySelect");
     }
 };
 
@@ -54,6 +57,21 @@ const Modules &modules()
 {
     static const Modules found;
     return found;
+}
+
+// The selected channel, held by every entry of the key-select table.
+constexpr int kSelectedChannel = 17;
+
+bool isSelectedChannel(const TParameterKey &key)
+{
+    return key.moduleId == modules().keySelect && key.parameter == kSelectedChannel;
+}
+
+void forEachElement(int module, const std::function<void(int)> &apply)
+{
+    const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(module);
+    for (int e = 0; block && e < block->elementCount; ++e)
+        apply(e);
 }
 
 // A setting of an input channel that a pair shares; the surround position is each
@@ -103,11 +121,10 @@ void geqInsertRules(CParameterMemory_orbix &memory, const TParameterKey &key, in
 {
     const int source = kFirstGeqSource + key.index;
     for (const int holder : {kHolderInput, kHolderMix, kHolderMatrix}) {
-        const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(holder);
-        for (int e = 0; block && e < block->elementCount; ++e) {
+        forEachElement(holder, [&](int e) {
             if (memory.value({holder, 0, e}) == source)
                 memory.setValue({holder, 0, e}, 0, false, changes);
-        }
+        });
     }
     if (value <= 0)
         return;
@@ -153,6 +170,10 @@ void CMemoryRules_orbix::afterWrite(CParameterMemory_orbix &memory, const TCatal
         peqRules(memory, key, value, changes);
     else if (key.moduleId == modules().geqInsertIn || key.moduleId == modules().geqInsertOut)
         geqInsertRules(memory, key, value, changes);
+    else if (isSelectedChannel(key))
+        forEachElement(key.moduleId, [&](int e) {
+            memory.setValue({key.moduleId, key.parameter, e}, value, false, changes);
+        });
 }
 
 QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &memory, const TParameterKey &key)
@@ -166,9 +187,7 @@ QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &mem
     if (const int partner = mirrorOf(memory, *block, key); partner >= 0)
         keys.append({key.moduleId, key.parameter, partner});
     const auto all = [&](int module, int parameter) {
-        const TCatalogueBlock *holder = CConsoleCatalogue_orbix::instance().block(module);
-        for (int e = 0; holder && e < holder->elementCount; ++e)
-            keys.append({module, parameter, e});
+        forEachElement(module, [&](int e) { keys.append({module, parameter, e}); });
     };
     if (key.moduleId == modules().geq && (key.parameter == kGeqFlat || key.parameter == kGeqLimit)) {
         const int partner = mirrorOf(memory, *block, key);
@@ -189,6 +208,8 @@ QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &mem
         all(kHolderInput, 0);
         all(kHolderMix, 0);
         all(kHolderMatrix, 0);
+    } else if (isSelectedChannel(key)) {
+        all(key.moduleId, key.parameter);
     }
     return keys;
 }

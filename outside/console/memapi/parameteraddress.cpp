@@ -60,7 +60,9 @@ class Reader
 {
 public:
     // An element past every block stays past them: the placeholders add to it.
-    Reader(int element) : m_element(std::clamp(element, 0, kNoElement)) {}
+    Reader(int element)
+        : m_element(std::clamp(element, 0, kNoElement))
+    { }
 
     QString error;
 
@@ -75,6 +77,8 @@ public:
         const qsizetype slash = rest.indexOf(u'/');
         const QStringView blockName = slash < 0 ? rest : rest.left(slash);
         const QStringView parameterName = slash < 0 ? QStringView() : rest.mid(slash + 1);
+        if (blockName.isEmpty())
+            return fail("an element without a block");
         if (!isName(blockName))
             return fail("bad block name");
         const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(blockName);
@@ -83,8 +87,11 @@ public:
         part->block = block;
         part->moduleId = block->moduleId;
         part->firstElement = element;
-        if (parameterName.isEmpty()) {
+        if (slash < 0) {
             part->allParameters = true;
+        } else if (parameterName.isEmpty()) {
+            // "kBlock/": the block's first parameter, for a control that shows one value.
+            part->parameter = block->parameters.front().number;
         } else {
             if (!isName(parameterName))
                 return fail("bad parameter name");

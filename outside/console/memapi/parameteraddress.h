@@ -21,7 +21,8 @@ struct TAddressPart
 
 // Reads the address texts the windows write: two hexadecimal digits (either case, or
 // a blank and a digit) or an element placeholder, "k" and the block name, "/", "k" and
-// the parameter name; a block alone ("kBlock" or "kBlock/"); and composites, whose
+// the parameter name; a block alone ("kBlock": all its parameters); a block and an empty
+// parameter ("kBlock/": its first parameter); and composites, whose
 // later parts follow ";" and two hexadecimal digits giving the number of elements the
 // part covers. The placeholders resolve with the element of the binding: FE the
 // element, FD the next one, FC and FB the left and right channel of the stereo input

@@ -74,7 +74,7 @@ bool CParameterMemory_orbix::hasName(const TParameterKey &key) const
 int CParameterMemory_orbix::value(const TParameterKey &key) const
 {
     const Slot *s = slot(key);
-    return s && s->parameter->kind == TParameterKind::Value ? m_values[s->offset + std::size_t(key.index)] : 0;
+    return s && s->parameter->kind != TParameterKind::Name ? m_values[s->offset + std::size_t(key.index)] : 0;
 }
 
 QString CParameterMemory_orbix::name(const TParameterKey &key) const
@@ -87,10 +87,10 @@ QString CParameterMemory_orbix::name(const TParameterKey &key) const
 HRESULT CParameterMemory_orbix::check(const TParameterChange &change)
 {
     const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(change.key.moduleId);
-    const TCatalogueParameter *parameter =
-        block ? CConsoleCatalogue_orbix::parameter(*block, change.key.parameter) : nullptr;
+    const TCatalogueParameter *parameter
+        = block ? CConsoleCatalogue_orbix::parameter(*block, change.key.parameter) : nullptr;
     if (!parameter || change.key.index < 0 || change.key.index >= block->elementCount
-        || (parameter->kind == TParameterKind::Name) != change.isName)
+        || parameter->kind == TParameterKind::Meter || (parameter->kind == TParameterKind::Name) != change.isName)
         return E_FAIL;
     if (change.isName)
         return change.name.size() <= CConsoleCatalogue_orbix::kMaxNameLength ? S_OK : E_INVALIDARG;
@@ -123,8 +123,22 @@ HRESULT CParameterMemory_orbix::setValue(const TParameterKey &key, int value, bo
     return changed ? S_OK : S_FALSE;
 }
 
-HRESULT CParameterMemory_orbix::setName(const TParameterKey &key, const QString &name,
-                                        QList<TParameterChange> *changes)
+HRESULT CParameterMemory_orbix::setMeter(const TParameterKey &key, int value, QList<TParameterChange> *changes)
+{
+    const Slot *s = slot(key);
+    if (!s || s->parameter->kind != TParameterKind::Meter)
+        return E_FAIL;
+    value = std::clamp(value, s->parameter->minimum, s->parameter->maximum);
+    int &stored = m_values[s->offset + std::size_t(key.index)];
+    if (stored == value)
+        return S_FALSE;
+    stored = value;
+    if (changes)
+        changes->append({key, false, value, {}});
+    return S_OK;
+}
+
+HRESULT CParameterMemory_orbix::setName(const TParameterKey &key, const QString &name, QList<TParameterChange> *changes)
 {
     const Slot *s = slot(key);
     if (!s || s->parameter->kind != TParameterKind::Name)
@@ -144,6 +158,8 @@ void CParameterMemory_orbix::collect(const TCatalogueBlock &block, bool onlyDiff
                                      QList<TParameterChange> *out) const
 {
     for (const Slot &s : m_slots[blockPosition(&block)]) {
+        if (s.parameter->kind == TParameterKind::Meter)
+            continue; // readings, not settings
         for (int i = 0; i < block.elementCount; ++i) {
             const TParameterKey key{block.moduleId, s.parameter->number, i};
             if (s.parameter->kind == TParameterKind::Name) {
@@ -170,6 +186,8 @@ void CParameterMemory_orbix::assign(const CParameterMemory_orbix &other, QList<T
     const auto blocks = CConsoleCatalogue_orbix::instance().blocks();
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         for (const Slot &s : m_slots[b]) {
+            if (s.parameter->kind == TParameterKind::Meter)
+                continue; // readings, not settings: a document or a reset leaves them
             for (int i = 0; i < blocks[b].elementCount; ++i) {
                 const std::size_t at = s.offset + std::size_t(i);
                 const TParameterKey key{blocks[b].moduleId, s.parameter->number, i};

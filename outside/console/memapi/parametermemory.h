@@ -31,18 +31,22 @@ public:
     // With the pair rule, a non-zero value also clears the partner block's parameter.
     // The changes made are appended to *changes (the written one first).
     HRESULT setValue(const TParameterKey &key, int value, bool pairRule, QList<TParameterChange> *changes);
+    // A meter reading, clamped to the meter's scale. E_FAIL: no such meter; S_FALSE:
+    // unchanged.
+    HRESULT setMeter(const TParameterKey &key, int value, QList<TParameterChange> *changes);
     // E_FAIL: no such name parameter; E_INVALIDARG: too long. S_FALSE: unchanged.
     HRESULT setName(const TParameterKey &key, const QString &name, QList<TParameterChange> *changes);
-    // Checks a value or name against the catalogue without writing it.
+    // Checks a value or name against the catalogue without writing it; a meter is no
+    // setting and fails.
     static HRESULT check(const TParameterChange &change);
 
-    // Back to the catalogue's defaults, reporting what changed.
+    // Back to the catalogue's defaults, reporting what changed. Meters keep their readings.
     void reset(QList<TParameterChange> *changes);
-    // Takes every value and name of other, reporting what changed.
+    // Takes every value and name of other, reporting what changed; meters excepted.
     void assign(const CParameterMemory_orbix &other, QList<TParameterChange> *changes);
-    // Everything that differs from the defaults, values first.
+    // Everything that differs from the defaults, values first; no meters.
     QList<TParameterChange> differences() const;
-    // Every value and name of one block, parameter by parameter.
+    // Every value and name of one block, parameter by parameter; no meters.
     QList<TParameterChange> blockContents(int moduleId) const;
 
 private:

@@ -183,7 +183,7 @@ HRESULT CSynchronisationRun_orbix::run()
     m_readOnlyScenes = m_toConsole ? readOnlyScenes(m_model) : 0;
     QList<Transfer> transfers;
     for (const TCatalogueBlock &block : CConsoleCatalogue_orbix::instance().blocks()) {
-        if (isLibrary(block) && !m_allLibraries)
+        if ((isLibrary(block) && !m_allLibraries) || CConsoleCatalogue_orbix::isMeterBlock(block))
             continue;
         const bool scenes = &block == &blockNamed(u"kSceneMemory");
         if (m_toConsole && scenes && m_readOnlyScenes > 0 && d.fetchReadOnlyScenes.load())

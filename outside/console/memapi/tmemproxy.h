@@ -72,9 +72,9 @@ public:
     void attachModel(IMemAPI *model, const TParameterKey *key);
     void detachModel() { m_model = nullptr; }
 
-protected:
     // Stops the model's reports to this proxy. A derived class whose reports touch its
-    // own members calls it first in its destructor, before those members are gone.
+    // own members calls it first in its destructor, before those members are gone; an
+    // owner calls it to take a control off the console.
     void unbind();
 
 private:

@@ -6,22 +6,39 @@
 #include <QThread>
 #include <QVariant>
 
-TNameObserver_orbix *TNameObserver_orbix::CreateAndConnect(QObject *label, const QString &address, bool editable)
+#include <algorithm>
+
+TNameObserver_orbix *TNameObserver_orbix::CreateAndConnect(QObject *editor, const QString &address, bool)
 {
-    return label ? new TNameObserver_orbix(label, address, editable) : nullptr;
+    if (!editor)
+        return nullptr;
+    auto *observer = new TNameObserver_orbix(editor, address, 0, 0, true);
+    if (editor->metaObject()->indexOfSignal("editingFinished()") >= 0)
+        connect(editor, SIGNAL(editingFinished()), observer, SLOT(setShortNameFromParent()));
+    return observer;
 }
 
-TNameObserver_orbix::TNameObserver_orbix(QObject *label, const QString &address, bool editable)
-    : QObject(label), m_editable(editable)
+TNameObserver_orbix::TNameObserver_orbix(QObject *parent, const QString &address, int first, int count)
+    : TNameObserver_orbix(parent, address, first, count, false)
+{ }
+
+TNameObserver_orbix::TNameObserver_orbix(QObject *parent, const QString &address, int first, int count, bool setsText)
+    : QObject(parent)
+    , m_first(std::clamp(first, 0, CConsoleCatalogue_orbix::kMaxNameLength))
+    , m_count(count)
+    , m_setsText(setsText)
 {
     setNamedAddress(address);
-    if (label && label->metaObject()->indexOfSignal("editingFinished()") >= 0)
-        connect(label, SIGNAL(editingFinished()), this, SLOT(storeCommittedName()));
 }
 
 TNameObserver_orbix::~TNameObserver_orbix()
 {
     unbind();
+}
+
+QString TNameObserver_orbix::shown(const QString &name) const
+{
+    return name.mid(m_first, m_count > 0 ? m_count : -1);
 }
 
 void TNameObserver_orbix::parameterNameChanged(const TParameterKey &, const QString &name)
@@ -55,19 +72,41 @@ void TNameObserver_orbix::showPendingName()
         name = std::move(m_pendingName);
         m_pendingName = QString();
     }
-    if (QObject *target = parent())
-        target->setProperty("text", name);
+    const QString text = shown(name);
+    if (QObject *target = parent(); target && m_setsText)
+        target->setProperty("text", text);
+    emit nameChange(text);
 }
 
-void TNameObserver_orbix::storeCommittedName()
+void TNameObserver_orbix::setShortNameFromParent()
 {
     auto *model = dynamic_cast<CConsoleMemAPI_orbix *>(memAPI());
     QObject *editor = parent();
     if (!model || !editor)
         return;
-    const QString name = editor->property("text").toString().left(CConsoleCatalogue_orbix::kMaxNameLength);
     const TParameterKey key = parameterKey();
+    const QString stored = model->name(key.moduleId, key.parameter, key.index);
+    QString typed = editor->property("text").toString();
+    if (m_count > 0)
+        typed.truncate(m_count);
+    if (typed == shown(stored))
+        return;
+    const QString name = (stored.left(m_first) + typed).left(CConsoleCatalogue_orbix::kMaxNameLength);
     // A name the model refuses: the editor shows the stored one again.
     if (FAILED(model->setName(key.moduleId, key.parameter, key.index, name, IMemAPI::editToken(0), 1)))
-        editor->setProperty("text", model->name(key.moduleId, key.parameter, key.index));
+        reloadValues();
+}
+
+void TNameObserver_orbix::reloadValues()
+{
+    auto *model = dynamic_cast<CConsoleMemAPI_orbix *>(memAPI());
+    if (!model)
+        return;
+    const TParameterKey key = parameterKey();
+    {
+        std::lock_guard lock(m_pendingLock);
+        m_pendingName = model->name(key.moduleId, key.parameter, key.index);
+        m_hasPending = true;
+    }
+    showPendingName();
 }

@@ -7,35 +7,52 @@
 
 #include <mutex>
 
-// Keeps a label's text (its "text" property: a QLabel, a line edit) equal to a name
-// parameter of the console. Reports may come on any thread; the text is always set on
-// the label's own thread. An editor that commits its text (editingFinished()) has the
-// committed name stored as an edit of the editor.
+// Keeps an editor equal to a name parameter of the console, or to a run of its
+// characters, and stores what the user types there as an edit of the editor. Reports
+// may come on any thread; the observer shows them on its parent's thread, through
+// nameChange() and, when made by CreateAndConnect, the parent's "text" property.
 class ORBIX_MEMAPI_EXPORT TNameObserver_orbix : public QObject, public TMemProxy_orbix
 {
     Q_OBJECT
 
 public:
-    // A new observer of address, a child of label. It is bound later, by
-    // IMemAPI::bindProxy or with the label's window tree. Null without label.
-    static TNameObserver_orbix *CreateAndConnect(QObject *label, const QString &address, bool editable);
+    // A new observer of the whole name at address, a child of editor that sets the
+    // editor's "text" and stores the text an editor commits (editingFinished()). It is
+    // bound later, by IMemAPI::bindProxy or with the editor's window tree. Null without
+    // editor. The flag is the windows' own and changes nothing: the observer always
+    // stores what is typed.
+    static TNameObserver_orbix *CreateAndConnect(QObject *editor, const QString &address, bool reserved);
 
-    TNameObserver_orbix(QObject *label, const QString &address, bool editable);
+    // An observer of count characters of the name from first on (count 0 or less: to
+    // the name's end), a child of parent. Its owner connects it to the editor.
+    TNameObserver_orbix(QObject *parent, const QString &address, int first, int count);
     ~TNameObserver_orbix() override;
 
     QObject *label() const { return parent(); }
-    bool isEditable() const { return m_editable; }
 
     void parameterNameChanged(const TParameterKey &key, const QString &name) override;
 
-private slots:
-    void storeCommittedName();
+public slots:
+    // Stores the parent's text ("text" property) in place of the observed characters.
+    // Text equal to what is shown stores nothing, so a longer name stays whole; a name
+    // the model refuses shows the stored one again.
+    void setShortNameFromParent();
+    // Shows the stored name again: the user abandoned an edit.
+    void reloadValues();
+
+signals:
+    // The observed characters, on the parent's thread.
+    void nameChange(const QString &name);
 
 private:
+    TNameObserver_orbix(QObject *parent, const QString &address, int first, int count, bool setsText);
+    QString shown(const QString &name) const;
     void showPendingName();
 
-    const bool m_editable;
-    // The last name reported off the label's thread, until that thread shows it.
+    const int m_first;
+    const int m_count;
+    const bool m_setsText;
+    // The last name reported off the parent's thread, until that thread shows it.
     std::mutex m_pendingLock;
     QString m_pendingName;
     bool m_hasPending = false;

@@ -20,13 +20,13 @@ QStringList patchSources()
             texts.append(QString::fromLatin1(name));
     };
     // The second block of each kind of source carries a prime.
-    run("MIX%1", 24);     // 1-24
-    run("MTRX%1", 8);     // 25-32
+    run("MIX%1", 24); // 1-24
+    run("MTRX%1", 8); // 25-32
     add({"ST A L", "ST A R", "ST B L", "ST B R"}); // 33-36
-    run("CH%1", 56);      // 37-92
-    run("CH%1'", 56);     // 93-148
-    run("MIX%1'", 24);    // 149-172
-    run("MTRX%1'", 8);    // 173-180
+    run("CH%1", 56); // 37-92
+    run("CH%1'", 56); // 93-148
+    run("MIX%1'", 24); // 149-172
+    run("MTRX%1'", 8); // 173-180
     add({"ST A L'", "ST A R'", "ST B L'", "ST B R'"}); // 181-184
     add({"2TR D1L", "2TR D1R", "2TR D2L", "2TR D2R", "2TR D3L", "2TR D3R"}); // 185-190
     add({"CUE L", "CUE R", "MON L", "MON R"}); // 191-194
@@ -54,16 +54,27 @@ QStringList leftRight(const char *format, int count)
     return texts;
 }
 
-// Input patch sources, numbered as inputsources.h lays them out.
-QStringList inputSources()
+QStringList slotOutputs()
 {
-    QStringList texts{QStringLiteral("----")};
-    texts << numbered({{"AD%1", InputSources::kADCount}}) << leftRight("ST AD%1%2", 4);
+    QStringList texts;
     for (int slot = 1; slot <= 4; ++slot) {
         for (int port = 1; port <= 16; ++port)
             texts.append(QStringLiteral("SL%1-%2").arg(slot).arg(port));
     }
-    texts << leftRight("FX%1%2", 8) << numbered({{"GEQ%1", InputSources::kGEQCount}}) << leftRight("2TR D%1%2", 3);
+    return texts;
+}
+
+QStringList twoTrackOutputs()
+{
+    return leftRight("2TR D%1%2", 3);
+}
+
+// Input patch sources, numbered as inputsources.h lays them out.
+QStringList inputSources()
+{
+    QStringList texts{QStringLiteral("----")};
+    texts << numbered({{"AD%1", InputSources::kADCount}}) << leftRight("ST AD%1%2", 4) << slotOutputs();
+    texts << leftRight("FX%1%2", 8) << numbered({{"GEQ%1", InputSources::kGEQCount}}) << twoTrackOutputs();
     texts << QStringLiteral("CUE L") << QStringLiteral("CUE R") << QStringLiteral("MON L") << QStringLiteral("MON R");
     Q_ASSERT(texts.size() == InputSources::kLast + 1);
     return texts;
@@ -107,7 +118,8 @@ QStringList frequencies()
     QStringList texts;
     for (int v = 0; v <= 120; ++v) {
         const double hz = 20.0 * std::pow(2.0, v / 12.0);
-        texts.append(hz < 1000.0 ? QString::number(hz, 'f', hz < 100.0 ? 1 : 0) : QString::asprintf("%.2fk", hz / 1000.0));
+        texts.append(hz < 1000.0 ? QString::number(hz, 'f', hz < 100.0 ? 1 : 0)
+                                 : QString::asprintf("%.2fk", hz / 1000.0));
     }
     return texts;
 }
@@ -121,30 +133,107 @@ QStringList qualities()
     return texts;
 }
 
-// LFE level 0-60: -inf, then -59 dB to 0 dB.
-QStringList lfeLevels()
+// Levels 0-70: off, then -59 dB to +10 dB, with two decimals as the level displays
+// show them.
+QStringList levels()
 {
     QStringList texts{QStringLiteral("-INF")};
-    for (int v = 1; v <= 60; ++v)
-        texts.append(QString::number(v - 60));
+    for (int v = 1; v <= 70; ++v)
+        texts.append(v > 60 ? QString::asprintf("+%d.00", v - 60) : QString::asprintf("%d.00", v - 60));
+    return texts;
+}
+
+// Pan -63 to 63.
+QStringList panPositions()
+{
+    QStringList texts;
+    for (int v = -63; v <= 63; ++v)
+        texts.append(v < 0       ? QStringLiteral("L%1").arg(-v)
+                         : v > 0 ? QStringLiteral("R%1").arg(v)
+                                 : QStringLiteral("C"));
+    return texts;
+}
+
+// count whole numbers from first, the positive ones signed when asked ("+10" dB).
+QStringList wholeNumbers(int first, int count, bool signedPositive)
+{
+    QStringList texts;
+    for (int n = first; n < first + count; ++n)
+        texts.append(signedPositive && n > 0 ? QStringLiteral("+%1").arg(n) : QString::number(n));
+    return texts;
+}
+
+// Where an insert out, a direct out or an output port can go, 0 none.
+QStringList insertOutDestinations()
+{
+    QStringList texts{QStringLiteral("----")};
+    texts << slotOutputs() << leftRight("FX%1%2", 8) << numbered({{"GEQ%1", 12}}) << twoTrackOutputs();
+    return texts;
+}
+
+QStringList directOutDestinations()
+{
+    QStringList texts{QStringLiteral("----")};
+    texts << slotOutputs() << twoTrackOutputs();
+    return texts;
+}
+
+QStringList outputDestinations()
+{
+    QStringList texts = numbered({{"OMNI%1", 24}}, "----");
+    texts << slotOutputs() << leftRight("FX%1%2", 8) << twoTrackOutputs();
     return texts;
 }
 
 const QStringList *table(int id)
 {
+    if (id >= CValueTexts_orbix::kFirstEffectTable && id <= CValueTexts_orbix::kLastEffectTable) {
+        // The add-on effects' dials show their plain setting.
+        static const QStringList plain = wholeNumbers(0, 128, false);
+        return &plain;
+    }
     switch (id) {
-    case CValueTexts_orbix::kPatchSources: {
+    case CValueTexts_orbix::kPatchSources:
+    case CValueTexts_orbix::kEffectInputSources: {
         static const QStringList sources = patchSources();
         return &sources;
+    }
+    case CValueTexts_orbix::kPan: {
+        static const QStringList positions = panPositions();
+        return &positions;
+    }
+    case CValueTexts_orbix::kHeadAmpGains: {
+        static const QStringList gains = wholeNumbers(-62, 73, true);
+        return &gains;
+    }
+    case CValueTexts_orbix::kCompThresholds: {
+        static const QStringList thresholds = wholeNumbers(-54, 55, true);
+        return &thresholds;
+    }
+    case CValueTexts_orbix::kInsertOutDestinations: {
+        static const QStringList destinations = insertOutDestinations();
+        return &destinations;
+    }
+    case CValueTexts_orbix::kDirectOutDestinations: {
+        static const QStringList destinations = directOutDestinations();
+        return &destinations;
+    }
+    case CValueTexts_orbix::kOutputDestinations: {
+        static const QStringList destinations = outputDestinations();
+        return &destinations;
+    }
+    case CValueTexts_orbix::kVUAdjust: {
+        static const QStringList adjust = gains(41, 20, 0.5);
+        return &adjust;
     }
     case CValueTexts_orbix::kSurroundModes: {
         static const QStringList modes{QStringLiteral("STEREO"), QStringLiteral("3-1"), QStringLiteral("5.1"),
                                        QStringLiteral("6.1")};
         return &modes;
     }
-    case CValueTexts_orbix::kLfeLevels: {
-        static const QStringList levels = lfeLevels();
-        return &levels;
+    case CValueTexts_orbix::kLevels: {
+        static const QStringList texts = levels();
+        return &texts;
     }
     case CValueTexts_orbix::kQualities: {
         static const QStringList q = qualities();
@@ -154,7 +243,8 @@ const QStringList *table(int id)
         static const QStringList f = frequencies();
         return &f;
     }
-    case CValueTexts_orbix::kInputSources: {
+    case CValueTexts_orbix::kInputSources:
+    case CValueTexts_orbix::kInsertInSources: {
         static const QStringList sources = inputSources();
         return &sources;
     }
@@ -188,8 +278,14 @@ int CValueTexts_orbix::entryCount(int id)
     return texts ? int(texts->size()) : 0;
 }
 
-QString CValueTexts_orbix::text(int id, int index)
+int CValueTexts_orbix::firstValue(int id)
+{
+    return id == kPan ? -63 : 0;
+}
+
+QString CValueTexts_orbix::text(int id, int value)
 {
     const QStringList *texts = table(id);
+    const qsizetype index = qsizetype(value) - firstValue(id);
     return texts && index >= 0 && index < texts->size() ? texts->at(index) : QString();
 }

@@ -11,8 +11,24 @@ class ORBIX_MEMAPI_EXPORT CValueTexts_orbix
 public:
     // Table 17: the patch sources, numbered 0 (none) to 194.
     static constexpr int kPatchSources = 17;
+    // Effect inputs are fed from the patch sources, numbered alike.
+    static constexpr int kEffectInputSources = 16;
     static constexpr int kSurroundModes = 1;
-    static constexpr int kLfeLevels = 3;
+    // Levels of faders, sends and the LFE: 0 off, then -59 dB to +10 dB in 1 dB steps.
+    static constexpr int kLevels = 3;
+    static constexpr int kPan = 2; // -63 to 63
+    static constexpr int kHeadAmpGains = -3;
+    static constexpr int kCompThresholds = 6;
+    // Patch destinations: insert outs, direct outs and output ports.
+    static constexpr int kInsertOutDestinations = 14;
+    static constexpr int kDirectOutDestinations = 24;
+    static constexpr int kOutputDestinations = 25;
+    // A channel's insert in is fed from the input sources, numbered alike.
+    static constexpr int kInsertInSources = 151;
+    static constexpr int kVUAdjust = -10;
+    // The add-on effects' parameter tables.
+    static constexpr int kFirstEffectTable = -126;
+    static constexpr int kLastEffectTable = -101;
     static constexpr int kQualities = 9;
     static constexpr int kFrequencies = 10;
     // Input patch sources 0-166 (inputsources.h), GEQ units at 137 + unit.
@@ -28,6 +44,8 @@ public:
 
     // The number of entries of a table; 0 for a table the console does not have.
     static int entryCount(int table);
-    // The text of an entry, or a null string.
-    static QString text(int table, int index);
+    // The value of a table's first entry (most tables start at 0).
+    static int firstValue(int table);
+    // The text of a value, or a null string.
+    static QString text(int table, int value);
 };

@@ -71,7 +71,7 @@ void tst_ConsoleRules::valueTexts_data()
     QTest::addColumn<QString>("text"); // null: no entry
     QTest::newRow("surround mode") << 1 << 2 << 0 << "5.1";
     QTest::newRow("LFE off") << 3 << 0 << 0 << "-INF";
-    QTest::newRow("LFE full") << 3 << 60 << 0 << "0";
+    QTest::newRow("LFE full") << 3 << 60 << 0 << "0.00";
     QTest::newRow("Q widest") << 9 << 40 << 0 << "0.10";
     QTest::newRow("frequency lowest") << 10 << 0 << 0 << "20.0";
     QTest::newRow("frequency highest") << 10 << 120 << 0 << "20.48k";
@@ -96,6 +96,32 @@ void tst_ConsoleRules::valueTexts_data()
     QTest::newRow("GEQ gain centre") << -7 << 48 << 0 << "0.0";
     QTest::newRow("GEQ gain lowest") << -7 << 0 << 0 << "-24.0";
     QTest::newRow("PEQ gain highest") << -5 << 360 << 0 << "+18.0";
+    // Levels: faders, sends and the LFE share one table.
+    QTest::newRow("level 64") << 3 << 64 << 0 << "+4.00";
+    QTest::newRow("level top") << 3 << 70 << 0 << "+10.00";
+    QTest::newRow("level beyond") << 3 << 71 << 0 << QString();
+    QTest::newRow("input source 64") << 15 << 64 << 0 << "SL1-8";
+    QTest::newRow("channel 64 is mix 1") << 23 << 64 << 0 << "MIX1";
+    QTest::newRow("pan left") << 2 << -63 << 0 << "L63";
+    QTest::newRow("pan centre") << 2 << 0 << 0 << "C";
+    QTest::newRow("pan right") << 2 << 63 << 0 << "R63";
+    QTest::newRow("pan beyond") << 2 << 64 << 0 << QString();
+    QTest::newRow("head amp lowest") << -3 << 0 << 0 << "-62";
+    QTest::newRow("head amp highest") << -3 << 72 << 0 << "+10";
+    QTest::newRow("compressor threshold") << 6 << 40 << 0 << "-14";
+    QTest::newRow("insert out to FX 1 L") << 14 << 65 << 0 << "FX1L";
+    QTest::newRow("insert out to GEQ 12") << 14 << 92 << 0 << "GEQ12";
+    QTest::newRow("insert out last") << 14 << 98 << 0 << "2TR D3R";
+    QTest::newRow("effect input as patch source") << 16 << 1 << 0 << "MIX1";
+    QTest::newRow("direct out to slot 2 output 5") << 24 << 21 << 0 << "SL2-5";
+    QTest::newRow("direct out last") << 24 << 70 << 0 << "2TR D3R";
+    QTest::newRow("output to OMNI 24") << 25 << 24 << 0 << "OMNI24";
+    QTest::newRow("output to FX 8 R") << 25 << 104 << 0 << "FX8R";
+    QTest::newRow("output last") << 25 << 110 << 0 << "2TR D3R";
+    QTest::newRow("insert in from GEQ 4") << 151 << 140 << 0 << "GEQ4";
+    QTest::newRow("VU adjust centre") << -10 << 20 << 0 << "0.0";
+    QTest::newRow("effect dial") << -113 << 127 << 0 << "127";
+    QTest::newRow("no effect table past them") << -127 << 0 << 0 << QString();
     QTest::newRow("no such table") << 4711 << 0 << 0 << QString();
 }
 

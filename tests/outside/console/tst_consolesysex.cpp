@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 #include <climits>
 
 Q_DECLARE_METATYPE(TSysexMessage)
@@ -168,16 +170,26 @@ void tst_ConsoleSysex::malformed_data()
     wideValue[11] = '\x10'; // the top group of a 32-bit value holds four bits
     QTest::newRow("32-bit number too wide") << withChecksum(wideValue);
     // name of length 5 with only one unit behind it
-    QTest::newRow("name longer than its bytes")
-        << withChecksum(QByteArray("\x00\x05" "\x00\x08\x0A" "\x00\x00\x00" "\x00\x00\x00" "\x00\x00\x05"
-                                   "\x00\x00\x41",
-                                   17));
+    QTest::newRow("name longer than its bytes") << withChecksum(QByteArray("\x00\x05"
+                                                                           "\x00\x08\x0A"
+                                                                           "\x00\x00\x00"
+                                                                           "\x00\x00\x00"
+                                                                           "\x00\x00\x05"
+                                                                           "\x00\x00\x41",
+                                                                           17));
     // dump of 3 entries with none behind the count
-    QTest::newRow("dump shorter than its count") << withChecksum(QByteArray("\x00\x04" "\x00\x08\x0A" "\x00\x00\x03", 8));
-    QTest::newRow("dump entry of no kind")
-        << withChecksum(QByteArray("\x00\x04" "\x00\x08\x0A" "\x00\x00\x01" "\x09" "\x00\x00\x00" "\x00\x00\x00"
-                                   "\x00\x00\x00\x00\x00",
-                                   20));
+    QTest::newRow("dump shorter than its count") << withChecksum(QByteArray("\x00\x04"
+                                                                            "\x00\x08\x0A"
+                                                                            "\x00\x00\x03",
+                                                                            8));
+    QTest::newRow("dump entry of no kind") << withChecksum(QByteArray("\x00\x04"
+                                                                      "\x00\x08\x0A"
+                                                                      "\x00\x00\x01"
+                                                                      "\x09"
+                                                                      "\x00\x00\x00"
+                                                                      "\x00\x00\x00"
+                                                                      "\x00\x00\x00\x00\x00",
+                                                                      20));
 }
 
 void tst_ConsoleSysex::malformed()
@@ -276,7 +288,11 @@ void tst_ConsoleSysex::synchronisationBringsTheConsoleOver()
     link.model.bindProxy(&watcher, 0);
     QCOMPARE(link.model.isConnected(), 0);
     QCOMPARE(link.model.hostSyncRequest(0, true, 0, 0, 0), S_OK);
-    const int blocks = int(CConsoleCatalogue_orbix::instance().blocks().size());
+    const auto all = CConsoleCatalogue_orbix::instance().blocks();
+    // Meters are streamed, never dumped.
+    const int blocks = int(std::count_if(all.begin(), all.end(), [](const TCatalogueBlock &block) {
+        return !CConsoleCatalogue_orbix::isMeterBlock(block);
+    }));
     QCOMPARE(link.port.takeSent().size(), 1 + blocks); // identity, then one dump request per block
     QCOMPARE(link.pump(), 1 + blocks);
 
@@ -431,8 +447,7 @@ void tst_ConsoleSysex::consoleAnswersRequests()
     QCOMPARE(console.receive(CConsoleSysex_orbix::encode(message(TSysexMessage::Request, {kAttLevel, 0, 3}))), S_OK);
     QCOMPARE(console.receive(CConsoleSysex_orbix::encode(message(TSysexMessage::Request, {kMixName, 0, 3}))), S_OK);
     QCOMPARE(console.receive(CConsoleSysex_orbix::encode(message(TSysexMessage::Request, {999, 0, 0}))), E_FAIL);
-    QCOMPARE(console.receive(CConsoleSysex_orbix::encode(message(TSysexMessage::DumpRequest, {kMixName, 0, 0}))),
-             S_OK);
+    QCOMPARE(console.receive(CConsoleSysex_orbix::encode(message(TSysexMessage::DumpRequest, {kMixName, 0, 0}))), S_OK);
     QCOMPARE(console.receive(CConsoleSysex_orbix::encode(message(TSysexMessage::DumpRequest, {999, 0, 0}))), E_FAIL);
     QCOMPARE(console.receive(CConsoleSysex_orbix::encode(message(TSysexMessage::IdentityRequest))), S_OK);
     QCOMPARE(console.receive(CConsoleSysex_orbix::encode(message(TSysexMessage::Identity))), S_FALSE);
