@@ -229,6 +229,17 @@ public:
     int checkChannelMove(int, int) override { return 3; }
     HRESULT moveChannel(int, int) override { return E_NOTIMPL; }
     HRESULT openLibrary(int) override { return S_OK; }
+    int effectTypeId(const QString &, int, int *result) override
+    {
+        if (result)
+            *result = E_FAIL;
+        return -1;
+    }
+    HRESULT setMetering(bool on) override
+    {
+        meteringCalls.append(on);
+        return S_OK;
+    }
 
     PortProxy *port = nullptr;
     Preferences *prefs = nullptr;
@@ -237,6 +248,7 @@ public:
     QList<TMIDIProxyInOut_orbix *> registered;
     QList<bool> busyCalls;
     QList<bool> undoRedoCalls;
+    QList<bool> meteringCalls;
     struct Connection
     {
         QByteArray signal;

@@ -126,6 +126,8 @@ public:
         return S_OK;
     }
     HRESULT openLibrary(int) override { return S_OK; }
+    int effectTypeId(const QString &, int, int *) override { return -1; }
+    HRESULT setMetering(bool) override { return S_OK; }
 
     int state = 3;
     bool withConsole = true;
