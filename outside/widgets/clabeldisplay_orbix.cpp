@@ -94,6 +94,30 @@ void CLabelDisplay_orbix::setText(const QString &text)
     update();
 }
 
+void CLabelDisplay_orbix::setTextNoUnit(const QString &text)
+{
+    qsizetype last = text.size() - 1;
+    while (last >= 0 && !text.at(last).isDigit())
+        --last;
+    setText(last < 0 ? text : text.left(last + 1).trimmed());
+}
+
+void CLabelDisplay_orbix::altDisplayBegin()
+{
+    if (m_altDisplay)
+        return;
+    m_altDisplay = true;
+    m_ownText = m_text;
+}
+
+void CLabelDisplay_orbix::altDisplayEnd()
+{
+    if (!m_altDisplay)
+        return;
+    m_altDisplay = false;
+    setText(m_ownText);
+}
+
 void CLabelDisplay_orbix::showValue(const TParameterKey &, int value)
 {
     setText(m_format.isEmpty() ? QString::number(value) : formatted(value));

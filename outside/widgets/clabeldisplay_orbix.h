@@ -44,6 +44,7 @@ public:
     // A printf format of one floating conversion; anything else is refused (old kept).
     void setDisplayFormat(const QString &format);
     void setValueFormat(const QString &format) { setDisplayFormat(format); }
+    void setNumberFormat(const QString &format) { setDisplayFormat(format); }
     QString displayFormat() const { return m_format; }
     void setAlignment(Qt::Alignment alignment);
     Qt::Alignment alignment() const { return m_alignment; }
@@ -64,6 +65,12 @@ public:
 public slots:
     // Shows text as it is, or a number in the display format.
     void setText(const QString &text);
+    // The text up to its last digit: "2.5 kHz" shows "2.5"; a text without digits whole.
+    void setTextNoUnit(const QString &text);
+    // Between the two another control's texts take the label (a send level shown in the
+    // pan label while the send is dragged); the end puts back the label's own text.
+    void altDisplayBegin();
+    void altDisplayEnd();
 
 signals:
     void valueChanged(double value);
@@ -81,6 +88,8 @@ private:
 
     QString m_text;
     QString m_format;
+    bool m_altDisplay = false;
+    QString m_ownText;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     bool m_editable = false;
     std::unique_ptr<CEditTextPreprocessor> m_preprocessor;

@@ -43,6 +43,7 @@ void CNameEditor_orbix::keyPressEvent(QKeyEvent *event)
         setText(m_shown);
         selectAll();
         event->accept();
+        emit abortEdit();
         return;
     default:
         QLineEdit::keyPressEvent(event);
@@ -57,6 +58,9 @@ void CNameEditor_orbix::focusInEvent(QFocusEvent *event)
 
 void CNameEditor_orbix::focusOutEvent(QFocusEvent *event)
 {
-    commit();
+    if (text() != m_shown && !isReadOnly()) {
+        commit();
+        emit acceptEdit();
+    }
     QLineEdit::focusOutEvent(event);
 }

@@ -6,7 +6,9 @@
 
 // A short-name editor: at most four 8-bit (Latin-1) characters. Return or leaving the
 // editor commits the name: nameCommitted(name) reaches its name observer, which writes
-// it to the console; Escape puts back the name the editor showed before.
+// it to the console; Escape puts back the name the editor showed before. For observers
+// connected by hand: returnPressed() (Qt's), acceptEdit() when the editor is left with a
+// changed name, abortEdit() on Escape. A read-only editor (setReadOnly) takes no edit.
 class ORBIX_WIDGETS_EXPORT CNameEditor_orbix : public QLineEdit
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ public:
 signals:
     // A name the user committed that differs from the one shown before.
     void nameCommitted(const QString &name);
+    void acceptEdit();
+    void abortEdit();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -96,6 +96,33 @@ CValueRangeProxy_orbix *COnOffButton_orbix::selectionObject() const
     return m_selection;
 }
 
+void COnOffButton_orbix::setnImageCategories(int count)
+{
+    m_categories = std::max(1, count);
+    updateGeometry();
+    update();
+}
+
+void COnOffButton_orbix::setCurrentImage(int category)
+{
+    if (category == m_category)
+        return;
+    m_category = category;
+    update();
+}
+
+void COnOffButton_orbix::setOperation(const QString &operation)
+{
+    m_operation = operation;
+    if (isPushButton())
+        showState(false, true);
+}
+
+void COnOffButton_orbix::setXtraInfo(const QString &info)
+{
+    m_xtraInfo = info;
+}
+
 void COnOffButton_orbix::setNonBoolValue(int value)
 {
     const bool on = value == m_clipValue;
@@ -103,6 +130,7 @@ void COnOffButton_orbix::setNonBoolValue(int value)
         return;
     m_on = on;
     update();
+    emit stateChanged(on ? 2 : 0);
     // Never valueChanged(int): the window passes that on to the selection.
     emit toggled(on);
 }
@@ -173,6 +201,8 @@ void COnOffButton_orbix::setOn(bool on)
 
 void COnOffButton_orbix::setValue(int value)
 {
+    if (isPushButton())
+        return;
     const bool on = value != 0;
     if (!isBound()) {
         showState(on, true);
@@ -189,6 +219,9 @@ void COnOffButton_orbix::setValue(int value)
 
 void COnOffButton_orbix::showValue(const TParameterKey &, int value)
 {
+    // A command button shows its press, not its parameter.
+    if (isPushButton())
+        return;
     showState(stateForValue(value), !writingUserValue());
 }
 
@@ -198,6 +231,7 @@ void COnOffButton_orbix::showState(bool on, bool notify)
         return;
     m_on = on;
     update();
+    emit stateChanged(on ? 2 : 0);
     if (notify) {
         emit toggled(on);
         emit valueChanged(on ? 1 : 0);
@@ -227,6 +261,8 @@ bool COnOffButton_orbix::confirmClick()
 
 void COnOffButton_orbix::userClick()
 {
+    if (isPushButton())
+        return;
     const bool before = m_on;
     if (m_selection) {
         if (!m_on) {
@@ -311,18 +347,19 @@ void COnOffButton_orbix::changeEvent(QEvent *event)
 
 int COnOffButton_orbix::shownImage() const
 {
-    if (!isEnabled() && m_hasDisableImage && m_subImages > kDisabledImage && (m_disableAutoHide || !m_on))
+    const bool hasDisabledLook = m_hasDisableImage || m_subImages > kDisabledImage;
+    if (!isEnabled() && hasDisabledLook && m_subImages > kDisabledImage && (m_disableAutoHide || !m_on))
         return kDisabledImage;
     if (isDown() && m_subImages > kPressedImage)
         return kPressedImage;
+    if (isPushButton())
+        return isDown() != m_swapped ? kOnImage : kOffImage;
     return m_on != m_swapped ? kOnImage : kOffImage;
 }
 
 QSize COnOffButton_orbix::subImageSize() const
 {
-    if (m_image.isNull())
-        return QSize();
-    return QSize(m_image.width(), m_image.height() / m_subImages);
+    return NS_ControlPainting::subImageRect(m_image, m_subImages, 0, m_categories, 0).size();
 }
 
 QSize COnOffButton_orbix::sizeHint() const
@@ -342,13 +379,13 @@ void COnOffButton_orbix::paintEvent(QPaintEvent *)
     if (!m_erase.isNull())
         painter.drawTiledPixmap(rect(), m_erase);
     const int state = shownImage();
-    const QSize cell = subImageSize();
-    if (!cell.isEmpty() && state < m_subImages) {
-        QPixmap picture = m_image.copy(0, state * cell.height(), cell.width(), cell.height());
+    const QRect part = NS_ControlPainting::subImageRect(m_image, m_subImages, state, m_categories, m_category);
+    if (!part.isEmpty()) {
+        QPixmap picture = m_image.copy(part);
         if (!isEnabled() && state != kDisabledImage)
             picture = QPixmap::fromImage(NS_Utilities::applyGreyTransformation(picture));
         painter.drawPixmap(0, 0, picture);
-    } else {
+    } else if (m_image.isNull()) {
         // No picture: a plain framed button, lit while on, that still reads its text.
         const QPalette &pal = palette();
         painter.fillRect(rect(), m_on ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button));

@@ -20,11 +20,18 @@ enum TOnOffStateTrigger {
     kOnOffTriggerToggle = 1,
 };
 
-// An on/off button drawn from one picture of stacked states (off, on, pressed, and with
-// setHasDisableImage a fourth: the disabled look; property "nSubImages"). Bound to a parameter it is on while the
-// parameter is non-zero (or zero, with inverted logic), or, with a clip value v, while the parameter holds v; a click
-// writes the new state. Without address it is a plain button whose state the window
-// sets. Mouse, Space, Return and Enter click it.
+// An on/off button drawn from one picture of stacked states (property "nSubImages": off,
+// on, pressed, disabled; with two the pressed look is the on picture, with four or
+// setHasDisableImage the fourth is the disabled look). A picture may hold
+// "nImageCategories" such strips side by side, setCurrentImage choosing one. Bound to a
+// parameter it is on while the parameter is non-zero (or zero, with inverted logic), or,
+// with a clip value v, while the parameter holds v; a click writes the new state. Without
+// address it is a plain button whose state the window sets. Mouse, Space, Return and
+// Enter click it. With the property "operation" "Push" it is a momentary command button:
+// pressed while held, never latched and never writing, its window acting on clicked().
+// stateChanged(int) (0 off, 2 on) follows every change of the shown state, from clicks,
+// the console and setters alike; released() comes also when the pointer lets go off the
+// button (pressed() and released() pair up as with Qt's buttons).
 //
 // A click runs: the confirmation (a refusal changes nothing and emits nothing), the undo
 // record, the write, then toggled(bool) when the state changed, valueChanged(int) and
@@ -39,6 +46,8 @@ class ORBIX_WIDGETS_EXPORT COnOffButton_orbix : public QAbstractButton, public T
     Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
     Q_PROPERTY(bool on READ isOn WRITE setOn)
     Q_PROPERTY(bool imagesSwapped READ imagesSwapped WRITE setImagesSwapped)
+    Q_PROPERTY(int nImageCategories READ nImageCategories WRITE setnImageCategories)
+    Q_PROPERTY(QString operation READ operation WRITE setOperation)
 
 public:
     // Asked before a click changes anything: true lets it through. The button owns it.
@@ -63,6 +72,16 @@ public:
     QPixmap combinedImage() const { return m_image; }
     int nSubImages() const { return m_subImages; }
     void setnSubImages(int count);
+    int nImageCategories() const { return m_categories; }
+    void setnImageCategories(int count);
+    int currentImage() const { return m_category; }
+    // "Push": a momentary command button (see above); anything else a normal one.
+    void setOperation(const QString &operation);
+    QString operation() const { return m_operation; }
+    bool isPushButton() const { return m_operation == QLatin1String("Push"); }
+    // Information for subclasses and windows (the head-amp parameter of a +48V switch).
+    virtual void setXtraInfo(const QString &info);
+    QString xtraInfo() const { return m_xtraInfo; }
     // Draws the picture again, after it or the button's size changed.
     void reloadImage();
     // Fills the button's background with pixmap under the picture, or with nothing (the
@@ -128,9 +147,12 @@ public:
 public slots:
     // On while value is the clip value; shown without writing or user signals.
     void setNonBoolValue(int value);
+    // The category of the picture to show.
+    void setCurrentImage(int category);
 
 signals:
     void valueChanged(int value);
+    void stateChanged(int state);
 
 protected:
     void showValue(const TParameterKey &key, int value) override;
@@ -154,6 +176,10 @@ private:
     QPixmap m_image;
     QPixmap m_erase;
     int m_subImages = 3;
+    int m_categories = 1;
+    int m_category = 0;
+    QString m_operation;
+    QString m_xtraInfo;
     TOnOffStateTrigger m_trigger = kOnOffTriggerToggle;
     int m_clipValue = -1;
     bool m_inverted = false;

@@ -25,6 +25,11 @@ void CPixmapSwitcher_orbix::setnSubImages(int count)
     update();
 }
 
+void CPixmapSwitcher_orbix::updateDimensions()
+{
+    resize(sizeHint());
+}
+
 void CPixmapSwitcher_orbix::setCurrentImage(int index)
 {
     if (index == m_current)

@@ -22,6 +22,8 @@ public:
     int nSubImages() const { return m_subImages; }
     void setnSubImages(int count);
     int currentImage() const { return m_current; }
+    // Resizes the switcher to one sub-image of its picture (after a new picture).
+    void updateDimensions();
 
     QSize sizeHint() const override;
 

@@ -46,6 +46,8 @@ public:
     ~CPopup_orbix() override;
 
     void setNamedAddress(const QString &address) override;
+    // The element the popup's binding reached (a strip's channel), or -1 unbound.
+    int boundIndex() const { return isBound() ? int(elementIndex()) : -1; }
 
     // The value table whose texts are the entries (entry n is raw value n); -1: none.
     void setTableId(int table);

@@ -15,7 +15,8 @@ constexpr int kTitlePadding = 10;
 } // namespace
 
 CTHTabWidget_orbix::CTHTabWidget_orbix(QWidget *parent, const char *name)
-    : QWidget(parent), TBoundWidget_orbix(this)
+    : QWidget(parent)
+    , TBoundWidget_orbix(this)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -107,6 +108,13 @@ void CTHTabWidget_orbix::showValue(const TParameterKey &, int value)
     showTab(value);
 }
 
+void CTHTabWidget_orbix::setTabWidth(int pixels)
+{
+    m_tabWidth = std::clamp(pixels, 0, 1024);
+    updateGeometry();
+    update();
+}
+
 QFont CTHTabWidget_orbix::titleFont(bool current) const
 {
     QFont f = font();
@@ -124,7 +132,7 @@ QRect CTHTabWidget_orbix::tabRect(int index) const
         // title travels.
         QFont bold = font();
         bold.setBold(true);
-        const int width = QFontMetrics(bold).horizontalAdvance(m_titles[i]) + 2 * kTitlePadding;
+        const int width = std::max(m_tabWidth, QFontMetrics(bold).horizontalAdvance(m_titles[i]) + 2 * kTitlePadding);
         if (i == index)
             return QRect(x, kRowTop, width, kRowHeight);
         x += width + m_spacing;

@@ -44,6 +44,9 @@ public:
     virtual void setBoldCurrentTab(bool bold);
     // Pixels between two tabs.
     virtual void setTabSpacing(int pixels);
+    // The least width of a tab (the tab window's 116); 0: as wide as its title.
+    virtual void setTabWidth(int pixels);
+    int tabWidth() const { return m_tabWidth; }
 
     // The tab at a point of the widget, or -1.
     int tabAt(const QPoint &point) const;
@@ -82,4 +85,5 @@ private:
     bool m_frame = false;
     bool m_bold = false;
     int m_spacing = 2;
+    int m_tabWidth = 0;
 };

@@ -319,7 +319,23 @@ void CValueControl_orbix::paintBackground(QPainter &painter)
 
 QPixmap CValueControl_orbix::picture(int index) const
 {
-    return NS_ControlPainting::subImage(m_image, m_subImages, index);
+    const QRect part = NS_ControlPainting::subImageRect(m_image, m_subImages, index, m_categories, m_category);
+    return part.isEmpty() ? QPixmap() : m_image.copy(part);
+}
+
+void CValueControl_orbix::setnImageCategories(int count)
+{
+    m_categories = std::max(1, count);
+    updateGeometry();
+    update();
+}
+
+void CValueControl_orbix::setCurrentImage(int category)
+{
+    if (category == m_category)
+        return;
+    m_category = category;
+    update();
 }
 
 // --- dial ----------------------------------------------------------------------------------

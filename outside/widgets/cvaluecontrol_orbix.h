@@ -22,6 +22,7 @@ class ORBIX_WIDGETS_EXPORT CValueControl_orbix : public QWidget, public TBoundWi
     Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
     Q_PROPERTY(int nSubImages READ nSubImages WRITE setnSubImages)
     Q_PROPERTY(int disabledImageIndex READ disabledImageIndex WRITE setDisabledImageIndex)
+    Q_PROPERTY(int nImageCategories READ nImageCategories WRITE setnImageCategories)
 
 public:
     ~CValueControl_orbix() override;
@@ -35,6 +36,11 @@ public:
     QPixmap combinedImage() const { return m_image; }
     int nSubImages() const { return m_subImages; }
     void setnSubImages(int count);
+    // Strips of nSubImages standing side by side (a tape type each); setCurrentImage
+    // picks one. A category outside the picture shows nothing.
+    int nImageCategories() const { return m_categories; }
+    void setnImageCategories(int count);
+    int currentImage() const { return m_category; }
     // The sub-image of the disabled look (-1: none; drawn grey instead). The pictures
     // before it show the values.
     int disabledImageIndex() const { return m_disabledIndex; }
@@ -59,6 +65,7 @@ public:
 public slots:
     // A number in the units of the text, clamped to the range, written as the user's.
     void acceptNum(double number);
+    void setCurrentImage(int category);
 
 signals:
     void textualValueChange(const QString &text);
@@ -101,6 +108,8 @@ private:
     QPixmap m_image;
     QPixmap m_erase;
     int m_subImages = 1;
+    int m_categories = 1;
+    int m_category = 0;
     int m_disabledIndex = -1;
     bool m_useDisabled = false;
     bool m_altMode = false;
