@@ -202,6 +202,17 @@ bool CTabDialog::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void CTabDialog::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange || !layout())
+        return;
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = m_tabWidget->sizeHint().width() + margins.left() + margins.right();
+    if (width() < wanted && maximumWidth() >= wanted)
+        resize(wanted, height());
+}
+
 void CTabDialog::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);

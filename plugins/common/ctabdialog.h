@@ -80,6 +80,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A larger font widens the tabs: the window grows so that every tab stays in sight.
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

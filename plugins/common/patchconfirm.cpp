@@ -7,6 +7,7 @@
 #include <iprefsquery.h>
 #include <ipromptprovider_orbix.h>
 
+#include <QCoreApplication>
 #include <QVariant>
 
 #include <limits>
@@ -25,6 +26,28 @@ constexpr const char *kTwoTrackPorts[] = {"2TR D1L", "2TR D1R", "2TR D2L", "2TR 
 constexpr int kTwoTrackCount = int(std::size(kTwoTrackPorts));
 
 } // namespace
+
+PatchQuestionMode patchQuestionMode(IMemAPI *memory)
+{
+    IPrefsQuery *preferences = memory ? memory->preferences() : nullptr;
+    if (!preferences)
+        return PatchQuestionMode::Never;
+    if (preferences->getValue(kAskEveryChange).toBool())
+        return PatchQuestionMode::Always;
+    return preferences->getValue(kAskSourceToSource).toBool() ? PatchQuestionMode::OnReplace : PatchQuestionMode::Never;
+}
+
+bool askPatchChange(QWidget *parent, const QString &destination, const QString &oldSource, const QString &newSource)
+{
+    const QString text = QCoreApplication::translate("PatchConfirm", "Change Patch?\n[%1] : %2 -> %3")
+                             .arg(destination, oldSource, newSource);
+    const int answer = NS_Utilities::promptProvider().message(
+        parent, NS_Utilities::IPromptProvider_orbix::Question,
+        QCoreApplication::translate("PatchConfirm", "Confirmation"), text,
+        {QCoreApplication::translate("PatchConfirm", "&Yes"), QCoreApplication::translate("PatchConfirm", "&No")}, 1,
+        1);
+    return answer == 0;
+}
 
 PatchConfirm::PatchConfirm(IMemAPI *memory, QObject *parent, int index)
     : QObject(parent)
@@ -68,16 +91,10 @@ QString PatchConfirm::sourceName(int source) const
 
 HRESULT PatchConfirm::confirm(QWidget *sender, int oldValue, int newValue)
 {
-    if (!m_memory)
-        return S_OK;
     auto *popup = dynamic_cast<CPopup_orbix *>(sender);
-    IPrefsQuery *preferences = m_memory->preferences();
-    if (!preferences || !popup)
-        return S_OK;
-    const bool askEveryChange = preferences->getValue(kAskEveryChange).toBool();
-    const bool askSourceToSource = preferences->getValue(kAskSourceToSource).toBool();
-    const bool ask = askEveryChange || (askSourceToSource && oldValue != 0 && newValue != 0);
-    if (!ask)
+    const PatchQuestionMode mode = patchQuestionMode(m_memory);
+    if (!popup || mode == PatchQuestionMode::Never
+        || (mode == PatchQuestionMode::OnReplace && (oldValue == 0 || newValue == 0)))
         return S_OK;
 
     const QString newName = sourceName(newValue);
@@ -85,11 +102,7 @@ HRESULT PatchConfirm::confirm(QWidget *sender, int oldValue, int newValue)
     // The output within the slot is a 16-bit field of the popup's binding.
     const int output = short(popup->parameterNumber());
     const QString port = portName(popup->elementId(), m_index, output);
-    const QString text = tr("Change Patch?\n[%1] : %2 -> %3").arg(port, oldName, newName);
-    const int answer = NS_Utilities::promptProvider().message(qobject_cast<QWidget *>(parent()),
-                                                              NS_Utilities::IPromptProvider_orbix::Question,
-                                                              tr("Confirmation"), text, {tr("&Yes"), tr("&No")}, 1, 1);
-    return answer == 0 ? S_OK : E_FAIL;
+    return askPatchChange(qobject_cast<QWidget *>(parent()), port, oldName, newName) ? S_OK : E_FAIL;
 }
 
 } // namespace OutputPortAttHelpers

@@ -5,8 +5,17 @@
 #include <QObject>
 
 class IMemAPI;
+class QWidget;
 
 namespace OutputPortAttHelpers {
+
+// When a patch change is asked about: preference 5 asks before every change, preference
+// 13 only before one that replaces an existing patch.
+enum class PatchQuestionMode { Never, Always, OnReplace };
+PatchQuestionMode patchQuestionMode(IMemAPI *memory);
+// "Change Patch?\n[destination] : old -> new" as a Yes/No question, No the default;
+// true for Yes.
+bool askPatchChange(QWidget *parent, const QString &destination, const QString &oldSource, const QString &newSource);
 
 // Asks "Change Patch?" before a patch popup of an output port changes its source, as
 // the preferences say: preference 5 asks before every change, preference 13 only before

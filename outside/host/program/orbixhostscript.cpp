@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -128,7 +129,9 @@ std::optional<int> keyNamed(const QString &name)
     static const QHash<QString, int> keys{
         {QStringLiteral("Up"), Qt::Key_Up},         {QStringLiteral("Down"), Qt::Key_Down},
         {QStringLiteral("PageUp"), Qt::Key_PageUp}, {QStringLiteral("PageDown"), Qt::Key_PageDown},
-        {QStringLiteral("Home"), Qt::Key_Home},     {QStringLiteral("End"), Qt::Key_End}};
+        {QStringLiteral("Home"), Qt::Key_Home},     {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("Left"), Qt::Key_Left},     {QStringLiteral("Right"), Qt::Key_Right},
+        {QStringLiteral("Space"), Qt::Key_Space},   {QStringLiteral("Return"), Qt::Key_Return}};
     const auto it = keys.constFind(name);
     return it == keys.cend() ? std::nullopt : std::optional<int>(*it);
 }
@@ -275,16 +278,48 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         return {};
     }
     if (name == QLatin1String("key")) {
-        const std::optional<int> key = command.words.size() == 3 ? keyNamed(command.words[2]) : std::nullopt;
-        if (!key)
-            return QStringLiteral("needs a control and a key");
+        const qsizetype words = command.words.size();
+        const std::optional<int> key = words == 3 || words == 4 ? keyNamed(command.words[2]) : std::nullopt;
+        bool counted = true;
+        const int times = words == 4 ? command.words[3].toInt(&counted) : 1;
+        if (!key || !counted || times < 1 || times > 1000)
+            return QStringLiteral("needs a control, a key and a count from 1 to 1000");
         QWidget *widget = nullptr;
         if (!waitFor([&] { return (widget = control(command.words[1])) != nullptr; }))
             return QStringLiteral("no control '%1'").arg(command.words[1]);
-        QKeyEvent press(QEvent::KeyPress, *key, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, *key, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &press);
-        QCoreApplication::sendEvent(widget, &release);
+        // Keys go where the focus would: a form passes them to its focus proxy.
+        while (widget->focusProxy())
+            widget = widget->focusProxy();
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent press(QEvent::KeyPress, *key, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, *key, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &press);
+            QCoreApplication::sendEvent(widget, &release);
+        }
+        return {};
+    }
+    if (name == QLatin1String("type")) {
+        if (command.words.size() != 3)
+            return QStringLiteral("needs a control and a text");
+        QWidget *widget = nullptr;
+        if (!waitFor([&] { return (widget = control(command.words[1])) != nullptr; }))
+            return QStringLiteral("no control '%1'").arg(command.words[1]);
+        widget->setFocus();
+        // The text replaces what a line edit shows.
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            edit->selectAll();
+        for (const QChar c : command.words[2]) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(widget, &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &enter);
+        return {};
+    }
+    if (name == QLatin1String("answer")) {
+        if (!numbers(command, 1, 1, &values) || values[0] < 0)
+            return QStringLiteral("needs a button number");
+        CScriptPrompts_orbix::answerNext(values[0]);
         return {};
     }
     if (name == QLatin1String("expect-control")) {
@@ -377,11 +412,27 @@ CScriptPrompts_orbix::~CScriptPrompts_orbix()
     NS_Utilities::setPromptProvider(m_previous);
 }
 
-int CScriptPrompts_orbix::message(QWidget *, MessageIcon, const QString &caption, const QString &text,
-                                  const QStringList &, int defaultButton, int)
+namespace {
+// Answers the script gave for the next message boxes, in order.
+QList<int> &scriptedAnswers()
 {
-    std::fprintf(stderr, "orbix-host: message box '%s': %s\n", qPrintable(caption), qPrintable(text));
-    return defaultButton;
+    static QList<int> answers;
+    return answers;
+}
+} // namespace
+
+void CScriptPrompts_orbix::answerNext(int button)
+{
+    scriptedAnswers().append(button);
+}
+
+int CScriptPrompts_orbix::message(QWidget *, MessageIcon, const QString &caption, const QString &text,
+                                  const QStringList &buttons, int defaultButton, int)
+{
+    const int answer = scriptedAnswers().isEmpty() ? defaultButton : scriptedAnswers().takeFirst();
+    std::fprintf(stderr, "orbix-host: message box '%s': %s (%s)\n", qPrintable(caption), qPrintable(text),
+                 qPrintable(buttons.value(answer)));
+    return answer;
 }
 
 QString CScriptPrompts_orbix::saveFileName(QWidget *, const QString &caption, const QString &, const QString &,

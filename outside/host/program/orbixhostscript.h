@@ -24,8 +24,8 @@ struct TOrbixHostScriptContext
 };
 
 // A script has nobody to answer a message box or a file dialog: while it lives, each
-// box is written to standard error and answered with its default button, and each file
-// dialog is cancelled.
+// box is written to standard error and answered with the button the script named for it
+// (answer N) or its default button, and each file dialog is cancelled.
 class CScriptPrompts_orbix final : public NS_Utilities::IPromptProvider_orbix
 {
 public:
@@ -40,6 +40,8 @@ public:
                          QString *selectedFilter) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
                          QString *selectedFilter) override;
+    // The next message box gets button, not its default one.
+    static void answerNext(int button);
 
 private:
     NS_Utilities::IPromptProvider_orbix *m_previous = nullptr;
@@ -57,7 +59,10 @@ private:
 //   click NAME                clicks the button with that object name
 //   answer-dialog NAME...     the next modal dialog gets these buttons clicked, in order,
 //                             while it runs (a command that opens one waits for its end)
-//   key NAME KEY              presses a key (Up, Down, PageUp, PageDown, Home, End)
+//   key NAME KEY [N]          presses a key N times (Up, Down, Left, Right, PageUp, PageDown,
+//                             Home, End, Space, Return) on the control or its focus proxy
+//   type NAME TEXT            types TEXT into the control and presses Return
+//   answer N                  the next message box is answered with button N (0 first)
 //   expect-control NAME PROPERTY VALUE
 //   device-set MODULE PARAMETER INDEX VALUE     a change made at the console
 //   expect-device MODULE PARAMETER INDEX VALUE

@@ -228,6 +228,22 @@ private slots:
         }
     }
 
+    void aLargerFontWidensTheWindowToItsTabs()
+    {
+        auto window = makeWindow();
+        window->tabWidget()->setTitleString(QStringLiteral("A VERY LONG FIRST TITLE;AND A SECOND ONE;THIRD;FOURTH"));
+        window->resize(300, 601);
+        QFont font = window->font();
+        font.setPointSize(font.pointSize() + 4);
+        window->setFont(font);
+        QVERIFY(window->width() >= window->tabWidget()->sizeHint().width() + 22);
+        // A window of fixed width keeps it.
+        window->setFixedWidth(300);
+        font.setPointSize(font.pointSize() + 4);
+        window->setFont(font);
+        QCOMPARE(window->width(), 300);
+    }
+
     void thePageStackFillsTheTabWidget()
     {
         auto window = makeWindow();
