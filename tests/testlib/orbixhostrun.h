@@ -11,6 +11,15 @@
 
 namespace TestLib {
 
+// The script, then a picture of the page when the environment variable names a file.
+inline QByteArray withPageGrab(QByteArray script, const char *variable)
+{
+    const QString picture = qEnvironmentVariable(variable);
+    if (!picture.isEmpty())
+        script += "pause 300\ngrab " + picture.toUtf8() + '\n';
+    return script;
+}
+
 // The host's output; a failure (no run, or a non-zero exit) is recorded in the test.
 inline QString runOrbixHostScript(const QByteArray &script)
 {

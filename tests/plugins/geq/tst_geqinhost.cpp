@@ -50,10 +50,7 @@ void tst_GEQInHost::theActiveUnitRoundTrips()
                         "click eqLPF\n"
                         "expect-device 116 28 2 2\n"
                         "expect-control dialG4 namedAddress FEkPEQ/kEQ4LPFOn\n";
-    const QString picture = qEnvironmentVariable("ORBIX_GEQ_HOST_PNG");
-    if (!picture.isEmpty())
-        script += "pause 300\ngrab " + picture.toUtf8() + '\n';
-    const QString output = TestLib::runOrbixHostScript(script);
+    const QString output = TestLib::runOrbixHostScript(TestLib::withPageGrab(script, "ORBIX_GEQ_HOST_PNG"));
     // Each question was asked once, and refused.
     QCOMPARE(output.count(QStringLiteral("Reset GEQ Gains?")), 1);
     QCOMPARE(output.count(QStringLiteral("Break Link? (GEQ3-GEQ4)")), 1);

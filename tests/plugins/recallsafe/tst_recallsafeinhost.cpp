@@ -29,10 +29,7 @@ void tst_RecallSafeInHost::openedFromTheWindowsMenu()
                         "expect-control dca_3 on true\n"
                         "device-set 251 0 4 1\n"
                         "expect-control chsafe_onoff_5 on true\n";
-    const QString picture = qEnvironmentVariable("ORBIX_RECALLSAFE_HOST_PNG");
-    if (!picture.isEmpty())
-        script += "pause 300\ngrab " + picture.toUtf8() + '\n';
-    TestLib::runOrbixHostScript(script);
+    TestLib::runOrbixHostScript(TestLib::withPageGrab(script, "ORBIX_RECALLSAFE_HOST_PNG"));
 }
 
 void tst_RecallSafeInHost::isolationDialogFromSetup()

@@ -32,10 +32,7 @@ void tst_SelectiveRecallInHost::openedFromTheWindowsMenu()
                         "expect-control selection_mode_recall on true\n"
                         "device-set 10 0 2 1\n"
                         "expect-control dca_3 on true\n";
-    const QString picture = qEnvironmentVariable("ORBIX_SELECTIVERECALL_HOST_PNG");
-    if (!picture.isEmpty())
-        script += "pause 300\ngrab " + picture.toUtf8() + '\n';
-    const QString output = TestLib::runOrbixHostScript(script);
+    const QString output = TestLib::runOrbixHostScript(TestLib::withPageGrab(script, "ORBIX_SELECTIVERECALL_HOST_PNG"));
     // The mode question was asked once, and refused.
     QCOMPARE(output.count(QStringLiteral("Change SELECTION MODE?")), 1);
 }
