@@ -335,6 +335,22 @@ private slots:
         QVERIFY(!f.link.model.canUndo());
     }
 
+    void thePairModeRemakesTheInsertList()
+    {
+        Fixture f;
+        GEQIEditorExtensions *window = f.open(22);
+        const auto offered = [window] {
+            QList<int> values;
+            for (const auto &entry : window->insert->entries())
+                values.append(entry.first);
+            return values;
+        };
+        QCOMPARE(offered().size(), 93); // none and the 92 insert points; never the monitors
+        f.fromConsole(moduleOf("kSetupPairMode"), 0, 0, 1);
+        QCOMPARE(offered().size(), 93);
+        QCOMPARE(offered().last(), 92);
+    }
+
     void library_data()
     {
         QTest::addColumn<bool>("peq");
