@@ -150,19 +150,14 @@ function(orbix_add_plugin_pictures target)
     qt_add_resources(${target} ${target}_${ARG_FOLDER}_pictures PREFIX "/orbix/${ARG_FOLDER}/pictures" FILES ${ARG_FILES})
 endfunction()
 
-# orbix_add_generated_pictures(<target> FOLDER <name> MANIFEST <file>)
-# Draws the pictures that the manifest lists (tools/picturegen) at build time and
-# compiles them into the target like orbix_add_plugin_pictures. The names are read from
-# the manifest here, so that the build knows every picture before it is drawn.
-function(orbix_add_generated_pictures target)
-    cmake_parse_arguments(ARG "" "FOLDER;MANIFEST" "" ${ARGN})
-    get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
-    file(STRINGS ${manifest} lines REGEX "^[ \t]*(button|panel|dial|ball|strip|thumb)[ \t]")
-    set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_${ARG_FOLDER}_pictures)
+# The files a picture manifest makes (tools/picturegen), read from the manifest here so
+# that the build knows every file before it is drawn: pictures and films alike.
+function(orbix_manifest_files manifest out_dir out_var)
+    set(kinds "button|panel|dial|ball|strip|thumb|meter|segments|needle|heart|film")
+    file(STRINGS ${manifest} lines REGEX "^[ \t]*(${kinds})[ \t]")
     set(files)
     foreach(line ${lines})
-        string(REGEX REPLACE "^[ \t]*(button|panel|dial|ball|strip|thumb)[ \t]+([^ \t]+).*$" "\\2" name "${line}")
+        string(REGEX REPLACE "^[ \t]*(${kinds})[ \t]+([^ \t]+).*$" "\\2" name "${line}")
         if(name MATCHES "^(.*)\\{([0-9]+)\\.\\.([0-9]+)\\}(.*)$")
             set(prefix ${CMAKE_MATCH_1})
             set(suffix ${CMAKE_MATCH_4})
@@ -173,12 +168,41 @@ function(orbix_add_generated_pictures target)
             list(APPEND files ${out_dir}/${name})
         endif()
     endforeach()
+    set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
+
+function(orbix_draw_manifest manifest out_dir files comment)
     add_custom_command(OUTPUT ${files}
         COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:orbix_picturegen> ${manifest} ${out_dir}
         DEPENDS orbix_picturegen ${manifest}
-        COMMENT "Drawing the pictures of ${ARG_FOLDER}"
+        COMMENT "${comment}"
         VERBATIM)
+endfunction()
+
+# orbix_add_generated_pictures(<target> FOLDER <name> MANIFEST <file>)
+# Draws the pictures that the manifest lists (tools/picturegen) at build time and
+# compiles them into the target like orbix_add_plugin_pictures.
+function(orbix_add_generated_pictures target)
+    cmake_parse_arguments(ARG "" "FOLDER;MANIFEST" "" ${ARGN})
+    get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+    set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_${ARG_FOLDER}_pictures)
+    orbix_manifest_files(${manifest} ${out_dir} files)
+    orbix_draw_manifest(${manifest} ${out_dir} "${files}" "Drawing the pictures of ${ARG_FOLDER}")
     orbix_add_plugin_pictures(${target} FOLDER ${ARG_FOLDER} FILES ${files})
+endfunction()
+
+# orbix_add_generated_files(<target> MANIFEST <file> DESTINATION <folder>)
+# Draws what the manifest lists into a folder of files, beside a plug-in or a test (the
+# tape deck's films), before the target is built.
+function(orbix_add_generated_files target)
+    cmake_parse_arguments(ARG "" "MANIFEST;DESTINATION" "" ${ARGN})
+    get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+    orbix_manifest_files(${manifest} ${ARG_DESTINATION} files)
+    orbix_draw_manifest(${manifest} ${ARG_DESTINATION} "${files}" "Drawing the files of ${target}")
+    add_custom_target(${target}_generated_files DEPENDS ${files})
+    add_dependencies(${target} ${target}_generated_files)
 endfunction()
 
 # Precompiled headers of the Qt and standard headers nearly every file includes. A

@@ -16,13 +16,38 @@ constexpr int kMaxPlace = 2 * kMaxSide;
 constexpr int kMaxStates = 8;
 constexpr int kMaxFrames = 128;
 constexpr int kMaxStripStates = 16;
+constexpr int kMaxCategories = 8;
+
+bool parseStyle(const QString &value, TPictureDefinition::Kind kind, TPictureDefinition::Style *style)
+{
+    using D = TPictureDefinition;
+    static const QHash<QString, D::Style> meters{{QStringLiteral("level"), D::Level},
+                                                 {QStringLiteral("gr"), D::GainReduction},
+                                                 {QStringLiteral("clip"), D::Clip},
+                                                 {QStringLiteral("back"), D::Background}};
+    static const QHash<QString, D::Style> segments{{QStringLiteral("up"), D::Up}, {QStringLiteral("right"), D::Right}};
+    static const QHash<QString, D::Style> films{{QStringLiteral("old"), D::Old}, {QStringLiteral("new"), D::New}};
+    const QHash<QString, D::Style> &known = kind == D::Meter ? meters : kind == D::Segments ? segments : films;
+    if (!known.contains(value))
+        return false;
+    *style = known.value(value);
+    return true;
+}
 
 TPictureDefinition::Kind kindOf(const QString &keyword, bool *known)
 {
     static const QHash<QString, TPictureDefinition::Kind> kinds{
-        {QStringLiteral("button"), TPictureDefinition::Button}, {QStringLiteral("panel"), TPictureDefinition::Panel},
-        {QStringLiteral("dial"), TPictureDefinition::Dial},     {QStringLiteral("ball"), TPictureDefinition::Ball},
-        {QStringLiteral("strip"), TPictureDefinition::Strip},   {QStringLiteral("thumb"), TPictureDefinition::Thumb}};
+        {QStringLiteral("button"), TPictureDefinition::Button},
+        {QStringLiteral("panel"), TPictureDefinition::Panel},
+        {QStringLiteral("dial"), TPictureDefinition::Dial},
+        {QStringLiteral("ball"), TPictureDefinition::Ball},
+        {QStringLiteral("strip"), TPictureDefinition::Strip},
+        {QStringLiteral("thumb"), TPictureDefinition::Thumb},
+        {QStringLiteral("meter"), TPictureDefinition::Meter},
+        {QStringLiteral("segments"), TPictureDefinition::Segments},
+        {QStringLiteral("needle"), TPictureDefinition::Needle},
+        {QStringLiteral("heart"), TPictureDefinition::Heart},
+        {QStringLiteral("film"), TPictureDefinition::Film}};
     *known = kinds.contains(keyword);
     return kinds.value(keyword);
 }
@@ -172,7 +197,14 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
         TPictureDefinition picture;
         picture.line = line;
         picture.kind = kind;
-        picture.states = kind == TPictureDefinition::Button ? 3 : kind == TPictureDefinition::Dial ? 62 : 1;
+        picture.states = kind == TPictureDefinition::Button ? 3
+            : kind == TPictureDefinition::Dial              ? 62
+            : kind == TPictureDefinition::Heart             ? 2
+                                                            : 1;
+        if (kind == TPictureDefinition::Segments)
+            picture.style = TPictureDefinition::Up;
+        if (kind == TPictureDefinition::Film)
+            picture.style = TPictureDefinition::Old;
         picture.colour = kind == TPictureDefinition::Panel ? QColor(0x2a, 0x2c, 0x38) : QColor(0x3c, 0xc8, 0x64);
         int size[2];
         if (!parseNumbers(tokens[2], 'x', 2, size, 1, kMaxSide)) {
@@ -195,10 +227,27 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
             } else if (option == QLatin1String("frames") && kind == TPictureDefinition::Dial) {
                 picture.states = value.toInt(&ok);
                 ok = ok && picture.states >= 3 && picture.states <= kMaxFrames;
+            } else if (option == QLatin1String("frames")
+                       && (kind == TPictureDefinition::Segments || kind == TPictureDefinition::Needle
+                           || kind == TPictureDefinition::Film)) {
+                picture.states = value.toInt(&ok);
+                ok = ok && picture.states >= 1 && picture.states <= kMaxFrames;
+            } else if (option == QLatin1String("disabled") && kind == TPictureDefinition::Dial) {
+                ok = value == QLatin1String("yes") || value == QLatin1String("no");
+                picture.disabledFrame = value == QLatin1String("yes");
+            } else if (option == QLatin1String("categories")
+                       && (kind == TPictureDefinition::Dial || kind == TPictureDefinition::Button
+                           || kind == TPictureDefinition::Segments || kind == TPictureDefinition::Needle)) {
+                picture.categories = value.toInt(&ok);
+                ok = ok && picture.categories >= 1 && picture.categories <= kMaxCategories;
+            } else if (option == QLatin1String("style")
+                       && (kind == TPictureDefinition::Meter || kind == TPictureDefinition::Segments
+                           || kind == TPictureDefinition::Film)) {
+                ok = parseStyle(value, kind, &picture.style);
             } else if (option == QLatin1String("arc") && kind == TPictureDefinition::Dial) {
                 ok = value == QLatin1String("left") || value == QLatin1String("centre");
-                picture.arc = value == QLatin1String("centre") ? TPictureDefinition::FromCentre
-                                                               : TPictureDefinition::FromLeft;
+                picture.arc
+                    = value == QLatin1String("centre") ? TPictureDefinition::FromCentre : TPictureDefinition::FromLeft;
             } else if (option == QLatin1String("labels") && kind == TPictureDefinition::Strip) {
                 picture.labels = value.split('|');
                 picture.states = int(picture.labels.size());
@@ -239,8 +288,7 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
         const int first = m.captured(2).toInt(&firstOk);
         const int last = m.captured(3).toInt(&lastOk);
         if ((picture.kind != TPictureDefinition::Button && picture.kind != TPictureDefinition::Strip) || !firstOk
-            || !lastOk || last > kMaxNumber || last < first
-            || last - first >= kMaxRange) {
+            || !lastOk || last > kMaxNumber || last < first || last - first >= kMaxRange) {
             *error = lineError(line, QStringLiteral("bad range in %1").arg(tokens[1]));
             return false;
         }
@@ -265,8 +313,9 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
     if (keyword == QLatin1String("repeat")) {
         int grid[2];
         int step[2];
-        if (tokens.size() < 5 || !parseNumbers(tokens[1], 'x', 2, grid, 1, kMaxRange) || tokens[2] != QLatin1String("step")
-            || !parseNumbers(tokens[3], ',', 2, step, -kMaxSide, kMaxSide) || grid[0] * grid[1] > kMaxRange) {
+        if (tokens.size() < 5 || !parseNumbers(tokens[1], 'x', 2, grid, 1, kMaxRange)
+            || tokens[2] != QLatin1String("step") || !parseNumbers(tokens[3], ',', 2, step, -kMaxSide, kMaxSide)
+            || grid[0] * grid[1] > kMaxRange) {
             *error = lineError(line, QStringLiteral("repeat <columns>x<rows> step <dx>,<dy> <item>"));
             return false;
         }
@@ -316,8 +365,8 @@ bool CPictureManifest::parseItem(const QStringList &tokens, int first, int line,
         next = first + 3;
     } else if (keyword == QLatin1String("frame") || keyword == QLatin1String("fill")) {
         item->kind = keyword == QLatin1String("frame") ? TPictureItem::Frame : TPictureItem::Fill;
-        if (!parseNumbers(tokens[first + 1], ',', 4, numbers, -kMaxPlace, kMaxPlace) || numbers[2] < 1
-            || numbers[3] < 1 || numbers[2] > kMaxSide || numbers[3] > kMaxSide)
+        if (!parseNumbers(tokens[first + 1], ',', 4, numbers, -kMaxPlace, kMaxPlace) || numbers[2] < 1 || numbers[3] < 1
+            || numbers[2] > kMaxSide || numbers[3] > kMaxSide)
             return fail(QStringLiteral("%1 <x>,<y>,<w>,<h>").arg(keyword));
         item->rect = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
     } else if (keyword == QLatin1String("line")) {
@@ -363,11 +412,17 @@ bool CPictureManifest::check(const TPictureDefinition &picture, QString *error) 
         *error = lineError(picture.line, QStringLiteral("%1: %2").arg(picture.name, what));
         return false;
     };
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.+-]+\\.png$"));
-    if (!plainName.match(picture.name).hasMatch())
-        return fail(QStringLiteral("a picture name is a plain file name ending in .png"));
-    if (picture.size.height() * picture.states > kMaxSide)
+    // The forms name some pictures in capitals (".PNG"); films are MNG files.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.+-]+\\.(png|PNG)$"));
+    static const QRegularExpression filmName(QStringLiteral("^[A-Za-z0-9_.+-]+\\.mng$"));
+    const bool film = picture.kind == TPictureDefinition::Film;
+    if (!(film ? filmName : plainName).match(picture.name).hasMatch())
+        return fail(film ? QStringLiteral("a film name is a plain file name ending in .mng")
+                         : QStringLiteral("a picture name is a plain file name ending in .png"));
+    if (!film && picture.size.height() * picture.states > kMaxSide)
         return fail(QStringLiteral("too tall"));
+    if (picture.size.width() * picture.categories > kMaxSide)
+        return fail(QStringLiteral("too wide"));
     const auto checkText = [&](const QString &text, const QRect &room, int scale) {
         for (QChar c : text) {
             if (!CPixelFont::hasGlyph(c))

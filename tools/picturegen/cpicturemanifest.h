@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QLine>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@ struct TPictureItem
 {
     enum Kind { Text, Frame, Fill, Line };
     Kind kind = Text;
-    QRect rect;    // Text: position (and width when centred); Frame, Fill: the box
+    QRect rect; // Text: position (and width when centred); Frame, Fill: the box
     QLine line;
     QString text;
     int scale = 1;
@@ -23,18 +23,24 @@ struct TPictureItem
 // One picture of a manifest.
 struct TPictureDefinition
 {
-    enum Kind { Button, Panel, Dial, Ball, Strip, Thumb };
+    enum Kind { Button, Panel, Dial, Ball, Strip, Thumb, Meter, Segments, Needle, Heart, Film };
     enum Arc { FromLeft, FromCentre };
+    // Meter: the bar's look (lit level, lit gain reduction, clip lamp, dark background);
+    // segments: the way they light (up or right); film: its reels' look.
+    enum Style { Level, GainReduction, Clip, Background, Up, Right, Old, New };
     Kind kind = Button;
     QString name;
-    QSize size;     // of one state
+    QSize size; // of one state
     int states = 1; // stacked vertically
-    QColor colour;  // button: the lit colour; panel: the fill
+    QColor colour; // button: the lit colour; panel: the fill
     QString label;
     QString onLabel; // empty: the label in every state
     QStringList labels; // strip: one per state
-    QList<int> lit;     // strip: the states drawn lit
+    QList<int> lit; // strip: the states drawn lit
     Arc arc = FromLeft; // dial: where the lit arc starts
+    bool disabledFrame = true; // dial: the last frame is the disabled look
+    int categories = 1; // strips side by side, each in its own shade
+    Style style = Level;
     QList<TPictureItem> items;
     int line = 0;
 };
@@ -49,6 +55,18 @@ struct TPictureDefinition
 //       fill <x>,<y>,<w>,<h> colour #rrggbb
 //       line <x1>,<y1>,<x2>,<y2> [colour #rrggbb]
 //       repeat <columns>x<rows> step <dx>,<dy> <one of the four above>
+//   dial <name> <w>x<h> [frames <n>] [arc left|centre] [disabled yes|no] [categories <n>]
+//   button ... [categories <n>]
+//   meter <name> <w>x<h> [style level|gr|clip|back] [colour #rrggbb]
+//   segments <name> <w>x<h> frames <n> [style up|right] [categories <n>] [colour #rrggbb]
+//   needle <name> <w>x<h> frames <n> [categories <n>] [colour #rrggbb]
+//   heart <name> <w>x<h> [colour #rrggbb]
+//   film <name>.mng <w>x<h> frames <n> [style old|new]
+//
+// Categories stand side by side, the first in the picture's colour, the others in shades
+// of their own. Meters are one picture (the lit bar, or the dark scale behind it);
+// segments and needles hold one sub-image per value, from the lowest; a heart is dark,
+// then lit; a film is written as an MNG animation of its frames.
 //
 // A button name may hold one range, "fade_nsw_{1..48}.png", which makes one picture per
 // number; "{}" in its labels stands for the number. Inside repeat, "{n}" in a text stands

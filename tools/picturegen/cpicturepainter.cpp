@@ -32,12 +32,54 @@ QColor textOn(const QColor &fill)
     return luminance > 128 ? QColor(0x10, 0x12, 0x18) : QColor(0xff, 0xff, 0xff);
 }
 
+// Category c's colour: the picture's own first, then turned round the colour wheel.
+QColor categoryColour(const QColor &colour, int category)
+{
+    if (category == 0)
+        return colour;
+    const QColor hsv = colour.toHsv();
+    return QColor::fromHsv((hsv.hue() + 75 * category) % 360, std::max(90, hsv.saturation()),
+                           std::max(150, hsv.value()));
+}
+
+// Lit segment colour along a level bar: green, then yellow, red at the top.
+QColor levelColour(double share)
+{
+    if (share > 0.88)
+        return QColor(0xf0, 0x40, 0x38);
+    if (share > 0.7)
+        return QColor(0xf0, 0xc8, 0x30);
+    return QColor(0x3c, 0xd0, 0x64);
+}
+
 } // namespace
 
 QImage CPicturePainter::paint(const TPictureDefinition &picture)
 {
+    if (picture.categories <= 1)
+        return paintOne(picture);
+    // The categories side by side, each in its own colour.
+    QImage all;
+    for (int category = 0; category < picture.categories; ++category) {
+        TPictureDefinition one = picture;
+        one.categories = 1;
+        one.colour = categoryColour(picture.colour, category);
+        const QImage part = paintOne(one);
+        if (all.isNull()) {
+            all = QImage(part.width() * picture.categories, part.height(), part.format());
+            all.fill(Qt::transparent);
+        }
+        QPainter painter(&all);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(category * part.width(), 0, part);
+    }
+    return all;
+}
+
+QImage CPicturePainter::paintOne(const TPictureDefinition &picture)
+{
     const bool clear = picture.kind == TPictureDefinition::Dial || picture.kind == TPictureDefinition::Ball
-                       || picture.kind == TPictureDefinition::Thumb;
+        || picture.kind == TPictureDefinition::Thumb || picture.kind == TPictureDefinition::Heart;
     QImage image(picture.size.width(), picture.size.height() * picture.states,
                  clear ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (clear)
@@ -58,6 +100,23 @@ QImage CPicturePainter::paint(const TPictureDefinition &picture)
     case TPictureDefinition::Thumb:
         paintThumb(image, picture);
         return image;
+    case TPictureDefinition::Meter:
+        paintMeter(image, picture);
+        return image;
+    case TPictureDefinition::Segments:
+        for (int frame = 0; frame < picture.states; ++frame)
+            paintSegments(image, picture, frame);
+        return image;
+    case TPictureDefinition::Needle:
+        for (int frame = 0; frame < picture.states; ++frame)
+            paintNeedle(image, picture, frame);
+        return image;
+    case TPictureDefinition::Heart:
+        for (int state = 0; state < picture.states; ++state)
+            paintHeart(image, picture, state);
+        return image;
+    case TPictureDefinition::Film:
+        return paintFilmFrame(picture, 0);
     default:
         break;
     }
@@ -87,8 +146,8 @@ QImage CPicturePainter::paint(const TPictureDefinition &picture)
             if (item.centred)
                 x += (item.rect.width() - CPixelFont::width(item.text) * item.scale) / 2;
             painter.end();
-            CPixelFont::draw(image, x, item.rect.y(), item.text,
-                             item.colour.isValid() ? item.colour : kPanelText, item.scale);
+            CPixelFont::draw(image, x, item.rect.y(), item.text, item.colour.isValid() ? item.colour : kPanelText,
+                             item.scale);
             painter.begin(&image);
             break;
         }
@@ -146,8 +205,8 @@ void CPicturePainter::paintDialFrame(QImage &image, const TPictureDefinition &pi
 {
     const int w = picture.size.width();
     const int h = picture.size.height();
-    const bool disabled = frame == picture.states - 1;
-    const int positions = picture.states - 1;
+    const bool disabled = picture.disabledFrame && frame == picture.states - 1;
+    const int positions = picture.disabledFrame ? picture.states - 1 : picture.states;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(0, frame * h);
@@ -175,7 +234,12 @@ void CPicturePainter::paintDialFrame(QImage &image, const TPictureDefinition &pi
     const double radians = angle * M_PI / 180.0;
     const QPointF direction(std::cos(radians), -std::sin(radians));
     painter.setPen(QPen(QColor(0xff, 0xff, 0xff), std::max(1.2, d * 0.07), Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(knob.center() + direction * (knob.width() * 0.12), knob.center() + direction * (knob.width() * 0.45));
+    painter.drawLine(knob.center() + direction * (knob.width() * 0.12),
+                     knob.center() + direction * (knob.width() * 0.45));
+    // The cap in the knob's colour tells categories apart at every position.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(picture.colour);
+    painter.drawEllipse(knob.center(), knob.width() * 0.1, knob.width() * 0.1);
 }
 
 void CPicturePainter::paintBall(QImage &image, const TPictureDefinition &picture, int state)
@@ -231,4 +295,166 @@ void CPicturePainter::paintThumb(QImage &image, const TPictureDefinition &pictur
     painter.setPen(QPen(QColor(0xff, 0xff, 0xff), 1));
     const double middle = std::floor(cap.center().y()) + 0.5;
     painter.drawLine(QPointF(cap.left() + 2, middle), QPointF(cap.right() - 2, middle));
+}
+
+void CPicturePainter::paintMeter(QImage &image, const TPictureDefinition &picture)
+{
+    // A bar of LED segments along its long side: lit as the style says, or dark.
+    const int w = image.width();
+    const int h = image.height();
+    const bool across = w > h;
+    const int length = across ? w : h;
+    const int pitch = length >= 60 ? 3 : 1;
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(0x12, 0x13, 0x1a));
+    if (picture.style == TPictureDefinition::Clip) {
+        painter.fillRect(image.rect(), QColor(0xf0, 0x30, 0x28));
+        painter.fillRect(image.rect().adjusted(1, 0, -1, 0), QColor(0xff, 0x70, 0x60));
+        return;
+    }
+    for (int at = 0; at < length; at += pitch) {
+        // Share from the bar's start: the bottom (level) or the top (gain reduction).
+        const double share = double(at) / std::max(1, length - 1);
+        QColor colour;
+        switch (picture.style) {
+        case TPictureDefinition::Level:
+            colour = levelColour(share);
+            break;
+        case TPictureDefinition::GainReduction:
+            colour = mix(QColor(0xf0, 0x90, 0x28), QColor(0xf0, 0xd0, 0x40), share);
+            break;
+        default:
+            colour = QColor(0x26, 0x28, 0x34);
+            break;
+        }
+        if (picture.colour != QColor(0x3c, 0xc8, 0x64) && picture.style != TPictureDefinition::Background)
+            colour = mix(picture.colour, colour, 0.6);
+        const int segment = std::max(1, pitch - (pitch > 1 ? 1 : 0));
+        if (across)
+            painter.fillRect(QRect(at, 0, segment, h), colour);
+        else if (picture.style == TPictureDefinition::GainReduction)
+            painter.fillRect(QRect(0, at, w, segment), colour);
+        else
+            painter.fillRect(QRect(0, h - at - segment, w, segment), colour);
+    }
+    if (picture.style == TPictureDefinition::Background && !across) {
+        // Scale marks every tenth on the dark bar.
+        painter.setPen(QColor(0x3c, 0x40, 0x50));
+        for (int mark = 1; mark < 10; ++mark)
+            painter.drawLine(0, h * mark / 10, w - 1, h * mark / 10);
+    }
+}
+
+void CPicturePainter::paintSegments(QImage &image, const TPictureDefinition &picture, int frame)
+{
+    const int w = picture.size.width();
+    const int h = picture.size.height();
+    const bool across = picture.style == TPictureDefinition::Right;
+    const int segments = std::max(1, (across ? w : h) / 3);
+    const int lit = picture.states > 1 ? frame * segments / (picture.states - 1) : segments;
+    QPainter painter(&image);
+    painter.translate(0, frame * h);
+    painter.fillRect(QRect(0, 0, w, h), QColor(0x12, 0x13, 0x1a));
+    for (int s = 0; s < segments; ++s) {
+        const double share = double(s) / std::max(1, segments - 1);
+        const QColor on = picture.colour == QColor(0x3c, 0xc8, 0x64) ? levelColour(share) : picture.colour;
+        const QColor colour = s < lit ? on : QColor(0x26, 0x28, 0x34);
+        if (across)
+            painter.fillRect(QRect(s * 3, 1, 2, h - 2), colour);
+        else
+            painter.fillRect(QRect(1, h - (s + 1) * 3, w - 2, 2), colour);
+    }
+}
+
+void CPicturePainter::paintNeedle(QImage &image, const TPictureDefinition &picture, int frame)
+{
+    // A moving-coil face: a scale arc, its hot end red, and the needle at the value.
+    const int w = picture.size.width();
+    const int h = picture.size.height();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, frame * h);
+    QLinearGradient face(0, 0, 0, h);
+    face.setColorAt(0, mix(picture.colour, QColor(0xf2, 0xe8, 0xc8), 0.18));
+    face.setColorAt(1, mix(picture.colour, QColor(0xc8, 0xb8, 0x90), 0.18));
+    painter.fillRect(QRect(0, 0, w, h), face);
+    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+    painter.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+    const QPointF pivot(w / 2.0, h * 1.15);
+    const double radius = h * 0.95;
+    const QRectF arc(pivot.x() - radius, pivot.y() - radius, 2 * radius, 2 * radius);
+    painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+    painter.drawArc(arc, 135 * 16, -90 * 16 * 7 / 10);
+    painter.setPen(QPen(QColor(0xd0, 0x28, 0x20), 2));
+    painter.drawArc(arc, (135 - 63) * 16, -27 * 16);
+    for (int tick = 0; tick <= 10; ++tick) {
+        const double a = (135.0 - 9.0 * tick) * M_PI / 180.0;
+        const QPointF direction(std::cos(a), -std::sin(a));
+        painter.setPen(QPen(tick >= 7 ? QColor(0xd0, 0x28, 0x20) : QColor(0x30, 0x30, 0x30), 1));
+        painter.drawLine(pivot + direction * (radius - 1), pivot + direction * (radius - 4));
+    }
+    const double share = picture.states > 1 ? double(frame) / (picture.states - 1) : 0.0;
+    const double a = (135.0 - 90.0 * share) * M_PI / 180.0;
+    painter.setPen(QPen(QColor(0x10, 0x10, 0x10), 1.2));
+    painter.drawLine(pivot + QPointF(std::cos(a), -std::sin(a)) * (h * 0.25),
+                     pivot + QPointF(std::cos(a), -std::sin(a)) * (radius - 2));
+}
+
+void CPicturePainter::paintHeart(QImage &image, const TPictureDefinition &picture, int state)
+{
+    const int w = picture.size.width();
+    const int h = picture.size.height();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, state * h);
+    QPainterPath heart;
+    heart.moveTo(w / 2.0, h - 0.5);
+    heart.cubicTo(0.0, h * 0.55, 0.0, 0.0, w / 2.0, h * 0.3);
+    heart.cubicTo(w, 0.0, w, h * 0.55, w / 2.0, h - 0.5);
+    const QColor lit = picture.colour == QColor(0x3c, 0xc8, 0x64) ? QColor(0xf0, 0x48, 0x70) : picture.colour;
+    painter.setPen(QPen(state ? lit.lighter(140) : QColor(0x50, 0x54, 0x68), 0.8));
+    painter.setBrush(state ? lit : QColor(0x22, 0x24, 0x30));
+    painter.drawPath(heart);
+}
+
+QImage CPicturePainter::paintFilmFrame(const TPictureDefinition &picture, int frame)
+{
+    // A tape deck seen from the front: two reels turning, the tape between them running
+    // past a head. Old reels are bronze with three spokes, new ones silver with five.
+    const int w = picture.size.width();
+    const int h = picture.size.height();
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(0x1a, 0x1b, 0x22));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool old = picture.style == TPictureDefinition::Old;
+    const QColor metal = old ? QColor(0xb0, 0x80, 0x48) : QColor(0xc0, 0xc4, 0xcc);
+    const int spokes = old ? 3 : 5;
+    const double turn = 360.0 * frame / std::max(1, picture.states);
+    const double r = h / 2.0 - 2;
+    const QPointF reels[2] = {QPointF(w * 0.18, h / 2.0), QPointF(w * 0.82, h / 2.0)};
+    // The tape: along the bottom of both reels, past the head in the middle.
+    painter.setPen(QPen(QColor(0x5a, 0x3a, 0x24), 2));
+    painter.drawLine(reels[0] + QPointF(0, r - 1), reels[1] + QPointF(0, r - 1));
+    painter.fillRect(QRectF(w / 2.0 - 6, h - 9, 12, 7), QColor(0x70, 0x74, 0x84));
+    for (int reel = 0; reel < 2; ++reel) {
+        painter.save();
+        painter.translate(reels[reel]);
+        painter.setPen(QPen(metal.darker(160), 1));
+        painter.setBrush(QColor(0x30, 0x26, 0x20));
+        painter.drawEllipse(QPointF(0, 0), r, r);
+        painter.setBrush(metal);
+        painter.drawEllipse(QPointF(0, 0), r * 0.45, r * 0.45);
+        painter.rotate(turn + reel * 17);
+        painter.setPen(QPen(metal, 2.5, Qt::SolidLine, Qt::RoundCap));
+        for (int s = 0; s < spokes; ++s) {
+            painter.drawLine(QPointF(0, 0), QPointF(0, -r * 0.92));
+            painter.rotate(360.0 / spokes);
+        }
+        painter.setBrush(QColor(0x10, 0x10, 0x14));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(0, 0), 2.5, 2.5);
+        painter.restore();
+    }
+    return image;
 }

@@ -14,8 +14,15 @@ class CPicturePainter
 {
 public:
     static QImage paint(const TPictureDefinition &picture);
+    // Frame n of a film.
+    static QImage paintFilmFrame(const TPictureDefinition &picture, int frame);
 
 private:
+    static QImage paintOne(const TPictureDefinition &picture);
+    static void paintMeter(QImage &image, const TPictureDefinition &picture);
+    static void paintSegments(QImage &image, const TPictureDefinition &picture, int frame);
+    static void paintNeedle(QImage &image, const TPictureDefinition &picture, int frame);
+    static void paintHeart(QImage &image, const TPictureDefinition &picture, int state);
     static void paintButtonState(QImage &image, const TPictureDefinition &picture, int state);
     static void paintDialFrame(QImage &image, const TPictureDefinition &picture, int frame);
     static void paintBall(QImage &image, const TPictureDefinition &picture, int state);

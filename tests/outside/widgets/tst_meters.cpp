@@ -57,8 +57,11 @@ private slots:
     void valueLightsTheMeter_data();
     void valueLightsTheMeter();
     void blockAddressSelectsParameter();
+    void stripMeterIsPostFader();
+    void compressorThresholdByTable();
     void newAddressDropsTheOld();
     void peakFallsAfterASecond();
+    void peakHeldWhileTheConsoleHolds();
     void pixmapMeterByValueAndCategory_data();
     void pixmapMeterByValueAndCategory();
     void thresholdMeterOnItsChannel();
@@ -127,6 +130,47 @@ void tst_Meters::blockAddressSelectsParameter()
     QCOMPARE(meter->namedAddress(), QStringLiteral("FEkInputFadeTime"));
 }
 
+// A strip's fader meter: the input meter block with selector 3, on strip 2's left
+// channel.
+void tst_Meters::stripMeterIsPostFader()
+{
+    const int meters = moduleId(u"kMeterInputRaw");
+    CConsoleMemAPI_orbix model;
+    QWidget strip;
+    auto *meter = new CMeter_orbix(&strip);
+    meter->setMeterSelector(3);
+    meter->setNamedAddress(QStringLiteral("FCkMeterInputRaw"));
+    QCOMPARE(model.bindWidgetTree(&strip, 2), S_OK);
+    QCOMPARE(meter->parameterKey(),
+             (TParameterKey{meters, parameterNumber(u"kMeterInputRaw", u"kMeterInPostFader"), 50}));
+    QCOMPARE(meter->maximum(), 4095);
+}
+
+// The compressor's threshold mark by value table 6 (-54 to 0 dB) on strip 1's right
+// channel (FB bound with 0 is channel 49).
+void tst_Meters::compressorThresholdByTable()
+{
+    const int comp = moduleId(u"kInputComp");
+    const int threshold = parameterNumber(u"kInputComp", u"kCompThreshold");
+    CConsoleMemAPI_orbix model;
+    QWidget strip;
+    auto *meter = new CThresholdMeter_orbix(&strip);
+    meter->resize(30, 8);
+    meter->setnSubImages(7);
+    meter->setMeterThresholdTableId(6);
+    meter->setStateNamedAddress(QStringLiteral("FEkInputComp/kCompOn"));
+    meter->setThresholdNamedAddress(QStringLiteral("FEkInputComp/kCompThreshold"));
+    meter->setNamedAddress(QStringLiteral("FBkMeterInputRaw/kMeterInCompGR"));
+    QCOMPARE(model.bindWidgetTree(&strip, 0), S_OK);
+    TParameterKey key;
+    QVERIFY(meter->thresholdKey(&key));
+    QCOMPARE(key, (TParameterKey{comp, threshold, 49}));
+    fromConsole(model, {comp, threshold, 49}, 27);
+    QCOMPARE(meter->thresholdFraction(), 0.5);
+    fromConsole(model, {comp, threshold, 49}, 54);
+    QCOMPARE(meter->thresholdFraction(), 1.0);
+}
+
 void tst_Meters::newAddressDropsTheOld()
 {
     CConsoleMemAPI_orbix model;
@@ -175,6 +219,40 @@ void tst_Meters::peakFallsAfterASecond()
     model.bindWidgetTree(&meter, 0);
     fromConsole(model, {kInputFade, 1, 5}, 5000);
     QCOMPARE(meter.peak(), 0);
+}
+
+// While the console holds peaks the mark stays; released, it falls a second later. One
+// watcher of the setting serves every meter of a model.
+void tst_Meters::peakHeldWhileTheConsoleHolds()
+{
+    const int setup = moduleId(u"kSetupMeterSetup");
+    const int hold = parameterNumber(u"kSetupMeterSetup", u"kMeterSetupPeakHold");
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *first = new CMeter_orbix(&window);
+    first->setNamedAddress(QStringLiteral("05kInputFadeTime/kFadeTime"));
+    auto *second = new CMeter_orbix(&window);
+    second->setNamedAddress(QStringLiteral("06kInputFadeTime/kFadeTime"));
+    QCOMPARE(CMeter_orbix::peakHoldWatcherCount(), 0);
+    model.bindWidgetTree(&window, 0);
+    QCOMPARE(CMeter_orbix::peakHoldWatcherCount(), 1);
+
+    fromConsole(model, {setup, hold, 0}, 1);
+    QVERIFY(first->peakHeld());
+    fromConsole(model, {kInputFade, 1, 5}, 5000);
+    fromConsole(model, {kInputFade, 1, 5}, 1000);
+    auto *fall = first->findChild<QTimer *>(QStringLiteral("peakFall"));
+    QTRY_VERIFY(!fall->isActive());
+    QCOMPARE(first->peak(), 5000);
+
+    fromConsole(model, {setup, hold, 0}, 0);
+    QVERIFY(!second->peakHeld());
+    QVERIFY(fall->isActive());
+    QTRY_COMPARE(first->peak(), 1000);
+
+    delete first;
+    delete second;
+    QCOMPARE(CMeter_orbix::peakHoldWatcherCount(), 0);
 }
 
 void tst_Meters::pixmapMeterByValueAndCategory_data()

@@ -22,7 +22,9 @@ using namespace WidgetTest;
 namespace {
 
 const int kPatchIn = moduleId(u"kPatchInInput");
-const int kHeadAmps = moduleId(u"kSetupRecallSafeHA");
+const int kHeadAmps = moduleId(u"kRX812");
+const int kPhantom = parameterNumber(u"kRX812", u"kRX812Phantom1");
+const int kGain = parameterNumber(u"kRX812", u"kRX812Gain1");
 const int kMute = moduleId(u"kInputMute");
 
 // Notes what the editor is asked to open.
@@ -50,6 +52,7 @@ private slots:
     void lampColumnOnItsChannel();
     void hotSpotAndOpeners();
     void sendBlockLayers();
+    void sendsOfTheChannel();
 };
 
 void tst_StripControls::headAmpControlsFollowThePatch_data()
@@ -73,17 +76,17 @@ void tst_StripControls::headAmpControlsFollowThePatch()
     CConsoleMemAPI_orbix model;
     QWidget strip;
     auto *phantom = new C48V_orbix(&strip);
-    phantom->setXtraInfo(QStringLiteral("kSetupRecallSafeHA/kRecallSafeOn"));
+    phantom->setXtraInfo(QStringLiteral("kRX812/kRX812Phantom1"));
     phantom->setNamedAddress(QStringLiteral("FCkPatchInInput"));
     auto *gain = new C48VDial_orbix(&strip);
-    gain->setXtraInfo(QStringLiteral("kSetupRecallSafeHA/kRecallSafeOn"));
+    gain->setXtraInfo(QStringLiteral("kRX812/kRX812Gain1"));
     gain->setNamedAddress(QStringLiteral("FCkPatchInInput"));
     QSignalSpy phantomEnabled(phantom, &C48V_orbix::enabledUpdate);
     QSignalSpy gainEnabled(gain, &C48VDial_orbix::enabledUpdate);
     fromConsole(model, {kPatchIn, 0, 48}, 1);
     QCOMPARE(model.bindWidgetTree(&strip, 0), S_OK);
     QCOMPARE(phantom->patchAddress(), QStringLiteral("FCkPatchInInput"));
-    QCOMPARE(phantom->namedAddress(), QStringLiteral("48kSetupRecallSafeHA/kRecallSafeOn"));
+    QCOMPARE(phantom->namedAddress(), QStringLiteral("48kRX812/kRX812Phantom1"));
     QCOMPARE(phantomEnabled.size(), 1);
     QCOMPARE(gainEnabled.size(), 1);
 
@@ -98,40 +101,42 @@ void tst_StripControls::headAmpControlsFollowThePatch()
         QVERIFY(!phantom->isBound());
         return;
     }
-    QCOMPARE(phantom->parameterKey(), (TParameterKey{kHeadAmps, 0, element}));
-    QCOMPARE(gain->parameterKey(), (TParameterKey{kHeadAmps, 0, element}));
+    QCOMPARE(phantom->parameterKey(), (TParameterKey{kHeadAmps, kPhantom, element}));
+    QCOMPARE(gain->parameterKey(), (TParameterKey{kHeadAmps, kGain, element}));
     phantom->click();
-    QCOMPARE(valueOf(model, {kHeadAmps, 0, element}), 1);
-    QCOMPARE(gain->value(), 1);
+    QCOMPARE(valueOf(model, {kHeadAmps, kPhantom, element}), 1);
     // The head amp changed from the console shows.
-    fromConsole(model, {kHeadAmps, 0, element}, 0);
+    fromConsole(model, {kHeadAmps, kPhantom, element}, 0);
     QVERIFY(!phantom->isOn());
+    fromConsole(model, {kHeadAmps, kGain, element}, 50);
+    QCOMPARE(gain->value(), 50);
 }
 
+// Strip 2's right select button: entry 3 (FD bound with 2) is channel 51.
 void tst_StripControls::selectButtonStandsForItsChannel()
 {
     const int keySelect = moduleId(u"kBackupKeySelect");
-    const int selected = parameterNumber(u"kBackupKeySelect", u"kKeySelectIn");
+    const int selected = parameterNumber(u"kBackupKeySelect", u"kKeySelectSelCh");
     CConsoleMemAPI_orbix model;
     QWidget strip;
     auto *select = new CSelectButton_orbix(&strip);
     select->setProperty("selBaseOffset", 48);
-    select->setNamedAddress(QStringLiteral("FEkBackupKeySelect/kKeySelectIn"));
+    select->setNamedAddress(QStringLiteral("FDkBackupKeySelect/kKeySelectSelCh"));
     QCOMPARE(select->channel(), -1);
-    QCOMPARE(model.bindWidgetTree(&strip, 0), S_OK);
-    QCOMPARE(select->channel(), 48);
+    QCOMPARE(model.bindWidgetTree(&strip, 2), S_OK);
+    QCOMPARE(select->channel(), 51);
     QVERIFY(!select->isOn());
 
     QSignalSpy states(select, &COnOffButton_orbix::stateChanged);
     select->click();
-    QCOMPARE(valueOf(model, {keySelect, selected, 0}), 48);
+    QCOMPARE(valueOf(model, {keySelect, selected, 3}), 51);
     QVERIFY(select->isOn());
     QCOMPARE(states.size(), 1);
     QCOMPARE(states.at(0).at(0).toInt(), 2);
     // Lit, a click changes nothing; another channel selected turns it off.
     select->click();
-    QCOMPARE(valueOf(model, {keySelect, selected, 0}), 48);
-    fromConsole(model, {keySelect, selected, 0}, 3);
+    QCOMPARE(valueOf(model, {keySelect, selected, 3}), 51);
+    fromConsole(model, {keySelect, selected, 3}, 3);
     QVERIFY(!select->isOn());
     QCOMPARE(states.last().at(0).toInt(), 0);
 }
@@ -250,6 +255,59 @@ void tst_StripControls::sendBlockLayers()
     QVERIFY(!sends.isFixed(14));
     sends.setFixed(false, 8, 6);
     QVERIFY(!sends.isFixed(8));
+}
+
+// The sends of strip 1's left channel (48): a drag is one undo step and shows its text
+// in the borrowed display; a double click switches a send; locked rows take nothing.
+void tst_StripControls::sendsOfTheChannel()
+{
+    const int toMix = moduleId(u"kInputToMix");
+    const int level3 = parameterNumber(u"kInputToMix", u"kMix3Level");
+    const int on3 = parameterNumber(u"kInputToMix", u"kMix3On");
+    const int pre3 = parameterNumber(u"kInputToMix", u"kMix3Pre");
+    CConsoleMemAPI_orbix model;
+    QWidget strip;
+    auto *sends = new CCompositeAux_orbix(&strip);
+    sends->resize(77, 214);
+    sends->setMargin(29);
+    sends->setHeaderHeight(9);
+    sends->setHeaderList(QStringLiteral("1;3;3;3;3;3"));
+    sends->setLayerList(QStringLiteral("33;35;35;35;35;32"));
+    sends->setAddressingMode(1);
+    sends->setNamedAddress(QStringLiteral("FCkInputToMix/kMix%1Level"));
+    QCOMPARE(model.bindWidgetTree(&strip, 0), S_OK);
+    TParameterKey key;
+    QVERIFY(sends->sendKey(2, &key));
+    QCOMPARE(key, (TParameterKey{toMix, level3, 48}));
+    fromConsole(model, {toMix, pre3, 48}, 1);
+    QVERIFY(sends->sendPre(2));
+
+    QSignalSpy begun(sends, &CCompositeAux_orbix::alternativeDisplayBegin);
+    QSignalSpy texts(sends, &CCompositeAux_orbix::textualValueChange);
+    QSignalSpy ended(sends, &CCompositeAux_orbix::alternativeDisplayEnd);
+    const QRect row = sends->sendRect(2);
+    QTest::mousePress(sends, Qt::LeftButton, Qt::NoModifier, QPoint(row.left() + 5, row.center().y()));
+    QTest::mouseMove(sends, QPoint(row.center().x(), row.center().y()));
+    QTest::mouseMove(sends, QPoint(row.right(), row.center().y()));
+    QTest::mouseRelease(sends, Qt::LeftButton, Qt::NoModifier, QPoint(row.right(), row.center().y()));
+    QCOMPARE(valueOf(model, {toMix, level3, 48}), 70);
+    QCOMPARE(begun.size(), 1);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(texts.size() >= 2);
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(valueOf(model, {toMix, level3, 48}), 0);
+
+    QTest::mouseDClick(sends, Qt::LeftButton, Qt::NoModifier, row.center());
+    QVERIFY(sends->sendOn(2));
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QVERIFY(!valueOf(model, {toMix, on3, 48}));
+
+    // Locked, the row takes neither drag nor switch.
+    sends->setFixed(true, 0, 4);
+    QTest::mouseClick(sends, Qt::LeftButton, Qt::NoModifier, QPoint(row.right(), row.center().y()));
+    QTest::mouseDClick(sends, Qt::LeftButton, Qt::NoModifier, row.center());
+    QCOMPARE(valueOf(model, {toMix, level3, 48}), 0);
+    QCOMPARE(valueOf(model, {toMix, on3, 48}), 0);
 }
 
 QTEST_MAIN(tst_StripControls)

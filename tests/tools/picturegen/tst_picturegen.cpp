@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QMovie>
 #include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -153,21 +154,33 @@ private slots:
     {
         QTest::addColumn<QString>("manifest");
         QTest::addColumn<QString>("message");
-        QTest::newRow("bad size") << "button a.png 37y11 label \"A\"" << "line 1: bad size";
-        QTest::newRow("unknown option") << "button a.png 37x11 shade #ffffff" << "unknown option shade";
-        QTest::newRow("label too long") << "button a.png 20x11 label \"TOO LONG\"" << "does not fit";
-        QTest::newRow("letter missing") << "button a.png 37x11 label \"A~\"" << "no letter for '~'";
-        QTest::newRow("named twice") << "button a.png 37x11\nbutton a.png 37x11" << "a.png is named twice";
-        QTest::newRow("item outside panel") << "text 1,1 \"A\"" << "text outside a panel";
-        QTest::newRow("path in name") << "button ../a.png 37x11" << "plain file name";
-        QTest::newRow("text off the panel") << "panel p.png 20x20\n  text 15,15 \"AB\"" << "line 1: p.png: \"AB\"";
-        QTest::newRow("open quote") << "button a.png 37x11 label \"A" << "line 1: unterminated text";
-        QTest::newRow("bad colour") << "panel p.png 20x20 colour red" << "bad value red for colour";
-        QTest::newRow("range too big") << "button a{1..100000}.png 37x11" << "bad range";
+        QTest::newRow("bad size") << "button a.png 37y11 label \"A\""
+                                  << "line 1: bad size";
+        QTest::newRow("unknown option") << "button a.png 37x11 shade #ffffff"
+                                        << "unknown option shade";
+        QTest::newRow("label too long") << "button a.png 20x11 label \"TOO LONG\""
+                                        << "does not fit";
+        QTest::newRow("letter missing") << "button a.png 37x11 label \"A~\""
+                                        << "no letter for '~'";
+        QTest::newRow("named twice") << "button a.png 37x11\nbutton a.png 37x11"
+                                     << "a.png is named twice";
+        QTest::newRow("item outside panel") << "text 1,1 \"A\""
+                                            << "text outside a panel";
+        QTest::newRow("path in name") << "button ../a.png 37x11"
+                                      << "plain file name";
+        QTest::newRow("text off the panel") << "panel p.png 20x20\n  text 15,15 \"AB\""
+                                            << "line 1: p.png: \"AB\"";
+        QTest::newRow("open quote") << "button a.png 37x11 label \"A"
+                                    << "line 1: unterminated text";
+        QTest::newRow("bad colour") << "panel p.png 20x20 colour red"
+                                    << "bad value red for colour";
+        QTest::newRow("range too big") << "button a{1..100000}.png 37x11"
+                                       << "bad range";
         // Numbers that would overflow: refused with their line, never wrapped around.
         QTest::newRow("range at the int maximum") << "button a{2147483600..2147483647}.png 37x11"
                                                   << "line 1: bad range";
-        QTest::newRow("range beyond an int") << "button a{1..99999999999}.png 37x11" << "line 1: bad range";
+        QTest::newRow("range beyond an int") << "button a{1..99999999999}.png 37x11"
+                                             << "line 1: bad range";
         const QString panel = QStringLiteral("panel p.png 40x20\n");
         QTest::newRow("repeat count overflows") << panel + "  repeat 65536x65536 step 1,1 fill 0,0,1,1 colour #ffffff"
                                                 << "line 2: repeat";
@@ -175,9 +188,22 @@ private slots:
                                                << "line 2: repeat";
         QTest::newRow("cell number overflows") << panel + "  repeat 2x1 step 20,0 text 2,2 \"{n+2147483647}\""
                                                << "line 2: bad cell number";
-        QTest::newRow("corner overflows") << panel + "  frame 2147483000,0,1000,10" << "line 2: frame";
-        QTest::newRow("box too wide") << panel + "  fill 0,0,5000,1 colour #ffffff" << "line 2: fill";
-        QTest::newRow("line end overflows") << panel + "  line 0,0,99999999999,1" << "line 2: line";
+        QTest::newRow("corner overflows") << panel + "  frame 2147483000,0,1000,10"
+                                          << "line 2: frame";
+        QTest::newRow("box too wide") << panel + "  fill 0,0,5000,1 colour #ffffff"
+                                      << "line 2: fill";
+        QTest::newRow("line end overflows") << panel + "  line 0,0,99999999999,1"
+                                            << "line 2: line";
+        QTest::newRow("film as a picture") << "film a.png 530x37 frames 4"
+                                           << "a film name";
+        QTest::newRow("picture as a film") << "meter a.mng 11x121"
+                                           << "a picture name";
+        QTest::newRow("too many categories") << "dial d.png 33x31 categories 9"
+                                             << "bad value 9 for categories";
+        QTest::newRow("categories too wide") << "needle n.png 1000x40 frames 4 categories 5"
+                                             << "too wide";
+        QTest::newRow("unknown style") << "meter m.png 11x121 style sideways"
+                                       << "bad value sideways for style";
     }
 
     // A faulty manifest fails the build with the line at fault, and writes nothing.
@@ -199,6 +225,64 @@ private slots:
         const QString err = QString::fromUtf8(generator.readAllStandardError());
         QVERIFY2(err.contains(message), qPrintable(err));
         QVERIFY(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files).isEmpty());
+    }
+
+    // The kinds the meter, strip and effect forms name: one sub-image per value, each
+    // category in its own shade, the disabled frame only where asked; films that Qt's
+    // reader plays back.
+    void meterDialAndFilmKinds()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("pictures.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("dial knob.png 33x31 frames 51 disabled no categories 4\n"
+                   "dial knob_off.png 33x31 frames 52\n"
+                   "meter level.png 11x121 style level\n"
+                   "meter back.png 11x121 style back\n"
+                   "meter gr.png 11x111 style gr\n"
+                   "segments vu.png 11x75 frames 12\n"
+                   "segments lv.png 40x6 frames 18 style right categories 4\n"
+                   "needle face.png 127x43 frames 52\n"
+                   "heart heart.png 8x7\n"
+                   "film reels.mng 530x37 frames 12 style new\n");
+        file.close();
+        QProcess generator;
+        generator.start(QStringLiteral(ORBIX_PICTUREGEN), {file.fileName(), dir.path()});
+        QVERIFY(generator.waitForFinished(30000));
+        QCOMPARE(generator.exitCode(), 0);
+
+        const QImage knob(dir.filePath(QStringLiteral("knob.png")));
+        QCOMPARE(knob.size(), QSize(33 * 4, 31 * 51));
+        // Categories differ; without a disabled frame the last position is lit like the others.
+        QVERIFY(knob.copy(0, 0, 33, 31) != knob.copy(33, 0, 33, 31));
+        QVERIFY(knob.copy(0, 50 * 31, 33, 31) != knob.copy(0, 49 * 31, 33, 31));
+        const QImage off(dir.filePath(QStringLiteral("knob_off.png")));
+        const QImage last = off.copy(0, 51 * 31, 33, 31);
+        QVERIFY(last.pixelColor(16, 15).saturation() < 20);
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("level.png"))).size(), QSize(11, 121));
+        QVERIFY(QImage(dir.filePath(QStringLiteral("level.png"))) != QImage(dir.filePath(QStringLiteral("back.png"))));
+        const QImage vu(dir.filePath(QStringLiteral("vu.png")));
+        QCOMPARE(vu.size(), QSize(11, 75 * 12));
+        QVERIFY(differingPixels(vu.copy(0, 0, 11, 75), vu.copy(0, 75 * 11, 11, 75)) > 50);
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("lv.png"))).size(), QSize(160, 6 * 18));
+        const QImage face(dir.filePath(QStringLiteral("face.png")));
+        QVERIFY(differingPixels(face.copy(0, 0, 127, 43), face.copy(0, 43, 127, 43)) > 0);
+        const QImage heart(dir.filePath(QStringLiteral("heart.png")));
+        QVERIFY(heart.copy(0, 0, 8, 7) != heart.copy(0, 7, 8, 7));
+
+        QMovie film(dir.filePath(QStringLiteral("reels.mng")));
+        QVERIFY(film.isValid());
+        QVERIFY(film.jumpToFrame(0));
+        const QImage first = film.currentImage();
+        QCOMPARE(first.size(), QSize(530, 37));
+        QVERIFY(film.jumpToNextFrame());
+        QVERIFY(differingPixels(first, film.currentImage()) > 0);
+        // Twelve frames, then the film starts again (the second is shown already).
+        int frames = 2;
+        while (film.jumpToNextFrame() && film.currentImage() != first && frames < 100)
+            ++frames;
+        QCOMPARE(frames, 12);
+        QCOMPARE(film.currentFrameNumber(), 0);
     }
 
     void rangesAndCellNumbersExpand()
