@@ -14,12 +14,13 @@ constexpr int kAskPointToPoint = 13;
 constexpr int kInsertPointTable = 18;
 constexpr int kInputSourceTable = 15;
 
-// The insert holders: input channels, mix buses, then matrices and stereo outputs.
+// The insert holders: input channels, mix buses, then matrices and stereo outputs, as
+// the insert points 1-56, 57-80 and 81-92 of table 18.
 constexpr int kInputInserts = 126;
 constexpr int kMixInserts = 133;
 constexpr int kMatrixInserts = 134;
 constexpr int kFirstMixPoint = 57;
-constexpr int kFirstMatrixPoint = 93;
+constexpr int kFirstMatrixPoint = 81;
 
 // The GEQ unit an insert point holds already (input source number, 0: none).
 int holderOf(IMemAPI *model, int point)

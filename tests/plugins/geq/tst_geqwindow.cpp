@@ -375,6 +375,8 @@ private slots:
         QTest::newRow("13: negative reads no holder") << false << true << 0 << -1 << -1 << S_OK << false;
         QTest::newRow("5: every change") << true << false << 0 << 3 << 0 << S_OK << false;
         QTest::newRow("5: a held mix bus") << true << false << 0 << 60 << 0 << S_OK << true;
+        QTest::newRow("13: none to a held matrix, escape") << false << true << 0 << 82 << 1 << E_FAIL << true;
+        QTest::newRow("13: none to the free last mix bus") << false << true << 0 << 80 << -1 << S_OK << false;
     }
     void insertQuestion()
     {
@@ -388,9 +390,10 @@ private slots:
         Fixture f;
         f.link.preferences.values[5] = everyChange;
         f.link.preferences.values[13] = pointToPoint;
-        // Input 4 and mix bus 4 hold GEQ 4 and GEQ 5.
+        // Input 4, mix bus 4 and matrix 2 hold GEQ 4, GEQ 5 and GEQ 7.
         f.fromConsole(kInputInserts, 0, 3, 137 + 3);
         f.fromConsole(kMixInserts, 0, 3, 137 + 4);
+        f.fromConsole(kMixInserts + 1, 0, 1, 137 + 6); // matrix 2
         GEQIEditorExtensions *window = f.open(22);
         CSearchablePopup units(window);
         units.setFixedOffset(2);
