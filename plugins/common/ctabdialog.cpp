@@ -53,6 +53,7 @@ CTabDialog::CTabDialog(unsigned char pageCount, IClientServices *services, QWidg
     m_tabWidget->setActiveTextColour(Qt::white);
     m_tabWidget->setInactiveTextColour(Qt::black);
     m_tabWidget->setTitleString(QString());
+    m_tabWidget->setTabWidth(116);
     m_tabWidget->setFrameShown(true);
     m_tabWidget->setBoldCurrentTab(true);
     m_tabWidget->setTabBGColour(kWindowBackground);

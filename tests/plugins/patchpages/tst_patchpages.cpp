@@ -414,39 +414,52 @@ private slots:
     {
         QTest::addColumn<int>("page"); // 0 input, 1 output, 2 direct out
         QTest::addColumn<int>("preferences"); // bit 0: preference 5, bit 1: preference 13
-        QTest::addColumn<QList<int>>("before"); // module, parameter, element, value (number)
+        QTest::addColumn<QByteArray>("before"); // a parameter set before the click, or none
+        QTest::addColumn<int>("beforeElement");
+        QTest::addColumn<int>("beforeValue");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("answer"); // -1: no question
-        QTest::addColumn<QString>("newSource"); // "": the page's text for the row
+        QTest::addColumn<bool>("removes");
         QTest::addColumn<int>("oldSource");
-        QTest::addColumn<int>("after");
-        const int inPatch = 0x416;
-        QTest::newRow("input, none asked") << 0 << 0 << QList<int>{inPatch, 0, 0, 3} << 0 << 4 << -1 << "" << 0 << 5;
-        QTest::newRow("input, 13, first patch") << 0 << 2 << QList<int>{} << 0 << 4 << -1 << "" << 0 << 5;
-        QTest::newRow("input, 13, replaced, no")
-            << 0 << 2 << QList<int>{inPatch, 0, 0, 3} << 0 << 4 << 1 << "" << 3 << 3;
-        QTest::newRow("input, 13, replaced, yes")
-            << 0 << 2 << QList<int>{inPatch, 0, 0, 3} << 0 << 4 << 0 << "" << 3 << 5;
-        QTest::newRow("input, 13, removed") << 0 << 2 << QList<int>{inPatch, 0, 0, 5} << 0 << 4 << -1 << "" << 5 << 0;
-        QTest::newRow("input, 5, first patch") << 0 << 1 << QList<int>{} << 0 << 4 << 0 << "" << 0 << 5;
-        QTest::newRow("input, 5 and 13, no") << 0 << 3 << QList<int>{} << 0 << 4 << 1 << "" << 0 << 0;
+        QTest::addColumn<int>("after"); // input: the channel's source; else the column's ball row
+        const QByteArray in("kPatchInInput/kPatchIn"), none;
+        const QByteArray omni("kPatchOutOMNIOutSrc/kPatchOut"), directOmni("kPatchInOMNIOutSrc/kPatchOut");
+        const QByteArray busToSlot("kPatchOutSlotOutSrc/kSlotOut1");
+        QTest::newRow("input, none asked") << 0 << 0 << in << 0 << 3 << 0 << 4 << -1 << false << 3 << 5;
+        QTest::newRow("input, 13, first patch") << 0 << 2 << none << 0 << 0 << 0 << 4 << -1 << false << 0 << 5;
+        QTest::newRow("input, 13, replaced, no") << 0 << 2 << in << 0 << 3 << 0 << 4 << 1 << false << 3 << 3;
+        QTest::newRow("input, 13, replaced, yes") << 0 << 2 << in << 0 << 3 << 0 << 4 << 0 << false << 3 << 5;
+        QTest::newRow("input, 13, removed") << 0 << 2 << in << 0 << 5 << 0 << 4 << -1 << true << 5 << 0;
+        QTest::newRow("input, 5, first patch") << 0 << 1 << none << 0 << 0 << 0 << 4 << 0 << false << 0 << 5;
+        QTest::newRow("input, 5 and 13, no") << 0 << 3 << none << 0 << 0 << 0 << 4 << 1 << false << 0 << 0;
+        QTest::newRow("output, 5, first patch") << 1 << 1 << none << 0 << 0 << 4 << 0 << 0 << false << 0 << 4;
+        QTest::newRow("output, 13, first patch") << 1 << 2 << none << 0 << 0 << 4 << 0 << -1 << false << 0 << 4;
+        QTest::newRow("output, 13, replaced") << 1 << 2 << omni << 0 << 2 << 4 << 0 << 0 << false << 2 << 4;
+        QTest::newRow("output, 5, removed, NONE") << 1 << 1 << omni << 0 << 2 << 1 << 0 << 0 << true << 2 << -1;
+        QTest::newRow("output, 13, removed") << 1 << 2 << omni << 0 << 2 << 1 << 0 << -1 << true << 2 << -1;
+        QTest::newRow("output, 13, a direct out's")
+            << 1 << 2 << directOmni << 0 << 40 << 4 << 0 << 1 << false << 40 << -1;
+        QTest::newRow("direct out, 5") << 2 << 1 << none << 0 << 0 << 2 << 0 << 0 << false << 0 << 2;
+        QTest::newRow("direct out, 13, a bus's") << 2 << 2 << busToSlot << 0 << 3 << 2 << 0 << 1 << false << 3 << -1;
     }
     void patchQuestion()
     {
         QFETCH(int, page);
         QFETCH(int, preferences);
-        QFETCH(QList<int>, before);
+        QFETCH(QByteArray, before);
+        QFETCH(int, beforeElement);
+        QFETCH(int, beforeValue);
         QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(int, answer);
-        QFETCH(QString, newSource);
+        QFETCH(bool, removes);
         QFETCH(int, oldSource);
         QFETCH(int, after);
         Fixture fixture;
-        fixture.link.preferences.values = {{5, bool(preferences & 1)}, {13, bool(preferences & 2)}};
         if (!before.isEmpty())
-            fixture.link.model.setValue(before[0], before[1], before[2], before[3], IMemAPI::editToken(0), 1);
+            fixture.set(before.constData(), beforeElement, beforeValue);
+        fixture.link.preferences.values = {{5, bool(preferences & 1)}, {13, bool(preferences & 2)}};
         CPatchPage *window = nullptr;
         if (page == 0)
             window = fixture.open<InputPatchIEditorExtensions>();
@@ -461,6 +474,8 @@ private slots:
         QCOMPARE(fixture.prompts.messages().size(), answer >= 0 ? 1 : 0);
         if (page == 0)
             QCOMPARE(fixture.value("kPatchInInput/kPatchIn", row), after);
+        else
+            QCOMPARE(window->grid()->getValue(column, true), after);
         if (answer < 0)
             return;
         const ScriptedPromptProvider::Prompt asked = fixture.prompts.messages().front();
@@ -468,16 +483,22 @@ private slots:
         QCOMPARE(asked.buttons.size(), 2);
         QCOMPARE(asked.defaultButton, 1);
         QCOMPARE(asked.escapeButton, 1);
-        IMemAPI &model = fixture.link.model;
+        IMemAPI *model = &fixture.link.model;
         const auto text = [&](int table, int value) {
-            QString t;
-            model.valueText(short(row), table, &t, 0, value, 0, 0, 0);
-            return t;
+            return NSPatchGrid::valueText(model, row, table, value);
         };
-        if (page == 0 && newSource.isEmpty())
+        QString destination, old, newSource;
+        if (page == 0) {
+            destination = text(23, row);
+            old = text(15, oldSource);
             newSource = text(15, column + 1);
-        const QString destination = page == 0 ? text(23, row) : text(page == 1 ? 25 : 24, column + 1);
-        const QString old = text(page == 0 ? 15 : 17, oldSource);
+        } else {
+            destination = text(page == 1 ? 25 : 24, column + 1);
+            old = text(17, oldSource);
+            newSource = page == 1 ? text(23, row + 64) : text(17, row + 37);
+        }
+        if (removes)
+            newSource = QStringLiteral("NONE");
         QCOMPARE(asked.text, QStringLiteral("Change Patch?\n[%1] : %2 -> %3").arg(destination, old, newSource));
     }
 

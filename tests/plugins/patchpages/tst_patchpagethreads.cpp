@@ -46,6 +46,8 @@ private slots:
         f.link.console.setValue(moduleOf(f, "kPatchInInput/kPatchIn"), 0, 5, 121);
         f.link.console.setValue(moduleOf(f, "kNumActiveFx/kActiveFx"), 0, 0, 3);
         pumpOnAnotherThread(f);
+        // Nothing of the window was touched on the pump's thread: the GUI thread shows it.
+        QVERIFY(window->grid()->isCellMasked(0, 125));
         QTRY_VERIFY(!window->grid()->isCellMasked(0, 125));
         QVERIFY(window->grid()->isCellMasked(0, 126));
         QCOMPARE(window->grid()->getValue(5, false), 121);
@@ -56,8 +58,12 @@ private slots:
         Fixture f;
         auto *window = f.open<DirectOutPatchIEditorExtensions>();
         f.link.console.setValue(moduleOf(f, "kSetupPairMode/kPairMode"), 0, 0, 1);
+        auto *label = window->rowCells()[49]->findChild<CLabelDisplay_orbix *>();
+        const QString single = label->text();
         pumpOnAnotherThread(f);
+        QCOMPARE(label->text(), single);
         const QString paired = NSPatchGrid::rowDisplayName(&f.link.model, true, 50, true);
+        QVERIFY(paired != single);
         QTRY_COMPARE(window->rowCells()[49]->findChild<CLabelDisplay_orbix *>()->text(), paired);
     }
 };
