@@ -4,23 +4,36 @@
 //   ORBIX_WIDGET_PANEL_PNG=/tmp/panel.png build/debug/tests/tst_widgetpanel
 #include "widgettestsupport.h"
 
+#include <ccompositeaux_orbix.h>
 #include <ceqcurve_orbix.h>
 #include <cgrid_orbix.h>
+#include <cheadampcontrols_orbix.h>
+#include <chotspotlabel_orbix.h>
+#include <chrngraph_orbix.h>
 #include <clabeldisplay_orbix.h>
+#include <cmeter_orbix.h>
+#include <cmoviewidget_orbix.h>
 #include <cnameeditor_orbix.h>
 #include <conoffbutton_orbix.h>
 #include <consolememapi.h>
+#include <cpixmapmeter_orbix.h>
 #include <cpixmapswitcher_orbix.h>
 #include <cpopup_orbix.h>
+#include <cpulldownmenu_orbix.h>
+#include <cradiobutton_orbix.h>
+#include <cselectbutton_orbix.h>
+#include <cstatedisplaymulti_orbix.h>
 #include <csurround_orbix.h>
 #include <ctextslider_orbix.h>
+#include <cthresholdmeter_orbix.h>
 #include <cthtabwidget_orbix.h>
 #include <cvaluecontrol_orbix.h>
 #include <cvaluerangeproxy.h>
-#include <statedisplaywidget_orbix.h>
 #include <nsutilities.h>
 #include <picturerepository.h>
+#include <statedisplaywidget_orbix.h>
 
+#include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,7 +214,8 @@ private slots:
                 ->setFocusPolicy(Qt::NoFocus);
             for (int row = 0; row < 2; ++row) {
                 auto *s = slider(group, {x + 1, y + 13 + 24 * row, 35, 13}, 0, 6000, 10,
-                                 element + block + (row ? QStringLiteral("/kFadeStartOffset") : QStringLiteral("/kFadeTime")));
+                                 element + block
+                                     + (row ? QStringLiteral("/kFadeStartOffset") : QStringLiteral("/kFadeTime")));
                 setColours(s, QColor(165, 207, 211), QColor(49, 50, 119));
             }
         }
@@ -234,7 +248,8 @@ private slots:
             const QString element = QString::asprintf("%02X", 9 + n);
             button(omni, QStringLiteral("lumo_opa_nsw_phase.png"), {131, y, 41, 11},
                    element + QStringLiteral("kSetupOutPortPhase/kPhase"));
-            auto *level = slider(omni, {174, y, 41, 11}, -9, 0, 1, element + QStringLiteral("kSetupOutPortAttLevel/kOutPortLevel"));
+            auto *level = slider(omni, {174, y, 41, 11}, -9, 0, 1,
+                                 element + QStringLiteral("kSetupOutPortAttLevel/kOutPortLevel"));
             level->setFormatLabel(QStringLiteral("%0.0f"));
             setColours(level, Qt::white, Qt::black);
         }
@@ -321,8 +336,8 @@ private slots:
             name->setGeometry(50, y, 35, 12);
             name->setFrame(false);
             name->setColours(QColor(0, 255, 0), QColor(30, 20, 49));
-            name->setText(QStringList{"Kick", "Snr", "HH", "Tom1", "Tom2", "OH L", "OH R", "Bass", "Gtr", "Keys",
-                                      "Vox", "Amb"}[r]);
+            name->setText(QStringList{"Kick", "Snr", "HH", "Tom1", "Tom2", "OH L", "OH R", "Bass", "Gtr", "Keys", "Vox",
+                                      "Amb"}[r]);
             auto *ha = button(safe, QStringLiteral("lumo_recl_tsw_on.png"), {89, y, 20, 13},
                               QString::asprintf("%02XkInputFadeTime/kFadeLevelOn", r));
             ha->setFocusPolicy(Qt::NoFocus);
@@ -356,7 +371,8 @@ private slots:
             heading->adjustSize();
             heading->move(cell.center().x() - heading->width() / 2, c % 2 ? 11 : 3);
             for (int row = 0; row < 2; ++row) {
-                button(safe, c ? QStringLiteral("lumo_recl_tsw_all_s.png") : QStringLiteral("lumo_recl_tsw_all_all.png"),
+                button(safe,
+                       c ? QStringLiteral("lumo_recl_tsw_all_s.png") : QStringLiteral("lumo_recl_tsw_all_all.png"),
                        {cell.x(), 218 + 15 * row, cell.width(), 11}, QString())
                     ->setOnStateTrigger(0);
             }
@@ -417,7 +433,8 @@ private slots:
         }
         auto *position = new CLabelDisplay_orbix(&panel, "left_surr_display");
         position->setGeometry(398, 312, 96, 13);
-        position->setCombinedImage(NS_Utilities::loadPixmap(QStringLiteral("brev_srnd_srnd_bak_txtbox_panposition.png")));
+        position->setCombinedImage(
+            NS_Utilities::loadPixmap(QStringLiteral("brev_srnd_srnd_bak_txtbox_panposition.png")));
         position->setnSubImages(2);
         setColours(position, QColor(165, 207, 211), QColor(30, 20, 49));
         connect(panner, SIGNAL(textualPositionChange(const QString &)), position, SLOT(setText(const QString &)));
@@ -437,7 +454,8 @@ private slots:
                          QStringLiteral("02kInputFadeTime/kFadeStartOffset"));
         lfe->setEnabled(false);
         caption(&panel, QStringLiteral("LFE"), {592, 198});
-        auto *lfeDisplay = valueDisplay(&panel, {580, 212, 42, 11}, lfe, QStringLiteral("brev_srnd_srnd_bak_txtbox_knob.png"));
+        auto *lfeDisplay
+            = valueDisplay(&panel, {580, 212, 42, 11}, lfe, QStringLiteral("brev_srnd_srnd_bak_txtbox_knob.png"));
         lfeDisplay->setEnabled(false);
         auto *lfeOn = button(&panel, QStringLiteral("brev_srnd_srnd_nsw_on_l.png"), {580, 270, 42, 11},
                              QStringLiteral("01kDCAFadeTime/kFadeLevelOn"));
@@ -492,11 +510,11 @@ private slots:
             for (int kind = 0; kind < 3; ++kind) {
                 const int x = 680 + 54 * band;
                 const int y = 276 + 56 * kind;
-                auto *d = dial(&panel,
-                               kind == 2 ? QStringLiteral("lumo_peq_knb_m_gr_center.png")
-                                         : QStringLiteral("lumo_peq_knb_m_gr_noled.png"),
-                               {x + 2, y + 13, 33, 31},
-                               QStringLiteral("FEkPEQ/kEQ%1%2").arg(band + 1).arg(kinds[kind]));
+                auto *d
+                    = dial(&panel,
+                           kind == 2 ? QStringLiteral("lumo_peq_knb_m_gr_center.png")
+                                     : QStringLiteral("lumo_peq_knb_m_gr_noled.png"),
+                           {x + 2, y + 13, 33, 31}, QStringLiteral("FEkPEQ/kEQ%1%2").arg(band + 1).arg(kinds[kind]));
                 // The model's tables of qualities, frequencies and PEQ gains.
                 d->setTableId(kind == 0 ? 9 : kind == 1 ? 10 : -7);
                 valueDisplay(&panel, {x, y, 37, 11}, d);
@@ -533,7 +551,8 @@ private slots:
         fromConsole(model, {inputFade, 2, 1}, 1500);
         fromConsole(model, {inputFade, 2, 2}, 3000);
         fromConsole(model, {moduleId(u"kDCAFadeTime"), 0, 0}, 1);
-        const int gains[] = {0, -1, -2, -3, -3, -2, -1, 0, -1, -3, -5, -6, -5, -4, -2, -1, 0, 0, -1, -2, -4, -6, -8, -9, -7, -4};
+        const int gains[]
+            = {0, -1, -2, -3, -3, -2, -1, 0, -1, -3, -5, -6, -5, -4, -2, -1, 0, 0, -1, -2, -4, -6, -8, -9, -7, -4};
         for (int k = 0; k < 26; ++k)
             fromConsole(model, {moduleId(u"kSetupOutPortAttLevel"), 0, k}, gains[k]);
         // A graphic EQ with a low cut, a dip and a presence lift; a parametric one with a
@@ -541,7 +560,7 @@ private slots:
         const int geq = moduleId(u"kGEQ");
         for (int k = 1; k <= 31; ++k) {
             const double shape = -14 * std::exp(-(k - 1) / 2.5) - 8 * std::exp(-std::pow((k - 12) / 2.0, 2))
-                                 + 10 * std::exp(-std::pow((k - 24) / 3.0, 2));
+                + 10 * std::exp(-std::pow((k - 24) / 3.0, 2));
             fromConsole(model, {geq, parameterNumber(u"kGEQ", QStringLiteral("kGEQGain%1").arg(k)), 0},
                         48 + int(std::lround(shape)));
         }
@@ -576,6 +595,305 @@ private slots:
             QString controlsPath = QString::fromLocal8Bit(path);
             controlsPath.insert(controlsPath.lastIndexOf('.'), QStringLiteral("-controls"));
             QVERIFY(shot.save(controlsPath));
+        }
+    }
+
+    // The grids, meters, strip and effect controls of the meter, patch, group, strip and
+    // effect windows, bound, meters at levels, the film turning.
+    void consoleWindowsPanel()
+    {
+        CConsoleMemAPI_orbix model;
+        QWidget panel;
+        panel.resize(1180, 660);
+        setColours(&panel, QColor(200, 204, 216), QColor(58, 58, 71));
+        panel.setAutoFillBackground(true);
+        const auto picture = [](const char *name) {
+            return NS_Utilities::loadPixmap(QString::fromLatin1(name));
+        };
+
+        // A mute IN grid: groups against the 64 inputs, its header above.
+        caption(&panel, QStringLiteral("MUTE GROUPS (IN)"), {10, 4}, QColor(240, 160, 48));
+        pictureFrame(&panel, QStringLiteral("panel_group_header.png"), QRect(10, 20, 896, 20));
+        auto *groups = new CGrid_orbix(&panel, "groups");
+        groups->setGeometry(10, 40, 896, 118);
+        groups->setHorCount(8);
+        groups->setVerCount(64);
+        groups->setBallImg(picture("brev_dcamga_dcag_bal_red.png"));
+        groups->setNamedAddress(QStringLiteral("FEkInputMute/kMuteAssign"));
+        for (int row = 0; row < 8; ++row)
+            caption(&panel, QStringLiteral("%1").arg(row + 1), {912, 41 + row * 118 / 8}, QColor(167, 207, 211));
+
+        // A patch grid: 16 channels against 24 sources, FX columns masked, a block disabled.
+        caption(&panel, QStringLiteral("PATCH"), {10, 166}, QColor(240, 160, 48));
+        pictureFrame(&panel, QStringLiteral("panel_patch_header.png"), QRect(40, 182, 360, 20));
+        auto *patch = new CGrid_orbix(&panel, "patch");
+        patch->setHorCount(16);
+        patch->setVerCount(24);
+        patch->setPlainNumbers(true);
+        patch->setGridHeights(QStringLiteral("2,2,2,4,").repeated(4));
+        patch->setBallImg(picture("brev_ptch_bal_blue.png"));
+        patch->setMaskedRects(QStringLiteral("(20, 0, 4, 16)"));
+        patch->setDisabledRects(QStringLiteral("(16, 12, 4, 4)"));
+        patch->setNamedAddress(QStringLiteral("FEkPatchInInput/kPatchIn"));
+        patch->setGeometry(QRect(QPoint(40, 202), patch->sizeHint()));
+        for (int row = 0; row < 16; ++row)
+            caption(&panel, QStringLiteral("CH%1").arg(row + 1), {8, 203 + patch->index2PixelRect({0, row}).top()},
+                    QColor(167, 207, 211));
+
+        // Meter cells: level meters over their clips, a pair row of hearts.
+        caption(&panel, QStringLiteral("METERS"), {420, 166}, QColor(240, 160, 48));
+        QList<CMeter_orbix *> levels;
+        for (int k = 0; k < 12; ++k) {
+            auto *clip = new CMeter_orbix(&panel);
+            clip->setGeometry(425 + 20 * k, 184, 11, 3);
+            clip->setMeterImage(picture("brev_metr_lmt_sigmameter.png"));
+            clip->setMeterBgndImage(picture("brev_metr_bak_sigma.png"));
+            clip->setMeterSelector(CMeter_orbix::kSelectorClip);
+            clip->setNamedAddress(QString::asprintf("%02xkMeterSigmaClip/kMeterInput1_24", k));
+            auto *level = new CMeter_orbix(&panel);
+            level->setGeometry(425 + 20 * k, 190, 11, 121);
+            level->setMeterImage(picture("brev_metr_lmt_levelmeter.png"));
+            level->setMeterBgndImage(picture("brev_metr_bak_meter.png"));
+            level->setNamedAddress(QString::asprintf("%02xkMeterInputRaw/kMeterInPostFader", k));
+            levels << level;
+            if (k % 2 == 0) {
+                auto *heart = new StateDisplayWidget_orbix(&panel);
+                heart->setGeometry(431 + 20 * k, 314, 8, 7);
+                heart->setCombinedImage(picture("brev_metr_bak_pairheart.png"));
+                heart->setnSubImages(2);
+                heart->setNamedAddress(QString::asprintf("%02xkInputPair/kPair", k));
+            }
+        }
+        auto *gr = new CMeter_orbix(&panel);
+        gr->setGeometry(670, 190, 11, 111);
+        gr->setMeterImage(picture("brev_metr_lmt_gr.png"));
+        gr->setMeterBgndImage(picture("brev_metr_lmt_comp_gr.png"));
+        gr->setMeterSelector(CMeter_orbix::kSelectorGainReduction);
+        gr->setNamedAddress(QStringLiteral("00kMeterInputRaw/kMeterInCompGR"));
+
+        // A stereo strip's sections: +48V, HA gain, gate and comp meters, select, lamp
+        // column, fader meter, number label and its sends.
+        caption(&panel, QStringLiteral("STRIP"), {700, 166}, QColor(240, 160, 48));
+        QWidget *strip = new QWidget(&panel);
+        strip->setGeometry(700, 182, 240, 370);
+        auto *phantomL = new C48V_orbix(strip);
+        phantomL->setGeometry(2, 1, 35, 11);
+        phantomL->setCombinedImage(picture("brev_stin_layr_nsw_48v.png"));
+        phantomL->setnSubImages(4);
+        phantomL->setXtraInfo(QStringLiteral("kRX812/kRX812Phantom1"));
+        phantomL->setNamedAddress(QStringLiteral("FCkPatchInInput"));
+        auto *phantomR = new C48V_orbix(strip);
+        phantomR->setGeometry(41, 1, 35, 11);
+        phantomR->setCombinedImage(picture("brev_stin_layr_nsw_48v.png"));
+        phantomR->setnSubImages(4);
+        phantomR->setXtraInfo(QStringLiteral("kRX812/kRX812Phantom1"));
+        phantomR->setNamedAddress(QStringLiteral("FBkPatchInInput"));
+        for (int side = 0; side < 2; ++side) {
+            auto *gain = new C48VDial_orbix(strip);
+            gain->setGeometry(2 + 39 * side, 16, 33, 31);
+            gain->setCombinedImage(picture("brev_stin_layr_knb_left_61plusdisabled.png"));
+            gain->setnSubImages(62);
+            gain->setDisabledImageIndex(61);
+            gain->setXtraInfo(QStringLiteral("kRX812/kRX812Gain1"));
+            gain->setNamedAddress(side ? QStringLiteral("FBkPatchInInput") : QStringLiteral("FCkPatchInInput"));
+            auto *threshold = new CThresholdMeter_orbix(strip);
+            threshold->setGeometry(2 + 39 * side, 52, 35, 10);
+            threshold->setCombinedImage(picture("brev_stin_layr_lmt_gate.png"));
+            threshold->setThresholdLevel(4095);
+            threshold->setStateNamedAddress(QStringLiteral("FEkInputGate/kGateOn"));
+            threshold->setThresholdNamedAddress(QStringLiteral("FEkInputGate/kGateThreshold"));
+            threshold->setNamedAddress(side ? QStringLiteral("FBkMeterInputRaw/kMeterInGateGR")
+                                            : QStringLiteral("FCkMeterInputRaw/kMeterInGateGR"));
+            auto *comp = new CThresholdMeter_orbix(strip);
+            comp->setGeometry(6 + 39 * side, 66, 30, 8);
+            comp->setCombinedImage(picture("brev_stin_layr_lmt_comp.png"));
+            comp->setnSubImages(7);
+            comp->setMeterThresholdTableId(6);
+            comp->setStateNamedAddress(QStringLiteral("FEkInputComp/kCompOn"));
+            comp->setThresholdNamedAddress(QStringLiteral("FEkInputComp/kCompThreshold"));
+            comp->setNamedAddress(side ? QStringLiteral("FBkMeterInputRaw/kMeterInCompGR")
+                                       : QStringLiteral("FCkMeterInputRaw/kMeterInCompGR"));
+            auto *select = new CSelectButton_orbix(strip);
+            select->setGeometry(2 + 39 * side, 80, 35, 11);
+            select->setCombinedImage(picture("brev_stin_layr_nsw_select.png"));
+            select->setProperty("selBaseOffset", 48);
+            select->setNamedAddress(side ? QStringLiteral("FDkBackupKeySelect/kKeySelectSelCh")
+                                         : QStringLiteral("FEkBackupKeySelect/kKeySelectSelCh"));
+            auto *fader = new CMeter_orbix(strip);
+            fader->setGeometry(53 + 8 * side, 96, 3, 160);
+            fader->setMeterImage(picture("brev_stin_layr_lmt_fader.png"));
+            fader->setMeterSelector(3);
+            fader->setNamedAddress(side ? QStringLiteral("FBkMeterInputRaw") : QStringLiteral("FCkMeterInputRaw"));
+        }
+        auto *lamps = new CStateDisplayMulti_orbix(strip);
+        lamps->setGeometry(69, 96, 6, 178);
+        lamps->setProperty("pixImgOnList", picture("brev_stin_layr_txt_groupsafe.png"));
+        lamps->setProperty("pixImgOffList", picture("brev_stin_layr_txt_groupsafe_back.png"));
+        lamps->setProperty("iTtlNumber", 18);
+        lamps->setProperty("strItemGroups", QStringLiteral("8;16"));
+        lamps->setProperty("strItemStarts", QStringLiteral("80;161"));
+        lamps->setXtraInfo(QStringLiteral("00kInputMute/kMuteAssign;0100kSetupRecallSafeIn/kRecallSafeOn;"
+                                          "0100kMuteSafeInput/kMuteSafeOn"));
+        lamps->setNamedAddress(QStringLiteral("FCkInputDCA/kDCAAssign"));
+        auto *number = new CHotspotLabel_orbix(strip);
+        number->setGeometry(0, 280, 77, 14);
+        number->setCombinedImage(picture("brev_stin_layr_bak_stin_number.png"));
+        number->setAlignment(Qt::AlignCenter);
+        setColours(number, Qt::white, QColor(48, 50, 64));
+        number->setText(QStringLiteral("STIN 1"));
+        auto *sends = new CCompositeAux_orbix(strip);
+        sends->setGeometry(100, 0, 77, 214);
+        sends->setMargin(29);
+        sends->setHeaderHeight(9);
+        sends->setHeaderList(QStringLiteral("1;3;3;3;3;3"));
+        sends->setLayerList(QStringLiteral("33;35;35;35;35;32"));
+        sends->setBackgroundPixmap(picture("brev_stin_layr_bak_ch_mixst_all.png"));
+        sends->setSendOnPostImage(picture("brev_stin_layr_lmt_send_on_post_single.png"));
+        sends->setSendOffPreImage(picture("brev_stin_layr_lmt_send_off_pre_single.png"));
+        sends->setSendOnPreImage(picture("brev_stin_layr_lmt_send_on_pre_single.png"));
+        sends->setSendOffPostImage(picture("brev_stin_layr_lmt_send_off_post_single.png"));
+        sends->setNailPostImage(picture("brev_stin_layr_lmt_send_nail_post.png"));
+        sends->setNailPreImage(picture("brev_stin_layr_lmt_send_nail_pre.png"));
+        sends->setAddressingMode(1);
+        sends->setNamedAddress(QStringLiteral("FCkInputToMix/kMix%1Level"));
+        sends->setFixed(true, 8, 4);
+
+        // The effect editors' controls: curve, pull-down, category dials, meters,
+        // selector and the tape film.
+        caption(&panel, QStringLiteral("EFFECTS"), {10, 462}, QColor(240, 160, 48));
+        auto *graph = new CHRNGraph_orbix(&panel);
+        graph->setGeometry(10, 478, 400, 118);
+        graph->setBackgroundImage(picture("brev_heron_HRNGraphbackground.png"));
+        graph->setNamedAddress(QStringLiteral("FEkEffect"));
+        auto *tape = new CPullDownMenu_orbix(&panel);
+        tape->setGeometry(420, 478, 90, 14);
+        tape->setCombinedImage(picture("brev_spbx_SXPDMenuSwiss70.png"));
+        tape->setnSubImages(4);
+        tape->setMenuItemList(QStringLiteral("Swiss 70;Swiss 78;Swiss 85;America 70"));
+        tape->setNamedAddress(QStringLiteral("01kEffect/kEffectParam1"));
+        for (int t = 0; t < 4; ++t) {
+            auto *knob = new CDial_orbix(&panel);
+            knob->setGeometry(420 + 38 * t, 498, 33, 31);
+            knob->setCombinedImage(picture("brev_spbx_SXVoB_L.png"));
+            knob->setnSubImages(51);
+            knob->setnImageCategories(4);
+            knob->setCurrentImage(t);
+            knob->setNamedAddress(QStringLiteral("01kEffect/kEffectParam%1").arg(2 + t));
+        }
+        auto *vu = new CPixmapMeter_orbix(&panel);
+        vu->setGeometry(420, 536, 127, 43);
+        vu->setCombinedImage(picture("brev_spbx_SXVuMeter1_1.png"));
+        vu->setnSubImages(60);
+        vu->setNamedAddress(QStringLiteral("01kMeterEffectRaw/kMeterVU1"));
+        auto *bar = new CPixmapMeter_orbix(&panel);
+        bar->setGeometry(420, 583, 60, 6);
+        bar->setCombinedImage(picture("brev_spbx_SXLevelMeter1_1.png"));
+        bar->setnSubImages(18);
+        bar->setnImageCategories(4);
+        bar->setCurrentImage(2);
+        bar->setNamedAddress(QStringLiteral("01kMeterEffectRaw/kMeterVU3"));
+        auto *heronMeter = new CPixmapMeter_orbix(&panel);
+        heronMeter->setGeometry(560, 478, 11, 75);
+        heronMeter->setCombinedImage(picture("brev_heron_HRNLevelMeter_L.png"));
+        heronMeter->setnSubImages(12);
+        heronMeter->setNamedAddress(QStringLiteral("00kMeterEffectRaw/kMeterVU1"));
+        auto *flat = button(&panel, QStringLiteral("brev_heron_HRNFlatSWOn.png"), {580, 478, 37, 15}, QString());
+        flat->setnSubImages(2);
+        flat->setProperty("operation", QStringLiteral("Push"));
+        QButtonGroup *selector = new QButtonGroup(&panel);
+        const char *radios[] = {"brev_vnts_VantorGR.png", "brev_vnts_VantorPush10.png", "brev_vnts_VantorPush20.png",
+                                "brev_vnts_VantorOff.png"};
+        for (int k = 0; k < 4; ++k) {
+            const QPixmap states = picture(radios[k]);
+            auto *radio = new CRadioButton_orbix(&panel);
+            radio->setGeometry(630, 478 + 31 * k, 29, 29);
+            radio->setPixmaps(states.copy(0, 0, 29, 29), states.copy(0, 58, 29, 29), states.copy(0, 29, 29, 29));
+            selector->addButton(radio, k);
+        }
+        selector->button(1)->click();
+        auto *film = new CMovieWidget_orbix(&panel);
+        film->setGeometry(10, 610, 530, 37);
+        film->setImageFileNameList(QStringLiteral("tapeAnimOld.mng;tapeAnimNew.mng"));
+        film->setPathPrefix(QStringLiteral(ORBIX_PANEL_FILMS));
+
+        QCOMPARE(model.bindWidgetTree(&panel, 0), S_OK);
+        // Assignments, patches, names of the strip's console, effect settings.
+        const int mute = moduleId(u"kInputMute");
+        for (int e = 0; e < 64; ++e)
+            fromConsole(model, {mute, 0, e}, (e % 7 == 0 ? 0x1 : 0) | (e % 5 == 1 ? 0x8 : 0) | (e >= 48 ? 0x80 : 0));
+        const int patchIn = moduleId(u"kPatchInInput");
+        for (int e = 0; e < 16; ++e)
+            fromConsole(model, {patchIn, 0, e}, e < 12 ? e + 1 : 21 + e % 2);
+        fromConsole(model, {patchIn, 0, 48}, 5);
+        fromConsole(model, {patchIn, 0, 49}, 121);
+        fromConsole(model, {moduleId(u"kRX812"), parameterNumber(u"kRX812", u"kRX812Phantom1"), 0x4C}, 1);
+        fromConsole(model, {moduleId(u"kRX812"), parameterNumber(u"kRX812", u"kRX812Gain1"), 0x4C}, 50);
+        fromConsole(model, {moduleId(u"kInputGate"), 0, 48}, 1);
+        fromConsole(model, {moduleId(u"kInputComp"), 0, 48}, 1);
+        fromConsole(model, {moduleId(u"kInputDCA"), 0, 48}, 0x05);
+        fromConsole(model, {mute, 0, 48}, 0x81);
+        fromConsole(model, {moduleId(u"kMuteSafeInput"), 0, 48}, 1);
+        fromConsole(model, {moduleId(u"kBackupKeySelect"), parameterNumber(u"kBackupKeySelect", u"kKeySelectSelCh"), 1},
+                    49);
+        fromConsole(model, {moduleId(u"kInputPair"), 0, 2}, 1);
+        fromConsole(model, {moduleId(u"kInputPair"), 0, 6}, 1);
+        const int toMix = moduleId(u"kInputToMix");
+        for (int n = 1; n <= 24; ++n) {
+            fromConsole(model, {toMix, parameterNumber(u"kInputToMix", QStringLiteral("kMix%1Level").arg(n)), 48},
+                        (n * 17) % 71);
+            fromConsole(model, {toMix, parameterNumber(u"kInputToMix", QStringLiteral("kMix%1On").arg(n)), 48},
+                        n % 3 != 0);
+            fromConsole(model, {toMix, parameterNumber(u"kInputToMix", QStringLiteral("kMix%1Pre").arg(n)), 48},
+                        n % 4 == 0);
+        }
+        const int effect = moduleId(u"kEffect");
+        const auto fx = [&](int unit, int n, int value) {
+            fromConsole(model, {effect, parameterNumber(u"kEffect", QStringLiteral("kEffectParam%1").arg(n)), unit},
+                        value);
+        };
+        for (int band = 0; band < 6; ++band)
+            fx(0, 4 + 4 * band, 1);
+        fx(0, 1, 0);
+        fx(0, 2, 20);
+        fx(0, 6, 40), fx(0, 7, 100), fx(0, 5, 70);
+        fx(0, 10, 60), fx(0, 11, 30), fx(0, 9, 90);
+        fx(0, 14, 80), fx(0, 15, 64);
+        fx(0, 18, 100), fx(0, 19, 96), fx(0, 17, 40);
+        fx(0, 21, 2), fx(0, 22, 115), fx(0, 23, 40);
+        fx(1, 1, 2);
+        for (int t = 0; t < 4; ++t)
+            fx(1, 2 + t, 25 + 25 * t);
+        // Meters as the console streams them: a ramp across the channels.
+        for (int k = 0; k < levels.size(); ++k)
+            levels[k]->parameterChanged(levels[k]->parameterKey(), 300 + 320 * k);
+        levels[9]->parameterChanged(levels[9]->parameterKey(), 4095);
+        levels[9]->parameterChanged(levels[9]->parameterKey(), 2500);
+        gr->parameterChanged(gr->parameterKey(), 1500);
+        vu->parameterChanged(vu->parameterKey(), 2900);
+        bar->parameterChanged(bar->parameterKey(), 3000);
+        heronMeter->parameterChanged(heronMeter->parameterKey(), 2600);
+        for (auto *meter : strip->findChildren<CMeterBase_orbix *>())
+            meter->parameterChanged(meter->parameterKey(), 2800);
+
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(groups->valueAt(3, 1), 1);
+        QCOMPARE(patch->valueAt(3, 3), 1);
+        QVERIFY(phantomL->isEnabled());
+        QVERIFY(!phantomR->isEnabled());
+        QVERIFY(sends->sendOn(0));
+        QCOMPARE(levels[9]->peak(), 4095);
+        QVERIFY(film->isPlaying());
+        const int frame = film->frameNumber();
+        QTRY_VERIFY(film->frameNumber() != frame);
+
+        const QImage shot = panel.grab().toImage();
+        QCOMPARE(shot.size(), panel.size());
+        const QByteArray path = qgetenv("ORBIX_WIDGET_PANEL_PNG");
+        if (!path.isEmpty()) {
+            QString consolePath = QString::fromLocal8Bit(path);
+            consolePath.insert(consolePath.lastIndexOf('.'), QStringLiteral("-console"));
+            QVERIFY(shot.save(consolePath));
         }
     }
 };
