@@ -1,0 +1,216 @@
+// Every meter of the three meter pages (input: 64 levels and 64 clips; output: 36 levels,
+// 36 clips, 2 cues; input gain reduction: 56) in one window, bound to the console model,
+// while a console thread reports a frame of every meter at the meter rate (30 frames a
+// second) through the meters' report entry, as the model's delivery does on the pusher
+// thread. The GUI thread is driven by the host loop's 1 ms tick only.
+//
+// Reports the process's and the GUI thread's CPU per second, paints per meter per second
+// and the delay from a frame's report to the paint that shows it (p50, p99).
+// Run with QT_QPA_PLATFORM=offscreen; figures from the release preset:
+//   build/release/bench/bench_meterpaint [seconds, 60 unless given]
+#include <appserver.h>
+#include <cmeter_orbix.h>
+#include <consolememapi.h>
+#include <hostloop.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+QPixmap bar(QSize size, bool lit)
+{
+    QPixmap pixmap(size);
+    QPainter painter(&pixmap);
+    if (!lit) {
+        painter.fillRect(pixmap.rect(), QColor(0x12, 0x13, 0x1a));
+        return pixmap;
+    }
+    QLinearGradient shade(0, size.height(), 0, 0);
+    shade.setColorAt(0, QColor(0x3c, 0xd0, 0x64));
+    shade.setColorAt(0.75, QColor(0xf0, 0xc8, 0x30));
+    shade.setColorAt(1, QColor(0xf0, 0x40, 0x38));
+    painter.fillRect(pixmap.rect(), shade);
+    return pixmap;
+}
+
+// The paints each meter is asked for, and how long after the frame that caused them.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(const std::atomic<long long> *lastFrameNs)
+        : m_lastFrameNs(lastFrameNs)
+    { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && measuring) {
+            ++paints;
+            const long long now = Clock::now().time_since_epoch().count();
+            delaysNs.push_back(now - m_lastFrameNs->load());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool measuring = false;
+    long long paints = 0;
+    std::vector<long long> delaysNs;
+
+private:
+    const std::atomic<long long> *m_lastFrameNs;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    CAppServer_orbix *server = CAppServer_orbix::Instance();
+    {
+        CConsoleMemAPI_orbix model;
+        QWidget window;
+        window.resize(1620, 460);
+        std::vector<CMeter_orbix *> meters;
+        const QPixmap levelLit = bar({11, 121}, true), levelBack = bar({11, 121}, false);
+        const QPixmap clipLit = bar({11, 3}, true), clipBack = bar({11, 3}, false);
+        const QPixmap grLit = bar({11, 111}, true), grBack = bar({11, 111}, false);
+        const auto cell = [&](int x, int y, const QString &level, const QString &clip, int selector) {
+            auto *meter = new CMeter_orbix(&window);
+            meter->setGeometry(x, y + 6, 11, selector == CMeter_orbix::kSelectorGainReduction ? 111 : 121);
+            meter->setMeterSelector(selector);
+            const bool gr = selector == CMeter_orbix::kSelectorGainReduction;
+            meter->setMeterImage(gr ? grLit : levelLit);
+            meter->setMeterBgndImage(gr ? grBack : levelBack);
+            meter->setNamedAddress(level);
+            meters.push_back(meter);
+            if (clip.isEmpty())
+                return;
+            auto *lamp = new CMeter_orbix(&window);
+            lamp->setGeometry(x, y, 11, 3);
+            lamp->setMeterSelector(CMeter_orbix::kSelectorClip);
+            lamp->setMeterImage(clipLit);
+            lamp->setMeterBgndImage(clipBack);
+            lamp->setNamedAddress(clip);
+            meters.push_back(lamp);
+        };
+        // The input page: 64 cells at its post-fader point.
+        for (int i = 0; i < 64; ++i) {
+            const QString clip = i < 24 ? QString::asprintf("%02xkMeterSigmaClip/kMeterInput1_24", i)
+                : i < 48                ? QString::asprintf("%02xkMeterSigmaClip/kMeterInput25_48", i - 24)
+                                        : QString::asprintf("%02xkMeterSigmaClip/kMeterStIn_FxRtn", i - 48);
+            cell(5 + 25 * i, 0, QString::asprintf("%02xkMeterInputRaw/kMeterInPostFader", i), clip, -1);
+        }
+        // The output page: 24 mix, 8 matrix, 4 stereo cells and 2 cues.
+        for (int i = 0; i < 38; ++i) {
+            QString level;
+            QString clip;
+            if (i < 24) {
+                level = QString::asprintf("%02xkMeterMixRaw/kMeterOutPostFader", i);
+                clip = QString::asprintf("%02xkMeterSigmaClip/kMeterMix", i);
+            } else if (i < 32) {
+                level = QString::asprintf("%02xkMeterMatrixRaw/kMeterOutPostFader", i - 24);
+                clip = QString::asprintf("%02xkMeterSigmaClip/kMeterMatrix_Stereo", i - 24);
+            } else if (i < 36) {
+                level = QString::asprintf("%02xkMeterStereoRaw/kMeterOutPostFader", i - 32);
+                clip = QString::asprintf("%02xkMeterSigmaClip/kMeterMatrix_Stereo", i - 24);
+            } else {
+                level = QString::asprintf("%02xkMeterCueRaw/kMeterCuePostDelay", i - 36);
+            }
+            cell(5 + 25 * i, 150, level, clip, -1);
+        }
+        // The input gain-reduction page: 56 compressor meters.
+        for (int i = 0; i < 56; ++i)
+            cell(5 + 25 * i, 300, QString::asprintf("%02xkMeterInputRaw/kMeterInCompGR", i), QString(),
+                 CMeter_orbix::kSelectorGainReduction);
+        model.bindWidgetTree(&window, 0);
+        for (CMeter_orbix *meter : meters) {
+            if (!meter->isBound()) {
+                std::fprintf(stderr, "unbound meter: %s\n", qPrintable(meter->namedAddress()));
+                return 1;
+            }
+        }
+        window.show();
+        NS_Platform::RunEventLoopUntil([] { return false; }, 100);
+
+        std::atomic<long long> lastFrameNs{Clock::now().time_since_epoch().count()};
+        PaintWatch watch(&lastFrameNs);
+        for (CMeter_orbix *meter : meters)
+            meter->installEventFilter(&watch);
+
+        // The console: every meter each frame, levels swinging at their own pace, clips
+        // lit now and then.
+        std::atomic<bool> stop{false};
+        std::atomic<long long> frames{0};
+        std::vector<TParameterKey> keys;
+        for (CMeter_orbix *meter : meters)
+            keys.push_back(meter->parameterKey());
+        std::thread console([&] {
+            auto next = Clock::now();
+            for (long long frame = 0; !stop; ++frame) {
+                next += std::chrono::microseconds(1000000 / kFramesPerSecond);
+                std::this_thread::sleep_until(next);
+                lastFrameNs.store(Clock::now().time_since_epoch().count());
+                for (std::size_t m = 0; m < meters.size(); ++m) {
+                    const double phase = 0.21 * double(frame) + 0.37 * double(m);
+                    const int value = meters[m]->meterSelector() == CMeter_orbix::kSelectorClip
+                        ? (frame + static_cast<long long>(m)) % 45 == 0 ? 4095 : 0
+                        : int(2048 + 2000 * std::sin(phase));
+                    meters[m]->parameterChanged(keys[m], value);
+                }
+                ++frames;
+            }
+        });
+
+        const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto start = Clock::now();
+        watch.measuring = true;
+        NS_Platform::RunEventLoopUntil([] { return false; }, seconds * 1000);
+        watch.measuring = false;
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        const double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
+        stop = true;
+        console.join();
+
+        std::sort(watch.delaysNs.begin(), watch.delaysNs.end());
+        const auto percentile = [&](double p) {
+            if (watch.delaysNs.empty())
+                return 0.0;
+            return double(watch.delaysNs[std::size_t(p * double(watch.delaysNs.size() - 1))]) / 1e6;
+        };
+        std::printf("%zu meters, %lld frames in %.1f s (%.1f frames a second)\n", meters.size(), frames.load(), wall,
+                    double(frames.load()) / wall);
+        std::printf("CPU: process %.1f ms a second (%.1f %% of one core), GUI thread %.1f ms a second\n",
+                    1000 * cpu / wall, 100 * cpu / wall, 1000 * gui / wall);
+        std::printf("paints: %.2f per meter a second\n", double(watch.paints) / double(meters.size()) / wall);
+        std::printf("frame to paint: p50 %.2f ms, p99 %.2f ms (two frames: %.1f ms)\n", percentile(0.5),
+                    percentile(0.99), 2000.0 / kFramesPerSecond);
+    }
+    server->release();
+    return 0;
+}
