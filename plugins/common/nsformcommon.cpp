@@ -3,6 +3,7 @@
 #include <nsutilities.h>
 
 #include <QFont>
+#include <QFrame>
 #include <QPixmap>
 #include <QWidget>
 
@@ -48,6 +49,18 @@ void setFontFamily(QWidget *widget, const char *family, int points)
     if (points > 0)
         font.setPointSize(points);
     widget->setFont(font);
+}
+
+QFrame *pictureFrame(QWidget *parent, const char *name, const QRect &geometry, const char *picture)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(geometry);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setFrameShadow(QFrame::Plain);
+    frame->setLineWidth(0);
+    setBackgroundPicture(frame, picture);
+    return frame;
 }
 
 } // namespace NSFormCommon

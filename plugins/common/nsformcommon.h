@@ -1,6 +1,8 @@
 #pragma once
 
 class QColor;
+class QFrame;
+class QRect;
 class QWidget;
 
 // How the hand-written forms dress their widgets: the colours and pictures their
@@ -21,5 +23,7 @@ void setColours(QWidget *widget, const QColor &text, const QColor &background);
 // a text made at run time: Qt's font cache outlives the plug-in, and must not point into
 // the library's constant data after an unload.
 void setFontFamily(QWidget *widget, const char *family, int points = 0);
+// A borderless frame at geometry that shows the picture as its background.
+QFrame *pictureFrame(QWidget *parent, const char *name, const QRect &geometry, const char *picture);
 
 } // namespace NSFormCommon

@@ -108,18 +108,6 @@ StateDisplayWidget_orbix *stateDisplay(QWidget *parent, const char *name, const 
     return display;
 }
 
-QFrame *pictureFrame(QWidget *parent, const char *name, const QRect &geometry, const char *picture)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(latin1(name));
-    frame->setGeometry(geometry);
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setFrameShadow(QFrame::Plain);
-    frame->setLineWidth(0);
-    setBackgroundPicture(frame, picture);
-    return frame;
-}
-
 CLabelDisplay_orbix *valueLabel(QWidget *parent, const QString &name, const QRect &geometry)
 {
     auto *label = new CLabelDisplay_orbix(parent, name.isEmpty() ? nullptr : name.toLatin1().constData());

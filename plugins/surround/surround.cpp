@@ -11,6 +11,7 @@
 #include <csurround_orbix.h>
 #include <cvaluecontrol_orbix.h>
 #include <cvaluerangeproxy.h>
+#include <formcontrols.h>
 #include <nsformcommon.h>
 #include <nsutilities.h>
 #include <statedisplaywidget_orbix.h>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 using namespace NSFormCommon;
+using namespace NSFormControls;
 
 namespace {
 
@@ -111,6 +113,17 @@ constexpr int kPositionLabelOrder[Surround::kModes][Surround::kSpeakers] = {
 constexpr int kLastRole[Surround::kModes] = {-1, 3, 5, 6};
 // clang-format on
 
+// Where the position buttons move a panner: its corners and the middles of its front and
+// rear edges.
+constexpr QPoint kPresets[Surround::kSpeakers] = {
+    {-CSurround_orbix::kLimit, -CSurround_orbix::kLimit},
+    {0, -CSurround_orbix::kLimit},
+    {CSurround_orbix::kLimit, -CSurround_orbix::kLimit},
+    {-CSurround_orbix::kLimit, CSurround_orbix::kLimit},
+    {0, CSurround_orbix::kLimit},
+    {CSurround_orbix::kLimit, CSurround_orbix::kLimit},
+};
+
 constexpr const char *kPositionSuffixes[Surround::kSpeakers] = {"tl", "tc", "tr", "bl", "bc", "br"};
 constexpr const char *kPositionButtonNames[Surround::kSpeakers]
     = {"topleft", "topcenter", "topright", "bottomleft", "bottomcenter", "bottomright"};
@@ -119,39 +132,6 @@ QString latin1(const char *text)
 {
     // Made at run time: Qt's caches may keep a text beyond the plug-in's life.
     return QString::fromLatin1(text);
-}
-
-COnOffButton_orbix *pictureButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture,
-                                  int subImages)
-{
-    auto *button = new COnOffButton_orbix(parent, name.toLatin1().constData());
-    button->setGeometry(geometry);
-    button->setnSubImages(subImages);
-    button->setCombinedImage(NS_Utilities::loadPixmap(picture));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-StateDisplayWidget_orbix *stateDisplay(QWidget *parent, const QString &name, const QRect &geometry, const char *picture,
-                                       int subImages)
-{
-    auto *display = new StateDisplayWidget_orbix(parent, name.toLatin1().constData());
-    display->setGeometry(geometry);
-    display->setnSubImages(subImages);
-    display->setCombinedImage(NS_Utilities::loadPixmap(latin1(picture)));
-    return display;
-}
-
-QFrame *pictureFrame(QWidget *parent, const char *name, const QRect &geometry, const char *picture)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(latin1(name));
-    frame->setGeometry(geometry);
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setFrameShadow(QFrame::Plain);
-    frame->setLineWidth(0);
-    setBackgroundPicture(frame, picture);
-    return frame;
 }
 
 QLabel *textLabel(QWidget *parent, const QString &name, const QRect &geometry, Qt::Alignment alignment)
@@ -284,7 +264,7 @@ Surround::Surround(QWidget *parent, const char *name, Qt::WindowFlags flags)
     link_button = pictureButton(main_frame, latin1("link_button"), QRect(379, 8, 41, 11),
                                 latin1("brev_srnd_srnd_nsw_link.png"), 3);
     patt_link_display = stateDisplay(main_frame, latin1("patt_link_display"), QRect(424, 6, 22, 16),
-                                     "brev_srnd_srnd_box_arrow.png", 8);
+                                     latin1("brev_srnd_srnd_box_arrow.png"), 8);
     for (int k = 1; k <= int(patt_link_buttons.size()); ++k) {
         COnOffButton_orbix *button = pictureButton(main_frame, QStringLiteral("patt_link_button_%1").arg(k),
                                                    QRect(450 + 17 * (k - 1), 6, 16, 16),
@@ -320,8 +300,9 @@ Surround::Surround(QWidget *parent, const char *name, Qt::WindowFlags flags)
             const int buttonTop = front ? 84 : 344;
             const int signTop = front ? 64 : 362;
             const auto p = std::size_t(position);
-            speakers[p] = stateDisplay(main_frame, prefix + QStringLiteral("speaker_") + latin1(kPositionSuffixes[p]),
-                                       QRect(column + 1, signTop, 24, 12), "brev_srnd_srnd_sin_speakersign.png", 4);
+            speakers[p]
+                = stateDisplay(main_frame, prefix + QStringLiteral("speaker_") + latin1(kPositionSuffixes[p]),
+                               QRect(column + 1, signTop, 24, 12), latin1("brev_srnd_srnd_sin_speakersign.png"), 4);
             positions[p] = pictureButton(main_frame, prefix + latin1(kPositionButtonNames[p]) + latin1("_macro"),
                                          QRect(column, buttonTop, 27, 11), latin1("brev_srnd_srnd_nsw_--.png"), 4);
             positions[p]->setLatching(false);
@@ -389,6 +370,9 @@ Surround::Surround(QWidget *parent, const char *name, Qt::WindowFlags flags)
 
     connect(surround_left, &CSurround_orbix::textualPositionChange, left_surr_display, &CLabelDisplay_orbix::setText);
     connect(surround_right, &CSurround_orbix::textualPositionChange, right_surr_display, &CLabelDisplay_orbix::setText);
+    // The panners report only changes: the readouts start with the centre they show.
+    left_surr_display->setText(CSurround_orbix::positionText(surround_left->x(), surround_left->y()));
+    right_surr_display->setText(CSurround_orbix::positionText(surround_right->x(), surround_right->y()));
     using Slot = void (Surround::*)();
     constexpr Slot leftSlots[kSpeakers] = {&Surround::left_set_tl, &Surround::left_set_tc, &Surround::left_set_tr,
                                            &Surround::left_set_bl, &Surround::left_set_bc, &Surround::left_set_br};
@@ -462,7 +446,9 @@ void Surround::postInitialize(int index)
         return;
     resolveNames(*model);
 
+    // Known before the watcher's first report, which may carry out the change at once.
     auto *proxy = new CValueRangeProxy_orbix(this);
+    selectionProxy = proxy;
     selectionProxy = qobject_cast<CValueRangeProxy_orbix *>(
         CSimpleNotifier_orbix::Create(*model, nullptr, latin1("00kBackupKeySelect/kKeySelectIn"), 0,
                                       SLOT(handle_channelChanged(int)), proxy, nullptr));
@@ -476,6 +462,8 @@ void Surround::postInitialize(int index)
                 Qt::DirectConnection);
         connect(prev_channel_button, &QAbstractButton::pressed, selectionProxy, &CValueRangeProxy_orbix::decValue);
         connect(next_channel_button, &QAbstractButton::pressed, selectionProxy, &CValueRangeProxy_orbix::incValue);
+        // The proxy reported the console's channel before the selector listened.
+        showSelectedChannel();
     }
 
     // Editable: a name typed here is stored as the channel's short name.
@@ -598,64 +586,69 @@ void Surround::setCoordinate(CSurround &panner, int x, int y)
     panner.setXY(x, y);
 }
 
+void Surround::setPreset(CSurround &panner, int position)
+{
+    setCoordinate(panner, kPresets[position].x(), kPresets[position].y());
+}
+
 void Surround::left_set_tl()
 {
-    setCoordinate(*surround_left, -CSurround_orbix::kLimit, -CSurround_orbix::kLimit);
+    setPreset(*surround_left, kFrontLeft);
 }
 
 void Surround::left_set_tc()
 {
-    setCoordinate(*surround_left, 0, -CSurround_orbix::kLimit);
+    setPreset(*surround_left, kFrontCentre);
 }
 
 void Surround::left_set_tr()
 {
-    setCoordinate(*surround_left, CSurround_orbix::kLimit, -CSurround_orbix::kLimit);
+    setPreset(*surround_left, kFrontRight);
 }
 
 void Surround::left_set_bl()
 {
-    setCoordinate(*surround_left, -CSurround_orbix::kLimit, CSurround_orbix::kLimit);
+    setPreset(*surround_left, kRearLeft);
 }
 
 void Surround::left_set_bc()
 {
-    setCoordinate(*surround_left, 0, CSurround_orbix::kLimit);
+    setPreset(*surround_left, kRearCentre);
 }
 
 void Surround::left_set_br()
 {
-    setCoordinate(*surround_left, CSurround_orbix::kLimit, CSurround_orbix::kLimit);
+    setPreset(*surround_left, kRearRight);
 }
 
 void Surround::right_set_tl()
 {
-    setCoordinate(*surround_right, -CSurround_orbix::kLimit, -CSurround_orbix::kLimit);
+    setPreset(*surround_right, kFrontLeft);
 }
 
 void Surround::right_set_tc()
 {
-    setCoordinate(*surround_right, 0, -CSurround_orbix::kLimit);
+    setPreset(*surround_right, kFrontCentre);
 }
 
 void Surround::right_set_tr()
 {
-    setCoordinate(*surround_right, CSurround_orbix::kLimit, -CSurround_orbix::kLimit);
+    setPreset(*surround_right, kFrontRight);
 }
 
 void Surround::right_set_bl()
 {
-    setCoordinate(*surround_right, -CSurround_orbix::kLimit, CSurround_orbix::kLimit);
+    setPreset(*surround_right, kRearLeft);
 }
 
 void Surround::right_set_bc()
 {
-    setCoordinate(*surround_right, 0, CSurround_orbix::kLimit);
+    setPreset(*surround_right, kRearCentre);
 }
 
 void Surround::right_set_br()
 {
-    setCoordinate(*surround_right, CSurround_orbix::kLimit, CSurround_orbix::kLimit);
+    setPreset(*surround_right, kRearRight);
 }
 
 void Surround::handle_surroundModeChange(int)

@@ -103,6 +103,8 @@ private slots:
 
 protected:
     void init();
+    // Moves panner to the preset of a position button, one undo step.
+    void setPreset(CSurround &panner, int position);
     // The names of the model's parameters this form reads by number.
     void resolveNames(IMemAPI &model);
 

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <thread>
+
 struct ConsoleLink
 {
     explicit ConsoleLink(int deviceId = 0)
@@ -34,6 +36,15 @@ struct ConsoleLink
             if (model.midiInput(0, bytes.constData(), int(bytes.size()), true, false) == S_OK)
                 ++delivered;
         }
+        return delivered;
+    }
+
+    // pump() on a thread of its own, as the MIDI input pump delivers; back when it is done.
+    int pumpOnAnotherThread()
+    {
+        int delivered = 0;
+        std::thread pumping([this, &delivered] { delivered = pump(); });
+        pumping.join();
         return delivered;
     }
 

@@ -204,7 +204,12 @@ private slots:
     void theSelectorListsTheInputChannels()
     {
         Fixture f;
+        f.fromConsole(kKeySelect, kKeySelectIn, 0, 9);
         SurroundIEditorExtensions *window = f.open();
+        // Opened on the console's channel, the selector included.
+        QCOMPARE(window->channel_select_popup->currentRawSelection(), 9);
+        QCOMPARE(Fixture::boundElement(window), 8);
+        QCOMPARE(window->left_surr_display->text(), CSurround_orbix::positionText(0, 0));
         window->channel_select_popup->forceDynamicListRecreation(0);
         const auto entries = window->channel_select_popup->entries();
         QCOMPARE(entries.size(), 64);
