@@ -60,6 +60,8 @@ public:
     HRESULT openEditorWindow(const QUuid *classId, int entry, QWidget **out, const QRect *, bool) override
     {
         opened.append(entry);
+        if (whileOpening)
+            whileOpening();
         if (out)
             *out = nullptr;
         if (!addOn || !classId || *classId != uuidFromGuid(kSurroundClassId))
@@ -79,6 +81,8 @@ public:
     IGenericEditorPluginInterface_orbix *addOn = nullptr;
     IMemAPI *model = nullptr;
     QList<int> opened;
+    // Runs while the editor makes the dialog.
+    std::function<void()> whileOpening;
     QPointer<QWidget> dialog;
 };
 

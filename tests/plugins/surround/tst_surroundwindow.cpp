@@ -312,6 +312,77 @@ private slots:
         QVERIFY(f.link.model.consoleMemAPI(0)->canUndo());
     }
 
+    // The selection moving while the editor makes the dialog changes nothing: the channel
+    // checked is the channel paired.
+    void theChannelCheckedIsTheChannelPaired()
+    {
+        Fixture f;
+        SurroundIEditorExtensions *window = f.open();
+        f.selectChannel(2);
+        f.services.whileOpening = [&f] {
+            f.link.model.setValue(kKeySelect, kKeySelectIn, 0, 50, 0, 1);
+        };
+        whenModal([](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("resetBoth_button"))->click(); });
+        window->pair_button->click();
+        QCOMPARE(f.link.console.value(inputPair(), 0, 2), 1);
+        QCOMPARE(f.link.console.value(inputPair(), 0, 3), 1);
+        QCOMPARE(f.link.console.value(inputPair(), 0, 50), 0);
+        QCOMPARE(f.link.console.value(inputPair(), 0, 51), 0);
+    }
+
+    // Each edit of the window is one undo step.
+    void eachEditIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("module");
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<int>("element");
+        QTest::newRow("position button") << "position" << inputSurround() << 0 << 4;
+        QTest::newRow("drag") << "drag" << inputSurround() << 1 << 4;
+        QTest::newRow("dial") << "dial" << inputSurround() << 7 << 5;
+        QTest::newRow("bus button") << "bus" << moduleOf("kInputToMix") << 0 << 4;
+        QTest::newRow("LFE button") << "lfe" << moduleOf("kInputToMix") << 5 << 5;
+        QTest::newRow("confirmed mode") << "mode" << surroundMode() << 0 << 0;
+    }
+    void eachEditIsOneUndoStep()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, module);
+        QFETCH(int, parameter);
+        QFETCH(int, element);
+        Fixture f;
+        SurroundIEditorExtensions *window = f.open();
+        f.selectChannel(4);
+        f.setSurround(2, 0, {0, 1, 2, 3, 4, 5, 6, 7});
+        IConsoleMemAPI *console = f.link.model.consoleMemAPI(0);
+        QVERIFY(!console->canUndo());
+        const int before = f.link.console.value(module, parameter, element);
+        ScriptedPromptProvider prompts;
+        prompts.buttonAnswers = {0};
+        if (edit == QLatin1String("position")) {
+            window->left_position_buttons[0]->click();
+        } else if (edit == QLatin1String("drag")) {
+            CSurround_orbix *panner = window->surround_left;
+            const QPoint centre = panner->rect().center();
+            QTest::mousePress(panner, Qt::LeftButton, {}, centre);
+            QTest::mouseMove(panner, centre + QPoint(0, 30));
+            QTest::mouseMove(panner, centre + QPoint(0, 60));
+            QTest::mouseRelease(panner, Qt::LeftButton, {}, centre + QPoint(0, 60));
+        } else if (edit == QLatin1String("dial")) {
+            QTest::keyClick(window->right_dial_div_lfe, Qt::Key_Up);
+        } else if (edit == QLatin1String("bus")) {
+            window->left_bus_buttons[0]->click();
+        } else if (edit == QLatin1String("lfe")) {
+            window->right_lfe_button->click();
+        } else {
+            QTest::keyClick(window->surround_mode_popup, Qt::Key_Down);
+        }
+        QVERIFY(f.link.console.value(module, parameter, element) != before);
+        QCOMPARE(f.link.model.undoRedo(true), S_OK);
+        QCOMPARE(f.link.console.value(module, parameter, element), before);
+        QVERIFY(!console->canUndo());
+    }
+
     void modes_data()
     {
         QTest::addColumn<int>("mode");
