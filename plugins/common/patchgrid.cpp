@@ -134,9 +134,13 @@ void bindRowNameEditor(QWidget *widget, int number, IMemAPI *model)
     editor->setMaxLength(CNameEditor_orbix::kMaxNameLength);
     editor->setColours(number < kFirstOutputNameNumber ? kInputNameColour : kOutputNameColour,
                        editor->palette().color(QPalette::Base));
-    // The observer shows the console's name and stores the one the user commits.
-    TNameObserver_orbix *observer = TNameObserver_orbix::CreateAndConnect(editor, address, true);
+    // The short name: the name's first four characters.
+    auto *observer = new TNameObserver_orbix(editor, address, 0, CNameEditor_orbix::kMaxNameLength);
     model->bindProxy(observer, 0);
+    QObject::connect(editor, &QLineEdit::returnPressed, observer, &TNameObserver_orbix::setShortNameFromParent);
+    QObject::connect(editor, &CNameEditor_orbix::acceptEdit, observer, &TNameObserver_orbix::setShortNameFromParent);
+    QObject::connect(editor, &CNameEditor_orbix::abortEdit, observer, &TNameObserver_orbix::reloadValues);
+    QObject::connect(observer, &TNameObserver_orbix::nameChange, editor, &QLineEdit::setText);
 }
 
 void relabelRowCell(IMemAPI *model, QWidget *cell, int index, bool pairFlag)

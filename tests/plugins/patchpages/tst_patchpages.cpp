@@ -272,6 +272,29 @@ private slots:
         QCOMPARE(window->currentRow(), -1);
     }
 
+    // A name typed into a row reaches the console; Escape puts back the stored one.
+    void rowNamesAreEdited()
+    {
+        Fixture fixture;
+        auto *window = fixture.open<OutputPatchIEditorExtensions>();
+        auto *editor = window->rowCells()[2]->findChild<CNameEditor_orbix *>();
+        const QString stored = editor->text();
+        QVERIFY(!stored.isEmpty());
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, "KEYS");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(fixture.link.model.name(140, 0, 2), QStringLiteral("KEYS"));
+        editor->selectAll();
+        QTest::keyClicks(editor, "XY");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(editor->text(), QStringLiteral("KEYS"));
+        QCOMPARE(fixture.link.model.name(140, 0, 2), QStringLiteral("KEYS"));
+        // From the console.
+        fixture.link.model.setName(140, 0, 2, QStringLiteral("BASS"), IMemAPI::editToken(0), 1);
+        QTRY_COMPARE(editor->text(), QStringLiteral("BASS"));
+    }
+
     void rowCellsOfTheOutputPage()
     {
         Fixture fixture;
