@@ -710,6 +710,12 @@ void tst_Grid::groupCells_data()
     QTest::newRow("MATRIX 1") << kOutputAddress << 8 << 34 << 1 << 1 << 24 << kMatrixFade << 0 << 0x2;
     QTest::newRow("STEREO A") << kOutputAddress << 8 << 34 << 1 << 2 << 32 << kStereoFade << 0 << 0x4;
     QTest::newRow("STEREO B is element 2") << kOutputAddress << 8 << 34 << 1 << 3 << 33 << kStereoFade << 2 << 0x8;
+    const QString muteOut
+        = QStringLiteral("FEkMixGroup/kMuteAssign;08FEkMatrixGroup/kMuteAssign;04FEkStereoGroup/kMuteAssign");
+    QTest::newRow("mute OUT STEREO B") << muteOut << 8 << 34 << 1 << 7 << 33 << moduleId(u"kStereoGroup") << 2 << 0x80;
+    const QString dcaOut = QStringLiteral("FEkMixDCA/kDCAAssign;08FEkMatrixDCA/kDCAAssign;04FEkStereoDCA/kDCAAssign");
+    QTest::newRow("DCA OUT row 0 is DCA 7")
+        << dcaOut << 2 << 34 << 7 << 0 << 25 << moduleId(u"kMatrixDCA") << 1 << 0x40;
 }
 
 void tst_Grid::groupCells()
@@ -735,12 +741,14 @@ void tst_Grid::groupCells()
     model.bindWidgetTree(&window, 0);
 
     QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->index2PixelRect(QPoint(column, row)).center());
-    QCOMPARE(valueOf(model, {module, kMuteAssign == module ? 0 : kFadeTime, element}), word);
+    const int parameter
+        = module == kInputFade || module == kMixFade || module == kMatrixFade || module == kStereoFade ? kFadeTime : 0;
+    QCOMPARE(valueOf(model, {module, parameter, element}), word);
     QCOMPARE(grid->valueAt(row, column), 1);
     // The keys reach the same cell.
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Space);
-    QCOMPARE(valueOf(model, {module, kMuteAssign == module ? 0 : kFadeTime, element}), 0);
+    QCOMPARE(valueOf(model, {module, parameter, element}), 0);
 }
 
 void tst_Grid::groupClearRowOneStep()

@@ -303,28 +303,32 @@ void tst_Meters::thresholdMeterOnItsChannel()
     meter->resize(35, 10);
     meter->setCombinedImage(filled(QSize(35, 10), kLit));
     meter->setThresholdLevel(6000);
-    meter->setStateNamedAddress(QStringLiteral("FEkInputFadeTime/kFadeLevelOn"));
-    meter->setThresholdNamedAddress(QStringLiteral("FEkInputFadeTime/kFadeStartOffset"));
+    meter->setStateNamedAddress(QStringLiteral("FEkInputGate/kGateOn"));
+    meter->setThresholdNamedAddress(QStringLiteral("FEkInputGate/kGateThreshold"));
+    // A parameter the test can move stands in for the gate's reduction reading.
     meter->setNamedAddress(QStringLiteral("FCkInputFadeTime/kFadeTime"));
     QCOMPARE(model.bindWidgetTree(&strip, 2), S_OK);
 
+    const int gate = moduleId(u"kInputGate");
+    const int gateOn = parameterNumber(u"kInputGate", u"kGateOn");
+    const int threshold = parameterNumber(u"kInputGate", u"kGateThreshold");
     TParameterKey key;
     QVERIFY(meter->stateKey(&key));
-    QCOMPARE(key, (TParameterKey{kInputFade, 0, 50}));
+    QCOMPARE(key, (TParameterKey{gate, gateOn, 50}));
     QVERIFY(meter->thresholdKey(&key));
-    QCOMPARE(key, (TParameterKey{kInputFade, 2, 50}));
+    QCOMPARE(key, (TParameterKey{gate, threshold, 50}));
 
     QVERIFY(!meter->stateOn());
-    fromConsole(model, {kInputFade, 0, 2}, 1);
+    fromConsole(model, {gate, gateOn, 2}, 1);
     QVERIFY(!meter->stateOn());
-    fromConsole(model, {kInputFade, 0, 50}, 1);
+    fromConsole(model, {gate, gateOn, 50}, 1);
     QVERIFY(meter->stateOn());
-    fromConsole(model, {kInputFade, 2, 50}, 3000);
+    fromConsole(model, {gate, threshold, 50}, 36);
     QCOMPARE(meter->thresholdFraction(), 0.5);
     fromConsole(model, {kInputFade, 1, 50}, 6000);
     QCOMPARE(meter->value(), 6000);
     QCOMPARE(pixelAt(meter, QPoint(30, 5)), kLit);
-    fromConsole(model, {kInputFade, 0, 50}, 0);
+    fromConsole(model, {gate, gateOn, 50}, 0);
     const QColor grey = pixelAt(meter, QPoint(30, 5));
     QCOMPARE(grey.red(), grey.green());
     QCOMPARE(grey.green(), grey.blue());

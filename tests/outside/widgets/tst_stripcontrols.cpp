@@ -5,6 +5,7 @@
 #include "widgettestsupport.h"
 
 #include <ccompositeaux_orbix.h>
+#include <ceqcurve_orbix.h>
 #include <cheadampcontrols_orbix.h>
 #include <chotspotlabel_orbix.h>
 #include <consolememapi.h>
@@ -53,6 +54,7 @@ private slots:
     void hotSpotAndOpeners();
     void sendBlockLayers();
     void sendsOfTheChannel();
+    void eqCurveOnTheChannelsBlock();
 };
 
 void tst_StripControls::headAmpControlsFollowThePatch_data()
@@ -308,6 +310,24 @@ void tst_StripControls::sendsOfTheChannel()
     QTest::mouseDClick(sends, Qt::LeftButton, Qt::NoModifier, row.center());
     QCOMPARE(valueOf(model, {toMix, level3, 48}), 0);
     QCOMPARE(valueOf(model, {toMix, on3, 48}), 0);
+}
+
+// The strip's EQ curve on a block address: strip 2's left channel, its four bands.
+void tst_StripControls::eqCurveOnTheChannelsBlock()
+{
+    const int eq = moduleId(u"kInputEQ");
+    CConsoleMemAPI_orbix model;
+    QWidget strip;
+    auto *curve = new CEqCurve_orbix(&strip);
+    curve->resize(36, 31);
+    curve->setNamedAddress(QStringLiteral("FCkInputEQ"));
+    QCOMPARE(model.bindWidgetTree(&strip, 2), S_OK);
+    fromConsole(model, {eq, parameterNumber(u"kInputEQ", u"kEQ2G"), 50}, 300);
+    fromConsole(model, {eq, parameterNumber(u"kInputEQ", u"kEQ2G"), 48}, 20);
+    const auto bands = curve->bands();
+    QVERIFY(bands[0].present && bands[3].present);
+    QVERIFY(!bands[4].present);
+    QCOMPARE(bands[1].gain, 300);
 }
 
 QTEST_MAIN(tst_StripControls)
