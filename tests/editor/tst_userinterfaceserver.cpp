@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -673,6 +674,15 @@ void tst_UserInterfaceServer::helpDocumentFromTheEditorsBundle()
     QCOMPARE(prompts.prompts.first().caption, QStringLiteral("ORBIX"));
     QVERIFY2(prompts.prompts.first().text.contains(contents + QStringLiteral("/TH_Missing.pdf")),
              qPrintable(prompts.prompts.first().text));
+
+    // The guide the build typesets into the bundle is what Help opens.
+    const QString guide = contents + QStringLiteral("/TH_ORBIX.pdf");
+    QCOMPARE(s.server->showHelpDocument(QStringLiteral("TH_ORBIX")), S_OK);
+    QCOMPARE(opener.opened, QStringList{guide});
+    QCOMPARE(prompts.prompts.size(), 1);
+    QFile pdf(guide);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
 }
 
 // What the user sees: windows where their geometry puts them, the tool window on top, the
