@@ -25,7 +25,8 @@ public:
         kSyncLocked = -664, // the console holds its synchronisation lock
         kSyncNoAnswer = -600, // the console did not answer a block in time
         kSyncNotConnected = -601,
-        kSyncModeRefused = -602, // a partial or compressed run this model does not offer
+        kSyncModeRefused = -602, // a partial run this model does not offer
+        kSyncDumpDamaged = -603, // a packed block did not decode: nothing of it was applied
         kSyncStopped = 1223, // the user stopped the run
     };
 

@@ -4,6 +4,8 @@
 #include <consolesysex.h>
 #include <parametermemory.h>
 
+#include <fastsynccodec.h>
+
 #include <QList>
 
 #include <atomic>
@@ -15,7 +17,8 @@
 
 struct CSimulatedConsole_orbix::Private
 {
-    explicit Private(int id) : deviceId(id)
+    explicit Private(int id)
+        : deviceId(id)
     {
         const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
         if (const TCatalogueBlock *status = catalogue.block(u"kSceneStatus"))
@@ -48,6 +51,8 @@ struct CSimulatedConsole_orbix::Private
 
     mutable std::mutex lock;
     CParameterMemory_orbix memory;
+    // The fast-sync codec's work memory, for the packed dumps it sends; lock held.
+    std::vector<std::int32_t> codecTable = std::vector<std::int32_t>(NSFastSyncCodec::kTableEntries);
     Output output;
     std::atomic<int> received{0};
     std::atomic<int> refused{0};
@@ -63,6 +68,35 @@ struct CSimulatedConsole_orbix::Private
     int delayMs = 0;
     bool stopping = false;
     std::thread delayThread;
+
+    // lock held. A block dump to send, as a packed dump when the fast-sync stream is shorter.
+    QByteArray packedWhenSmaller(const TSysexMessage &dump)
+    {
+        const QByteArray raw = CConsoleSysex_orbix::encode(dump);
+        QByteArray stream(raw.size() + NSFastSyncCodec::kCompressOverrun, Qt::Uninitialized);
+        const int length = NSFastSyncCodec::compress(reinterpret_cast<const unsigned char *>(raw.constData()),
+                                                     int(raw.size()), reinterpret_cast<unsigned char *>(stream.data()),
+                                                     int(stream.size()), codecTable.data());
+        if (length <= 0)
+            return raw;
+        TSysexMessage packed;
+        packed.command = TSysexMessage::PackedDump;
+        packed.deviceId = dump.deviceId;
+        packed.key.moduleId = dump.key.moduleId;
+        packed.value = int(raw.size());
+        packed.packed = stream.left(length);
+        return CConsoleSysex_orbix::encode(packed);
+    }
+
+    // The block dump a packed dump stands for; false for a stream that does not decode.
+    static bool unpack(TSysexMessage *message)
+    {
+        QByteArray raw(message->value, Qt::Uninitialized);
+        const int produced = NSFastSyncCodec::decompress(
+            reinterpret_cast<const unsigned char *>(message->packed.constData()), int(message->packed.size()),
+            reinterpret_cast<unsigned char *>(raw.data()), int(raw.size()));
+        return produced == message->value && CConsoleSysex_orbix::unpackedDump(*message, raw, message);
+    }
 
     // Storing or recalling: the scene becomes the scene library's last one, unedited.
     HRESULT makeLastScene(int scene, bool store)
@@ -180,7 +214,9 @@ struct CSimulatedConsole_orbix::Private
     }
 };
 
-CSimulatedConsole_orbix::CSimulatedConsole_orbix(int deviceId) : d(std::make_unique<Private>(deviceId)) {}
+CSimulatedConsole_orbix::CSimulatedConsole_orbix(int deviceId)
+    : d(std::make_unique<Private>(deviceId))
+{ }
 
 CSimulatedConsole_orbix::~CSimulatedConsole_orbix() = default;
 
@@ -205,6 +241,19 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
     }
     if (message.deviceId != d->deviceId)
         return S_FALSE;
+    if (message.command == TSysexMessage::PackedDump && !Private::unpack(&message)) {
+        // A block that arrived damaged is refused whole.
+        ++d->refused;
+        TSysexMessage refusal;
+        refusal.command = TSysexMessage::DumpAck;
+        refusal.deviceId = d->deviceId;
+        refusal.key.moduleId = message.key.moduleId;
+        refusal.value = TSysexMessage::DumpRefused;
+        QList<QByteArray> answer;
+        d->answer(CConsoleSysex_orbix::encode(refusal), &answer);
+        d->send(answer);
+        return E_FAIL;
+    }
     QList<QByteArray> replies;
     QList<QByteArray> blockAnswers;
     HRESULT result = S_OK;
@@ -245,6 +294,7 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
             replies.append(CConsoleSysex_orbix::encode(reply));
             break;
         case TSysexMessage::DumpRequest:
+        case TSysexMessage::PackedDumpRequest:
             if (!CConsoleCatalogue_orbix::instance().block(message.key.moduleId)) {
                 result = E_FAIL;
                 break;
@@ -258,6 +308,10 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
             } else {
                 reply.command = TSysexMessage::BlockDump;
                 reply.entries = d->memory.blockContents(message.key.moduleId);
+                if (message.command == TSysexMessage::PackedDumpRequest) {
+                    blockAnswers.append(d->packedWhenSmaller(reply));
+                    break;
+                }
             }
             blockAnswers.append(CConsoleSysex_orbix::encode(reply));
             break;
@@ -377,7 +431,8 @@ void CSimulatedConsole_orbix::setReadOnlyScenes(int count)
         const TCatalogueBlock *scenes = CConsoleCatalogue_orbix::instance().block(d->sceneMemory);
         QList<TParameterChange> changes;
         for (int scene = 0; scenes && scene < scenes->elementCount; ++scene)
-            d->memory.setValue({d->sceneMemory, Private::kSceneReadOnly, scene}, scene < count ? 1 : 0, false, &changes);
+            d->memory.setValue({d->sceneMemory, Private::kSceneReadOnly, scene}, scene < count ? 1 : 0, false,
+                               &changes);
         d->report(changes, &messages);
     }
     d->send(messages);

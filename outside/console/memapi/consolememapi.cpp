@@ -535,6 +535,21 @@ HRESULT CConsoleMemAPI_orbix::loadFromStream(IStream *)
     return E_NOTIMPL;
 }
 
+// The block dump a packed dump of the running synchronisation stands for, decoded with
+// the run's codec; false for a stream that does not decode, or outside a packed run.
+bool CConsoleMemAPI_orbix::unpackDump(TSysexMessage *message)
+{
+    VICodec *codec = d->syncCodec.load();
+    if (!codec)
+        return false;
+    QByteArray raw(message->value, Qt::Uninitialized);
+    int produced = int(raw.size());
+    const HRESULT result
+        = codec->decompress(reinterpret_cast<const unsigned char *>(message->packed.constData()),
+                            int(message->packed.size()), reinterpret_cast<unsigned char *>(raw.data()), &produced);
+    return result == S_OK && produced == message->value && CConsoleSysex_orbix::unpackedDump(*message, raw, message);
+}
+
 HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, bool, bool)
 {
     if (port < 0 || std::size_t(port) >= d->ports.size())
@@ -550,6 +565,12 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     DeliveryGuard lock(*d);
     if (message.deviceId != d->deviceId())
         return S_FALSE;
+    if (message.command == TSysexMessage::PackedDump && !unpackDump(&message)) {
+        qCWarning(lcConsoleModel) << "packed block dump from the console that does not decode: block"
+                                  << message.key.moduleId;
+        d->noteSyncDamaged(message.key.moduleId);
+        return E_FAIL;
+    }
     // A console that speaks is there; the first time, the editor goes online with it.
     const int state = d->online.load();
     d->setOnlineBits(state & 2 ? state : 3);

@@ -12,6 +12,8 @@
 #include <optional>
 
 class CSessionDocument_orbix;
+struct TSysexMessage;
+class VICodec;
 
 // The console model: the editor's copy of every console parameter (the catalogue),
 // the watchers bound to them, undo, the session document, and the system-exclusive
@@ -176,5 +178,9 @@ public:
     struct Private;
 
 private:
+    bool unpackDump(TSysexMessage *message);
+    // The codec of a packed run, with one reference; null for a plain one.
+    VICodec *fastSyncCodec();
+
     std::unique_ptr<Private> d;
 };

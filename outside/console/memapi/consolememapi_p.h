@@ -13,6 +13,7 @@
 #include <iprefsquery.h>
 #include <nsutilities.h>
 #include <tmidiproxyinout.h>
+#include <vicodec.h>
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -119,10 +120,23 @@ struct CConsoleMemAPI_orbix::Private
         std::mutex lock;
         std::condition_variable arrived;
         std::map<int, int> acknowledged; // module: TSysexMessage::DumpAnswer
-        std::set<int> dumped; // modules whose dump came, this run
-        std::set<int> everDumped; // modules the console has given the model once
+        std::set<int> dumped;            // modules whose dump came, this run
+        std::set<int> damaged;           // modules whose packed dump did not decode, this run
+        std::set<int> everDumped;        // modules the console has given the model once
     } syncAnswers;
     std::atomic<int> syncAnswerTimeoutMs{3000};
+    // The fast-sync codec of a run that moves its blocks packed; set only while the run's
+    // worker lives, so the input pump may decode with it meanwhile.
+    std::atomic<VICodec *> syncCodec{nullptr};
+    // A packed dump of the run that did not decode: the block fails, nothing of it applied.
+    void noteSyncDamaged(int moduleId)
+    {
+        {
+            std::lock_guard guard(syncAnswers.lock);
+            syncAnswers.damaged.insert(moduleId);
+        }
+        syncAnswers.arrived.notify_all();
+    }
     // deliveryLock held. The console answered for a block of the run.
     void noteSyncAnswer(int moduleId, std::optional<int> acknowledgement)
     {

@@ -87,6 +87,7 @@ HRESULT CConsoleMemAPI_orbix::statusText(int status, QString *text)
         {kSyncNoAnswer, "No answer from the console"},
         {kSyncNotConnected, "No console connected"},
         {kSyncModeRefused, "This kind of synchronization is not available"},
+        {kSyncDumpDamaged, "A block of the synchronization arrived damaged and was not applied"},
         {kSyncStopped, "Stopped by the user"},
     };
     const auto found = texts.constFind(status);

@@ -41,12 +41,26 @@ public:
         for (QChar c : text)
             u16(c.unicode());
     }
+    void packed(const QByteArray &data)
+    {
+        for (qsizetype at = 0; at < data.size(); at += 7) {
+            const qsizetype count = qMin<qsizetype>(7, data.size() - at);
+            int high = 0;
+            for (qsizetype i = 0; i < count; ++i)
+                high |= (static_cast<unsigned char>(data[at + i]) >> 7) << i;
+            byte(high);
+            for (qsizetype i = 0; i < count; ++i)
+                byte(data[at + i]);
+        }
+    }
 };
 
 class Reader
 {
 public:
-    explicit Reader(QByteArrayView payload) : m_payload(payload) {}
+    explicit Reader(QByteArrayView payload)
+        : m_payload(payload)
+    { }
 
     bool ok = true;
 
@@ -97,6 +111,24 @@ public:
             text[i] = QChar(char16_t(u16()));
         return text;
     }
+    // The rest of the payload as 8-bit bytes, each group of up to seven behind its top
+    // bits; a group without bytes, or with top bits for bytes it lacks, is corrupt.
+    QByteArray packed()
+    {
+        QByteArray data;
+        data.reserve(remaining() - remaining() / 8);
+        while (ok && remaining() > 0) {
+            const int high = byte();
+            const int count = int(qMin<qsizetype>(7, remaining()));
+            if (count == 0 || (high >> count) != 0) {
+                ok = false;
+                break;
+            }
+            for (int i = 0; i < count; ++i)
+                data.append(char(byte() | (((high >> i) & 1) << 7)));
+        }
+        return data;
+    }
     qsizetype remaining() const { return m_payload.size() - m_at; }
     bool atEnd() const { return m_at == m_payload.size(); }
 
@@ -128,7 +160,13 @@ QByteArray CConsoleSysex_orbix::encode(const TSysexMessage &message)
         w.key(message.key);
         break;
     case TSysexMessage::DumpRequest:
+    case TSysexMessage::PackedDumpRequest:
         w.u16(message.key.moduleId);
+        break;
+    case TSysexMessage::PackedDump:
+        w.u16(message.key.moduleId);
+        w.i32(message.value);
+        w.packed(message.packed);
         break;
     case TSysexMessage::DumpAck:
         w.u16(message.key.moduleId);
@@ -212,7 +250,15 @@ bool CConsoleSysex_orbix::decode(const QByteArray &bytes, TSysexMessage *message
         m.key = r.key();
         break;
     case TSysexMessage::DumpRequest:
+    case TSysexMessage::PackedDumpRequest:
         m.key.moduleId = r.u16();
+        break;
+    case TSysexMessage::PackedDump:
+        m.key.moduleId = r.u16();
+        m.value = r.i32();
+        if (r.ok && (m.value <= 0 || m.value > kMaxPackedDumpLength))
+            return fail(error, "packed dump of an impossible length");
+        m.packed = r.packed();
         break;
     case TSysexMessage::DumpAck:
         m.key.moduleId = r.u16();
@@ -268,5 +314,16 @@ bool CConsoleSysex_orbix::decode(const QByteArray &bytes, TSysexMessage *message
         return fail(error, "bytes left over after the message");
     m.command = static_cast<TSysexMessage::Command>(command);
     *message = m;
+    return true;
+}
+
+bool CConsoleSysex_orbix::unpackedDump(const TSysexMessage &packed, const QByteArray &dumpBytes, TSysexMessage *dump)
+{
+    TSysexMessage inner;
+    if (packed.command != TSysexMessage::PackedDump || dumpBytes.size() != packed.value || !decode(dumpBytes, &inner)
+        || inner.command != TSysexMessage::BlockDump || inner.key.moduleId != packed.key.moduleId
+        || inner.deviceId != packed.deviceId)
+        return false;
+    *dump = inner;
     return true;
 }

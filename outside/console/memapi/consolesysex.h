@@ -10,14 +10,18 @@
 struct TSysexMessage
 {
     enum Command : unsigned char {
-        ValueChange = 0x01,     // key, value
-        Request = 0x02,         // key: answered with ValueChange or NameChange
-        DumpRequest = 0x03,     // key.moduleId: answered with BlockDump
-        BlockDump = 0x04,       // key.moduleId, entries: every value and name of the block
-        NameChange = 0x05,      // key, name
+        ValueChange = 0x01, // key, value
+        Request = 0x02, // key: answered with ValueChange or NameChange
+        DumpRequest = 0x03, // key.moduleId: answered with BlockDump
+        BlockDump = 0x04, // key.moduleId, entries: every value and name of the block
+        NameChange = 0x05, // key, name
         IdentityRequest = 0x06, // answered with Identity
-        Identity = 0x07,        // version, text
-        DumpAck = 0x08,         // key.moduleId, value: the console's answer to a block dump
+        Identity = 0x07, // version, text
+        DumpAck = 0x08, // key.moduleId, value: the console's answer to a block dump
+        // key.moduleId, value: the length of a whole BlockDump message of that block, and
+        // packed: that message as a fast-sync stream (the codec's format)
+        PackedDump = 0x09,
+        PackedDumpRequest = 0x0A, // key.moduleId: answered with PackedDump (or BlockDump)
     };
     // The answers a DumpAck carries in value.
     enum DumpAnswer : int { DumpTaken = 0, DumpBusy = 1, DumpLocked = 2, DumpRefused = 3 };
@@ -30,6 +34,7 @@ struct TSysexMessage
     QList<TParameterChange> entries;
     int version = 0;
     QString text;
+    QByteArray packed;
 };
 
 // The console protocol: system-exclusive messages under the non-commercial
@@ -39,17 +44,23 @@ struct TSysexMessage
 //
 // Every byte between F0 and F7 is 7-bit. Numbers are packed into 7-bit groups, most
 // significant first: 16-bit numbers (module, parameter, index, counts, UTF-16 units)
-// in three bytes, 32-bit values (two's complement) in five. The checksum is the sum of
-// device, command and payload bytes, modulo 128.
+// in three bytes, 32-bit values (two's complement) in five. The bytes of a packed dump's
+// stream go in groups of up to seven, each behind a byte of their top bits (bit i for
+// byte i). The checksum is the sum of device, command and payload bytes, modulo 128.
 class ORBIX_MEMAPI_EXPORT CConsoleSysex_orbix
 {
 public:
     static constexpr unsigned char kManufacturerId = 0x7D;
     static constexpr int kProtocolVersion = 1;
+    // The longest block dump message a packed dump may stand for.
+    static constexpr int kMaxPackedDumpLength = 16 * 1024 * 1024;
 
     // The whole message, F0 to F7.
     static QByteArray encode(const TSysexMessage &message);
     // A whole message, or its bytes behind F0 as the MIDI input hands them over. False,
     // with the reason in *error, for anything that is not exactly one well-formed message.
     static bool decode(const QByteArray &bytes, TSysexMessage *message, QString *error = nullptr);
+    // The block dump that a packed dump stands for, from the packed stream decompressed:
+    // false unless those bytes are exactly one block dump of the same block and device.
+    static bool unpackedDump(const TSysexMessage &packed, const QByteArray &dumpBytes, TSysexMessage *dump);
 };

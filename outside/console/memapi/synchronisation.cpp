@@ -4,7 +4,10 @@
 
 #include "consolecatalogue.h"
 
+#include <guiduuid.h>
+#include <iclientservices.h>
 #include <impclientprogresshandler.h>
+#include <vicodec.h>
 
 #include <QEventLoop>
 
@@ -19,6 +22,9 @@ using namespace std::chrono_literals;
 
 // How often the worker looks at the status word while it waits for the console.
 constexpr auto kStopPoll = 5ms;
+// Fast synchronisation allowed (system setup) and chosen for the run (sync dialog).
+constexpr int kFastSyncAllowedPreference = 14;
+constexpr int kFastSyncChosenPreference = 15;
 
 const TCatalogueBlock &blockNamed(QStringView name)
 {
@@ -51,13 +57,14 @@ class CSynchronisationRun_orbix
 {
 public:
     CSynchronisationRun_orbix(CConsoleMemAPI_orbix &model, CConsoleMemAPI_orbix::Private &d, bool toConsole,
-                              bool allLibraries, IMPClientProgressHandler *handler, int *status)
+                              bool allLibraries, IMPClientProgressHandler *handler, int *status, VICodec *codec)
         : m_model(model)
         , d(d)
         , m_toConsole(toConsole)
         , m_allLibraries(allLibraries)
         , m_handler(handler)
         , m_status(status)
+        , m_codec(codec)
     { }
 
     HRESULT run();
@@ -79,6 +86,7 @@ private:
     void progress(int done, int total, const TCatalogueBlock *block);
     HRESULT start(const Transfer &transfer);
     HRESULT awaitAnswer(const Transfer &transfer);
+    TSysexMessage packedWhenSmaller(TSysexMessage dump) const;
 
     CConsoleMemAPI_orbix &m_model;
     CConsoleMemAPI_orbix::Private &d;
@@ -86,6 +94,8 @@ private:
     const bool m_allLibraries;
     IMPClientProgressHandler *const m_handler;
     int *const m_status;
+    // Set: the blocks travel packed both ways.
+    VICodec *const m_codec;
     int m_readOnlyScenes = 0;
 };
 
@@ -107,11 +117,12 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
         std::lock_guard guard(d.syncAnswers.lock);
         d.syncAnswers.acknowledged.erase(moduleId);
         d.syncAnswers.dumped.erase(moduleId);
+        d.syncAnswers.damaged.erase(moduleId);
     }
     TSysexMessage message;
     message.key.moduleId = moduleId;
     if (transfer.step == Step::Fetch) {
-        message.command = TSysexMessage::DumpRequest;
+        message.command = m_codec ? TSysexMessage::PackedDumpRequest : TSysexMessage::DumpRequest;
         // Edits the editor sends meanwhile are newer than the dump; when only the
         // read-only scenes are fetched, the editor's other scenes are kept as well.
         std::set<std::tuple<int, int>> keep;
@@ -146,8 +157,28 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
             }
             message.entries.removeIf([&made](const TParameterChange &entry) { return !made.count(entry.key.index); });
         }
+        if (m_codec)
+            message = packedWhenSmaller(message);
     }
     return d.send(message) ? S_OK : HRESULT(IConsoleMemAPI::kSyncNotConnected);
+}
+
+TSysexMessage CSynchronisationRun_orbix::packedWhenSmaller(TSysexMessage dump) const
+{
+    dump.deviceId = d.deviceId();
+    const QByteArray raw = CConsoleSysex_orbix::encode(dump);
+    QByteArray stream(raw.size() + 32, Qt::Uninitialized);
+    int length = int(stream.size());
+    if (m_codec->compress(reinterpret_cast<const unsigned char *>(raw.constData()), int(raw.size()),
+                          reinterpret_cast<unsigned char *>(stream.data()), &length)
+        != S_OK)
+        return dump; // a block that does not shrink travels as it is
+    TSysexMessage packed;
+    packed.command = TSysexMessage::PackedDump;
+    packed.key.moduleId = dump.key.moduleId;
+    packed.value = int(raw.size());
+    packed.packed = stream.left(length);
+    return packed;
 }
 
 HRESULT CSynchronisationRun_orbix::awaitAnswer(const Transfer &transfer)
@@ -170,6 +201,8 @@ HRESULT CSynchronisationRun_orbix::awaitAnswer(const Transfer &transfer)
         }
         if (transfer.step == Step::Fetch && d.syncAnswers.dumped.count(moduleId))
             return S_OK;
+        if (d.syncAnswers.damaged.count(moduleId))
+            return IConsoleMemAPI::kSyncDumpDamaged;
         if (stopped())
             return IConsoleMemAPI::kSyncStopped;
         if (std::chrono::steady_clock::now() >= deadline)
@@ -221,7 +254,7 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
         std::atomic<bool> &flag;
         ~Finished() { flag = false; }
     } finished{d->synchronising};
-    // Partial runs and the compressed transfer are not offered: refused, never half done.
+    // Partial runs are not offered: refused, never half done.
     if (mode != 0)
         return kSyncModeRefused;
     if (!midiPort(0) || !(d->online.load() & 2))
@@ -231,7 +264,10 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
         d->pendingDumps.clear();
     }
 
-    CSynchronisationRun_orbix run(*this, *d, toConsole, !withoutAllLibs, handler, status);
+    // Packed both ways when fast synchronisation is allowed and chosen and a codec answers.
+    VICodec *codec = fastSyncCodec();
+    d->syncCodec = codec;
+    CSynchronisationRun_orbix run(*this, *d, toConsole, !withoutAllLibs, handler, status, codec);
     QEventLoop loop;
     std::atomic<HRESULT> result{E_FAIL};
     std::thread worker([&] {
@@ -243,9 +279,37 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
     loop.exec();
     // No call of the handler comes after the return.
     worker.join();
+    {
+        // A packed dump still on its way is decoded under the delivery lock: none is now.
+        DeliveryGuard lock(*d);
+        d->syncCodec = nullptr;
+    }
+    if (codec)
+        codec->Release();
     if (result.load() == S_OK)
         d->setOnlineBits(3); // editor and console agree again
     return result.load();
+}
+
+VICodec *CConsoleMemAPI_orbix::fastSyncCodec()
+{
+    IPrefsQuery *prefs = nullptr;
+    {
+        DeliveryGuard lock(*d);
+        prefs = d->firstOfPorts(&Private::Port::preferences);
+    }
+    IClientServices *services = clientServices();
+    if (!prefs || !services || prefs->getValue(kFastSyncAllowedPreference).toInt() == 0
+        || prefs->getValue(kFastSyncChosenPreference).toInt() == 0)
+        return nullptr;
+    const QUuid codecClass = uuidFromGuid(kFastSyncCodecClassId);
+    auto *codec = static_cast<VICodec *>(services->createObject(&codecClass));
+    unsigned algorithm = kCodecAlgorithmNone;
+    if (codec && (codec->getAlgorithmId(&algorithm) != S_OK || algorithm == kCodecAlgorithmNone)) {
+        codec->Release();
+        codec = nullptr;
+    }
+    return codec;
 }
 
 int CConsoleMemAPI_orbix::readOnlySceneCount()
