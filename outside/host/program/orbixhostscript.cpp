@@ -25,6 +25,10 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
+// What the script answers to the next file dialogs, in order; once they are used up,
+// file dialogs are cancelled.
+QStringList g_fileAnswers;
+
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
 {
     return NS_Platform::RunEventLoopUntil(condition, timeoutMs);
@@ -251,6 +255,17 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         item->trigger();
         return {};
     }
+    if (name == QLatin1String("show-menu")) {
+        QAction *item = nullptr;
+        if (!waitFor([&] { return (item = menuItem(command.rest)) != nullptr && item->menu(); }))
+            return QStringLiteral("no menu '%1'").arg(command.rest);
+        QWidget *page = pageWindow();
+        auto *bar = page ? page->findChild<QMenuBar *>() : nullptr;
+        if (!bar)
+            return QStringLiteral("no menu bar");
+        bar->setActiveAction(item);
+        return {};
+    }
     if (name == QLatin1String("expect-window"))
         return waitFor([&] { return shownWindow(command.rest); }) ? QString()
                                                                   : QStringLiteral("no window '%1'").arg(command.rest);
@@ -392,6 +407,10 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         QFile file(command.rest);
         return file.open(QIODevice::WriteOnly) ? QString() : QStringLiteral("cannot create '%1'").arg(command.rest);
     }
+    if (name == QLatin1String("answer-file")) {
+        g_fileAnswers.append(command.rest);
+        return {};
+    }
     if (name == QLatin1String("pause")) {
         if (!numbers(command, 1, 1, &values) || values[0] < 0)
             return QStringLiteral("needs milliseconds");
@@ -438,6 +457,10 @@ int CScriptPrompts_orbix::message(QWidget *, MessageIcon, const QString &caption
 QString CScriptPrompts_orbix::saveFileName(QWidget *, const QString &caption, const QString &, const QString &,
                                            QString *)
 {
+    if (!g_fileAnswers.isEmpty()) {
+        std::fprintf(stderr, "orbix-host: file dialog '%s' answered\n", qPrintable(caption));
+        return g_fileAnswers.takeFirst();
+    }
     std::fprintf(stderr, "orbix-host: file dialog '%s' cancelled\n", qPrintable(caption));
     return {};
 }

@@ -25,7 +25,8 @@ struct TOrbixHostScriptContext
 
 // A script has nobody to answer a message box or a file dialog: while it lives, each
 // box is written to standard error and answered with the button the script named for it
-// (answer N) or its default button, and each file dialog is cancelled.
+// (answer N) or its default button, and each file dialog takes the script's next
+// answer-file or is cancelled.
 class CScriptPrompts_orbix final : public NS_Utilities::IPromptProvider_orbix
 {
 public:
@@ -52,6 +53,7 @@ private:
 // that fails, with a message naming its line; true when every command succeeded.
 //
 //   open MENU/PATH            triggers a menu item of the page ("&" may be left out)
+//   show-menu TITLE           opens a menu of the page's menu bar, as a click on it would
 //   expect-window TITLE       waits for an editor window with that title
 //   expect-windows N          waits until N editor windows are shown
 //   geometry TITLE X Y W H    places an editor window in the workspace
@@ -73,6 +75,7 @@ private:
 //   deactivate | activate     the page goes and comes back
 //   grab FILE                 writes a PNG of the page's window
 //   touch FILE                creates an empty file (for scripts waiting outside)
+//   answer-file PATH          the next file dialog chooses PATH
 //   pause MS                  runs the loop for MS milliseconds
 //   quit                      ends the script
 bool runOrbixHostScript(const QString &path, const TOrbixHostScriptContext &context);
