@@ -1,11 +1,9 @@
 // The session commands in the host program, as a person uses them: Save As, a change,
 // Undo, another change dropped by Open; then System Setup closed with Cancel, after which
 // the editor still reaches the console through the saved ports.
+#include <orbixhostrun.h>
+
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
 
 class tst_SaveLoadInHost : public QObject
 {
@@ -64,19 +62,7 @@ void tst_SaveLoadInHost::sessionFromTheMenus()
     const QString picture = qEnvironmentVariable("ORBIX_SAVELOAD_HOST_PNG");
     if (!picture.isEmpty())
         script += "pause 300\ngrab " + picture.toUtf8() + '\n';
-    script += "device-set 1044 0 0 0\npause 300\nquit\n";
-    QFile file(dir.filePath(QStringLiteral("script")));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());
-    file.close();
-
-    QProcess host;
-    host.setProgram(QStringLiteral(ORBIX_HOST_PATH));
-    host.setArguments({QStringLiteral("--script"), file.fileName()});
-    host.setProcessChannelMode(QProcess::MergedChannels);
-    host.start();
-    QVERIFY(host.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(host.readAll());
-    QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
+    const QString output = TestLib::runOrbixHostScript(script);
     QVERIFY2(QFile::exists(QString::fromUtf8(session)), qPrintable(output));
 }
 
