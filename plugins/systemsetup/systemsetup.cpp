@@ -426,6 +426,8 @@ void SystemSetup::executeDialog()
                 port->selectPorts(ports, 0);
                 model->registerMidiPort(port, prefs, 0, services);
             }
+            if (IConsoleMemAPI *console = prefs ? model->consoleMemAPI(0) : nullptr)
+                console->setMetering(isOn(prefs, kLevelMeter));
         }
     }
     if (alive) {

@@ -199,6 +199,7 @@ void tst_SystemSetup::inputPorts()
     // The ports now saved are selected on the proxy and the port registered again.
     QCOMPARE(f.port.selections.constLast().first, QUuid::fromString(storedPort));
     QCOMPARE(f.model.registered, QList<TMIDIProxyInOut_orbix *>{&f.port});
+    QCOMPARE(f.model.meteringCalls, QList<bool>{true});
 }
 
 void tst_SystemSetup::colorsAndDeviceIds_data()
@@ -255,6 +256,8 @@ void tst_SystemSetup::cancelSelectsTheSavedPortsAgain()
     const std::pair<QUuid, QUuid> saved{kPortA, kPortB};
     QCOMPARE(f.port.selections, (QList<std::pair<QUuid, QUuid>>{saved, saved}));
     QCOMPARE(f.model.registered.size(), 1);
+    // Metering follows the saved switch, not the one the user turned off.
+    QCOMPARE(f.model.meteringCalls, QList<bool>{true});
 }
 
 void tst_SystemSetup::fastSyncWithoutCodec()
