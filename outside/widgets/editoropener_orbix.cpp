@@ -47,7 +47,7 @@ int EditorOpener_orbix::open()
     // The editor opens on the selected channel: this one.
     const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
     if (const TCatalogueBlock *block = catalogue.block(u"kBackupKeySelect")) {
-        if (const TCatalogueParameter *selected = CConsoleCatalogue_orbix::parameter(*block, u"kKeySelectIn"))
+        if (const TCatalogueParameter *selected = CConsoleCatalogue_orbix::parameter(*block, u"kKeySelectSelCh"))
             model->setValue(block->moduleId, selected->number, 0, m_proxy->elementIndex(), IMemAPI::editToken(0), 1);
     }
     const QUuid classId = uuidFromGuid(m_classId);

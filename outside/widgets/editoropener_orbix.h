@@ -13,7 +13,7 @@ class TMemProxy_orbix;
 // binding (a strip's fader). A click with exactly the modifier button (0 none, 0x200
 // Control, as the forms give Qt 3's button states), inside the label's hot spot when it
 // has one, first makes the channel the console's selected one
-// ("kBackupKeySelect/kKeySelectIn") and then asks the editor's services to open entry
+// ("kBackupKeySelect/kKeySelectSelCh") and then asks the editor's services to open entry
 // of the class id. Lives as a child of the label; a proxy without model opens nothing.
 class ORBIX_WIDGETS_EXPORT EditorOpener_orbix : public QObject
 {

@@ -187,7 +187,7 @@ void tst_StripControls::lampColumnOnItsChannel()
 void tst_StripControls::hotSpotAndOpeners()
 {
     const int keySelect = moduleId(u"kBackupKeySelect");
-    const int selected = parameterNumber(u"kBackupKeySelect", u"kKeySelectIn");
+    const int selected = parameterNumber(u"kBackupKeySelect", u"kKeySelectSelCh");
     const V_GUID_orbix editor(0x95304B36, 0x33F5, 0x4803, 0xB8, 0xD7, 0x8D, 0xFF, 0xC9, 0xE2, 0xC2, 0x2B);
     CConsoleMemAPI_orbix model;
     OpeningServices services;
@@ -210,7 +210,9 @@ void tst_StripControls::hotSpotAndOpeners()
     QTest::mouseClick(number, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(services.opened, (QList<QPair<QUuid, int>>{{uuidFromGuid(editor), 1}}));
+    // Every entry of the table holds the selected channel: the strip's select button lights.
     QCOMPARE(valueOf(model, {keySelect, selected, 0}), 52);
+    QCOMPARE(valueOf(model, {keySelect, selected, 5}), 52);
 
     QTest::mouseClick(number, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 5));
     QCOMPARE(services.opened.size(), 2);
