@@ -1,5 +1,7 @@
 #include "csimulatedconsole.h"
 
+#include "simulatedmeters.h"
+
 #include <consolecatalogue.h>
 #include <consolesysex.h>
 #include <parametermemory.h>
@@ -29,6 +31,15 @@ struct CSimulatedConsole_orbix::Private
             backupLibrary = library->moduleId;
         if (const TCatalogueBlock *lock = catalogue.block(u"kSetupSyncLock"))
             syncLock = lock->moduleId;
+        // A console fresh from the factory: the three add-on effects loaded in units 1-3
+        // and enabled.
+        const TCatalogueBlock *effects = catalogue.block(u"kEffect");
+        const TCatalogueBlock *enable = catalogue.block(u"kEffectAddOnEnable");
+        int unit = 0;
+        for (const int type : {49, 52, 53}) {
+            memory.setValue({effects->moduleId, 10, unit++}, type, false, nullptr);
+            memory.setValue({enable->moduleId, 0, type}, 1, false, nullptr);
+        }
     }
 
     ~Private()
@@ -40,6 +51,7 @@ struct CSimulatedConsole_orbix::Private
         delayWake.notify_all();
         if (delayThread.joinable())
             delayThread.join();
+        setMetering(false);
     }
 
     const int deviceId;
@@ -171,6 +183,72 @@ struct CSimulatedConsole_orbix::Private
         }
     }
 
+    // The meter clock: its own thread while the editor asks for meters.
+    std::mutex meterLock;
+    std::condition_variable meterWake;
+    bool metering = false; // meterLock
+    int meterGeneration = 0; // meterLock: a clock runs while its generation is current
+    std::mutex meterSwitch; // one setMetering at a time; guards meterThread
+    std::thread meterThread;
+    std::atomic<int> meterFrames{0};
+
+    QList<QByteArray> meterFrame()
+    {
+        QList<TSysexMessage> blocks;
+        {
+            std::lock_guard guard(lock);
+            blocks = SimulatedMeters::frame(memory, meterFrames++, deviceId);
+        }
+        QList<QByteArray> messages;
+        for (const TSysexMessage &block : std::as_const(blocks))
+            messages.append(CConsoleSysex_orbix::encode(block));
+        return messages;
+    }
+
+    void runMeterClock(int generation)
+    {
+        using namespace std::chrono;
+        const auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / kMeterFramesPerSecond));
+        const auto running = [this, generation] {
+            return metering && meterGeneration == generation;
+        };
+        auto due = steady_clock::now();
+        std::unique_lock guard(meterLock);
+        while (running()) {
+            guard.unlock();
+            send(meterFrame());
+            guard.lock();
+            // On the clock, not after the work: a slow frame does not slow the rate.
+            due = std::max(due + period, steady_clock::now() - period);
+            meterWake.wait_until(guard, due, [&] { return !running(); });
+        }
+    }
+
+    void setMetering(bool on)
+    {
+        std::lock_guard single(meterSwitch);
+        std::thread previous;
+        int generation;
+        {
+            std::lock_guard guard(meterLock);
+            if (metering == on)
+                return;
+            metering = on;
+            generation = ++meterGeneration;
+            previous = std::move(meterThread);
+        }
+        meterWake.notify_all();
+        if (previous.joinable()) {
+            // Switched off by what its own frame set off: that clock ends after the frame.
+            if (previous.get_id() == std::this_thread::get_id())
+                previous.detach();
+            else
+                previous.join();
+        }
+        if (on)
+            meterThread = std::thread([this, generation] { runMeterClock(generation); });
+    }
+
     // lock held. The changes as messages to the editor.
     void report(const QList<TParameterChange> &changes, QList<QByteArray> *out) const
     {
@@ -200,8 +278,14 @@ struct CSimulatedConsole_orbix::Private
         }
     }
 
+    // Held while the output is called: setOutput waits for a send under way, so that
+    // whatever the old output reaches may go once it returns. Recursive: an output may
+    // answer on this thread with a message that the console answers in turn.
+    std::recursive_mutex sendLock;
+
     void send(const QList<QByteArray> &messages)
     {
+        std::lock_guard sending(sendLock);
         Output target;
         {
             std::lock_guard guard(lock);
@@ -222,6 +306,7 @@ CSimulatedConsole_orbix::~CSimulatedConsole_orbix() = default;
 
 void CSimulatedConsole_orbix::setOutput(Output output)
 {
+    std::lock_guard sending(d->sendLock);
     std::lock_guard guard(d->lock);
     d->output = std::move(output);
 }
@@ -256,6 +341,7 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
     }
     QList<QByteArray> replies;
     QList<QByteArray> blockAnswers;
+    int meterSwitch = -1;
     HRESULT result = S_OK;
     {
         std::lock_guard guard(d->lock);
@@ -349,6 +435,9 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
             blockAnswers.append(CConsoleSysex_orbix::encode(reply));
             break;
         }
+        case TSysexMessage::MeterControl:
+            meterSwitch = message.value ? 1 : 0;
+            break;
         case TSysexMessage::IdentityRequest:
             reply.command = TSysexMessage::Identity;
             reply.version = CConsoleSysex_orbix::kProtocolVersion;
@@ -365,6 +454,9 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
     for (const QByteArray &answer : blockAnswers)
         d->answer(answer, &replies);
     d->send(replies);
+    // Outside the console's lock: stopping waits for the clock's last frame.
+    if (meterSwitch >= 0)
+        d->setMetering(meterSwitch != 0);
     return result;
 }
 
@@ -484,4 +576,17 @@ void CSimulatedConsole_orbix::setAnswerDelay(int milliseconds)
 {
     std::lock_guard guard(d->delayLock);
     d->delayMs = std::max(0, milliseconds);
+}
+
+int CSimulatedConsole_orbix::meterFrame()
+{
+    const QList<QByteArray> messages = d->meterFrame();
+    d->send(messages);
+    return int(messages.size());
+}
+
+bool CSimulatedConsole_orbix::isMetering() const
+{
+    std::lock_guard guard(d->meterLock);
+    return d->metering;
 }

@@ -31,6 +31,8 @@ public:
     CSimulatedConsole_orbix(const CSimulatedConsole_orbix &) = delete;
     CSimulatedConsole_orbix &operator=(const CSimulatedConsole_orbix &) = delete;
 
+    // Waits for a message being sent on another thread: once it returns, the old output
+    // is called no more.
     void setOutput(Output output);
     int deviceId() const;
 
@@ -69,6 +71,14 @@ public:
     // Each answer to a block request or dump goes out this many milliseconds later,
     // from the console's own thread, in order. 0: at once, on the receiving thread.
     void setAnswerDelay(int milliseconds);
+
+    // The meters. While the editor asks for them the console sends every meter block
+    // 30 times a second from a clock thread of its own; meterFrame() sends one frame
+    // at once (for tests) and returns the number of messages. Readings follow the
+    // console's settings (meters.h of the device).
+    static constexpr int kMeterFramesPerSecond = 30;
+    int meterFrame();
+    bool isMetering() const;
 
 private:
     struct Private;

@@ -629,6 +629,8 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     case TSysexMessage::DumpAck:
         d->noteSyncAnswer(message.key.moduleId, message.value);
         break;
+    case TSysexMessage::MeterBlock:
+        return d->applyMeters(message);
     default:
         // Requests are the console's to answer.
         return S_FALSE;

@@ -157,8 +157,8 @@ public:
         int entry = 0;
     };
     std::optional<TValueEditor> editorForValue(int moduleId, int parameter, int index, int value) const;
-    // Whether the editor asked for the console's meters (setMetering).
-    bool meteringWanted() const;
+    // Whether the console was asked to stream its meters.
+    bool isMetering() const;
 
     // Scripted answers, for tests and the host program.
     void setWorkspaceStateAnswer(int state, HRESULT answer);

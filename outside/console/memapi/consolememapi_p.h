@@ -110,7 +110,10 @@ struct CConsoleMemAPI_orbix::Private
     // The channel clipboard: the copied channel's settings, keyed to channel 0.
     QList<TParameterChange> clipboard;
     std::atomic<int> libraryShown{-1};
-    std::atomic<bool> meteringWanted{true};
+    // The editor's meter switch: -1 until setMetering, then 0 or 1. Whether the console
+    // was asked to stream (deliveryLock for changes).
+    std::atomic<int> meteringSwitch{-1};
+    std::atomic<bool> meterStreamOn{false};
     std::atomic<bool> fetchReadOnlyScenes{false};
     // The synchronisation run: only one at a time. What the console answered to the
     // blocks of the run, for its worker; a leaf lock.
@@ -291,8 +294,16 @@ struct CConsoleMemAPI_orbix::Private
     QList<TParameterChange> withRuleReach(const QList<TParameterChange> &entries);
     // deliveryLock held. Keeps a step of "before" entries; drops the oldest beyond depth.
     void keepUndoStep(const QList<TParameterChange> &before);
-    // Bits 0 and 1 of the online state; announces a change.
+    // Bits 0 and 1 of the online state; announces a change and starts or stops the
+    // meter stream with it. deliveryLock held.
     void setOnlineBits(int bits);
+    // deliveryLock held. The meter stream runs while the editor wants it and is online
+    // with a console; stopping reads every meter 0 once.
+    bool meteringWanted() const;
+    void updateMeterStream();
+    void silenceMeters();
+    // deliveryLock held. One meter block from the console.
+    HRESULT applyMeters(const TSysexMessage &message);
     // deliveryLock held, the console has just come online: the held edits go out, each
     // parameter once, with what it holds now.
     void sendHeldEdits();

@@ -11,6 +11,7 @@ void CConsoleMemAPI_orbix::Private::setOnlineBits(int bits)
 {
     if (online.exchange(bits & 3) != (bits & 3))
         signalObject.announceOnline();
+    updateMeterStream();
 }
 
 void CConsoleMemAPI_orbix::Private::sendHeldEdits()

@@ -1,5 +1,7 @@
 #include "consolesysex.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned char kStart = 0xF0;
@@ -19,6 +21,12 @@ public:
         byte(int(u >> 14));
         byte(int(u >> 7));
         byte(int(u));
+    }
+    void u14(int v)
+    {
+        const int u = std::clamp(v, 0, CConsoleSysex_orbix::kMaxMeterReading);
+        byte(u >> 7);
+        byte(u);
     }
     void i32(int v)
     {
@@ -79,6 +87,11 @@ public:
             ok = false;
         const int middle = byte();
         return (high << 14) | (middle << 7) | byte();
+    }
+    int u14()
+    {
+        const int high = byte();
+        return (high << 7) | byte();
     }
     int i32()
     {
@@ -189,6 +202,29 @@ QByteArray CConsoleSysex_orbix::encode(const TSysexMessage &message)
         w.key(message.key);
         w.name(message.name);
         break;
+    case TSysexMessage::MeterControl:
+        w.byte(message.value ? 1 : 0);
+        break;
+    case TSysexMessage::MeterBlock: {
+        // The entries as the console makes them: element by element, the same parameters
+        // in the same order for each.
+        QList<int> parameters;
+        for (const TParameterChange &entry : message.entries) {
+            if (entry.key.index != message.entries.front().key.index)
+                break;
+            parameters.append(entry.key.parameter);
+        }
+        const qsizetype elements = parameters.isEmpty() ? 0 : message.entries.size() / parameters.size();
+        w.u16(message.key.moduleId);
+        w.u16(int(parameters.size()));
+        for (int parameter : std::as_const(parameters))
+            w.u16(parameter);
+        w.u16(int(elements));
+        w.u16(elements ? message.entries.front().key.index : 0);
+        for (qsizetype i = 0; i < elements * parameters.size(); ++i)
+            w.u14(message.entries[i].value);
+        break;
+    }
     case TSysexMessage::IdentityRequest:
         break;
     case TSysexMessage::Identity: {
@@ -294,6 +330,32 @@ bool CConsoleSysex_orbix::decode(const QByteArray &bytes, TSysexMessage *message
         m.key = r.key();
         m.name = r.name();
         break;
+    case TSysexMessage::MeterControl:
+        m.value = r.byte();
+        if (m.value > 1)
+            return fail(error, "meter switch neither on nor off");
+        break;
+    case TSysexMessage::MeterBlock: {
+        m.key.moduleId = r.u16();
+        const int parameterCount = r.u16();
+        if (!r.ok || qsizetype(parameterCount) * 3 > r.remaining())
+            return fail(error, "meter block shorter than its parameter count");
+        QList<int> parameters;
+        parameters.reserve(parameterCount);
+        for (int i = 0; i < parameterCount; ++i)
+            parameters.append(r.u16());
+        const int elements = r.u16();
+        const int firstElement = r.u16();
+        // Two bytes per reading: counts beyond what is left are corrupt.
+        if (!r.ok || qsizetype(elements) * parameterCount * 2 != r.remaining())
+            return fail(error, "meter block of another size than its counts");
+        m.entries.reserve(qsizetype(elements) * parameterCount);
+        for (int e = 0; e < elements; ++e) {
+            for (int parameter : std::as_const(parameters))
+                m.entries.append({{m.key.moduleId, parameter, firstElement + e}, false, r.u14(), {}});
+        }
+        break;
+    }
     case TSysexMessage::IdentityRequest:
         break;
     case TSysexMessage::Identity: {

@@ -22,6 +22,8 @@ struct TSysexMessage
         // packed: that message as a fast-sync stream (the codec's format)
         PackedDump = 0x09,
         PackedDumpRequest = 0x0A, // key.moduleId: answered with PackedDump (or BlockDump)
+        MeterControl = 0x0B, // value 1: stream the meters, 0: stop
+        MeterBlock = 0x0C, // key.moduleId, entries: one reading of every meter of the block
     };
     // The answers a DumpAck carries in value.
     enum DumpAnswer : int { DumpTaken = 0, DumpBusy = 1, DumpLocked = 2, DumpRefused = 3 };
@@ -47,6 +49,9 @@ struct TSysexMessage
 // in three bytes, 32-bit values (two's complement) in five. The bytes of a packed dump's
 // stream go in groups of up to seven, each behind a byte of their top bits (bit i for
 // byte i). The checksum is the sum of device, command and payload bytes, modulo 128.
+//
+// A meter block is the module, the parameter count and numbers, the element count, then
+// the readings element by element, each in two bytes (0 to 16383).
 class ORBIX_MEMAPI_EXPORT CConsoleSysex_orbix
 {
 public:
@@ -54,6 +59,7 @@ public:
     static constexpr int kProtocolVersion = 1;
     // The longest block dump message a packed dump may stand for.
     static constexpr int kMaxPackedDumpLength = 16 * 1024 * 1024;
+    static constexpr int kMaxMeterReading = 0x3FFF;
 
     // The whole message, F0 to F7.
     static QByteArray encode(const TSysexMessage &message);

@@ -77,6 +77,15 @@ int CParameterMemory_orbix::value(const TParameterKey &key) const
     return s && s->parameter->kind != TParameterKind::Name ? m_values[s->offset + std::size_t(key.index)] : 0;
 }
 
+std::span<const int> CParameterMemory_orbix::elementValues(int moduleId, int parameter) const
+{
+    const TCatalogueBlock *block = nullptr;
+    const Slot *s = slot({moduleId, parameter, 0}, &block);
+    if (!s || s->parameter->kind == TParameterKind::Name)
+        return {};
+    return std::span<const int>(m_values).subspan(s->offset, block->elementCount);
+}
+
 QString CParameterMemory_orbix::name(const TParameterKey &key) const
 {
     const Slot *s = slot(key);
@@ -135,6 +144,38 @@ HRESULT CParameterMemory_orbix::setMeter(const TParameterKey &key, int value, QL
     stored = value;
     if (changes)
         changes->append({key, false, value, {}});
+    return S_OK;
+}
+
+HRESULT CParameterMemory_orbix::setMeters(int moduleId, const QList<TParameterChange> &readings,
+                                          QList<TParameterChange> *changes)
+{
+    const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(moduleId);
+    if (!block)
+        return E_FAIL;
+    const std::vector<Slot> &blockSlots = m_slots[blockPosition(block)];
+    // Checked in full first, each reading's place kept.
+    std::vector<std::size_t> places;
+    places.reserve(std::size_t(readings.size()));
+    for (const TParameterChange &reading : readings) {
+        const auto found = std::find_if(blockSlots.begin(), blockSlots.end(),
+                                        [&](const Slot &s) { return s.parameter->number == reading.key.parameter; });
+        if (found == blockSlots.end() || found->parameter->kind != TParameterKind::Meter
+            || reading.key.moduleId != moduleId || reading.key.index < 0 || reading.key.index >= block->elementCount)
+            return E_FAIL;
+        places.push_back(found->offset + std::size_t(reading.key.index));
+    }
+    if (changes)
+        changes->reserve(changes->size() + readings.size());
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        const int value = std::clamp(readings[i].value, 0, blockSlots.front().parameter->maximum);
+        int &stored = m_values[places[std::size_t(i)]];
+        if (stored != value) {
+            stored = value;
+            if (changes)
+                changes->append({readings[i].key, false, value, {}});
+        }
+    }
     return S_OK;
 }
 

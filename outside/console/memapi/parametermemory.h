@@ -7,6 +7,7 @@
 
 #include <QList>
 
+#include <span>
 #include <vector>
 
 struct TCatalogueBlock;
@@ -26,6 +27,9 @@ public:
     // 0 and an empty name for what does not exist.
     int value(const TParameterKey &key) const;
     QString name(const TParameterKey &key) const;
+    // The values of one value or meter parameter, element by element; empty for what does
+    // not exist. Valid until the memory is changed or gone.
+    std::span<const int> elementValues(int moduleId, int parameter) const;
 
     // E_FAIL: no such value parameter; E_INVALIDARG: out of range. S_FALSE: unchanged.
     // With the pair rule, a non-zero value also clears the partner block's parameter.
@@ -34,6 +38,9 @@ public:
     // A meter reading, clamped to the meter's scale. E_FAIL: no such meter; S_FALSE:
     // unchanged.
     HRESULT setMeter(const TParameterKey &key, int value, QList<TParameterChange> *changes);
+    // The readings of one meter block, all of them or none: E_FAIL when one names what
+    // the block has not.
+    HRESULT setMeters(int moduleId, const QList<TParameterChange> &readings, QList<TParameterChange> *changes);
     // E_FAIL: no such name parameter; E_INVALIDARG: too long. S_FALSE: unchanged.
     HRESULT setName(const TParameterKey &key, const QString &name, QList<TParameterChange> *changes);
     // Checks a value or name against the catalogue without writing it; a meter is no

@@ -286,8 +286,10 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
     }
     if (codec)
         codec->Release();
-    if (result.load() == S_OK)
+    if (result.load() == S_OK) {
+        DeliveryGuard lock(*d);
         d->setOnlineBits(3); // editor and console agree again
+    }
     return result.load();
 }
 

@@ -54,13 +54,15 @@ class Window : public QObject
     Q_OBJECT
 
 public:
-    Window(IMemAPI &model, std::atomic<int> &late, const std::atomic<int> &writes)
-        : m_model(model), m_late(late), m_writes(writes)
+    Window(IMemAPI &model, std::atomic<int> &late, const std::atomic<int> &writes,
+           const QString &address = QStringLiteral("00kMixFadeTime/kFadeTime"))
+        : m_model(model)
+        , m_late(late)
+        , m_writes(writes)
     {
-        auto *control = new TestProxy(this, QStringLiteral("00kMixFadeTime/kFadeTime"));
+        auto *control = new TestProxy(this, address);
         m_model.bindWidgetTree(this, 0);
-        CSimpleNotifier_orbix::Create(model, this, QStringLiteral("00kMixFadeTime/kFadeTime"), 0,
-                                      "1changed(int)", nullptr, nullptr);
+        CSimpleNotifier_orbix::Create(model, this, address, 0, "1changed(int)", nullptr, nullptr);
         Q_UNUSED(control);
     }
     ~Window() override
@@ -108,7 +110,8 @@ class CountingProxy : public QObject, public TMemProxy_orbix
 {
 public:
     CountingProxy(QObject *parent, const QString &address, std::atomic<int> &reports)
-        : QObject(parent), m_reports(reports)
+        : QObject(parent)
+        , m_reports(reports)
     {
         setNamedAddress(address);
     }
@@ -131,6 +134,7 @@ private slots:
     void proxiesDieWhileTheConsoleWrites();
     void dirtyFlagReadOnTheHostThread();
     void consoleInputOnThePumpThread();
+    void meterClockRunsWhileWindowsDie();
 };
 
 void tst_ConsoleThreads::reportsArriveOnTheWritingThread()
@@ -155,8 +159,8 @@ void tst_ConsoleThreads::nameObserverSetsLabelOnItsThread()
 {
     CConsoleMemAPI_orbix model;
     QLabel label;
-    auto *observer = TNameObserver_orbix::CreateAndConnect(&label, QStringLiteral("01kNameMixModule/kNameShort"),
-                                                          false);
+    auto *observer
+        = TNameObserver_orbix::CreateAndConnect(&label, QStringLiteral("01kNameMixModule/kNameShort"), false);
     model.bindProxy(observer, 0);
     std::thread writer([&] { model.setName(kMixName, 0, 1, QStringLiteral("Keys"), IMemAPI::editToken(0), 1); });
     writer.join();
@@ -218,8 +222,8 @@ void tst_ConsoleThreads::proxiesDieWhileTheConsoleWrites()
             model.bindWidgetTree(&window, 0);
             break;
         case ProxyKind::NameObserver:
-            proxy = TNameObserver_orbix::CreateAndConnect(&window, QStringLiteral("01kNameMixModule/kNameShort"),
-                                                          false);
+            proxy
+                = TNameObserver_orbix::CreateAndConnect(&window, QStringLiteral("01kNameMixModule/kNameShort"), false);
             model.bindWidgetTree(&window, 0);
             break;
         case ProxyKind::Notifier:
@@ -284,7 +288,9 @@ void tst_ConsoleThreads::consoleInputOnThePumpThread()
     CConsoleMemAPI_orbix model;
     CSimulatedConsole_orbix console;
     FakePort port;
-    port.onWrite = [&](const QByteArray &bytes) { console.receive(bytes); };
+    port.onWrite = [&](const QByteArray &bytes) {
+        console.receive(bytes);
+    };
     std::mutex queueLock;
     std::condition_variable queued;
     QList<QByteArray> toModel;
@@ -333,6 +339,44 @@ void tst_ConsoleThreads::consoleInputOnThePumpThread()
     QCOMPARE(recorder.threads.size(), 51); // at binding, then every console change
     QCOMPARE(recorder.threads.first(), std::this_thread::get_id());
     QCOMPARE(recorder.threads.last(), pumpThread);
+}
+
+void tst_ConsoleThreads::meterClockRunsWhileWindowsDie()
+{
+    // The console's meter clock streams into the model on the console's own thread while
+    // windows with meters come and go; then the editor stops it.
+    FakePreferences preferences;
+    preferences.values[22] = 1; // level meters on
+    FakePort port;
+    CSimulatedConsole_orbix console;
+    CConsoleMemAPI_orbix model;
+    std::atomic<int> messages{0};
+    port.onWrite = [&console](const QByteArray &bytes) {
+        console.receive(bytes);
+    };
+    console.setOutput([&](const QByteArray &bytes) {
+        model.midiInput(0, bytes.constData() + 1, int(bytes.size()) - 1, true, false);
+        ++messages;
+    });
+    model.registerMidiPort(&port, &preferences, 0, nullptr);
+    TSysexMessage identity;
+    identity.command = TSysexMessage::IdentityRequest;
+    console.receive(CConsoleSysex_orbix::encode(identity)); // the console speaks: online
+    QVERIFY(console.isMetering());
+
+    std::atomic<int> late{0};
+    for (int i = 0; i < 20; ++i) {
+        auto *window = new Window(model, late, messages, QStringLiteral("05kMeterInputRaw/kMeterInPreAtt"));
+        const int seen = messages;
+        QTRY_VERIFY(messages > seen + 2);
+        delete window; // stays dying while two more messages come
+    }
+    QCOMPARE(late.load(), 0);
+
+    model.setMetering(false); // the console's clock has been joined when this returns
+    QVERIFY(!console.isMetering());
+    console.setOutput(nullptr);
+    model.registerMidiPort(nullptr, nullptr, 0, nullptr);
 }
 
 QTEST_MAIN(tst_ConsoleThreads)
