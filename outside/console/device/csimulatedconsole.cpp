@@ -31,15 +31,6 @@ struct CSimulatedConsole_orbix::Private
             backupLibrary = library->moduleId;
         if (const TCatalogueBlock *lock = catalogue.block(u"kSetupSyncLock"))
             syncLock = lock->moduleId;
-        // A console fresh from the factory: the three add-on effects loaded in units 1-3
-        // and enabled.
-        const TCatalogueBlock *effects = catalogue.block(u"kEffect");
-        const TCatalogueBlock *enable = catalogue.block(u"kEffectAddOnEnable");
-        int unit = 0;
-        for (const int type : {49, 52, 53}) {
-            memory.setValue({effects->moduleId, 10, unit++}, type, false, nullptr);
-            memory.setValue({enable->moduleId, 0, type}, 1, false, nullptr);
-        }
     }
 
     ~Private()

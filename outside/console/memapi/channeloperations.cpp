@@ -117,8 +117,11 @@ HRESULT CConsoleMemAPI_orbix::makePair(short element, int source, int destinatio
             if (parameter.kind != TParameterKind::Value || parameter.number == kind->skippedParameter)
                 continue;
             if (resetBoth) {
-                edits.append({{block->moduleId, parameter.number, source}, false, parameter.defaultValue, {}});
-                edits.append({{block->moduleId, parameter.number, destination}, false, parameter.defaultValue, {}});
+                for (const int channel : {source, destination})
+                    edits.append({{block->moduleId, parameter.number, channel},
+                                  false,
+                                  CConsoleCatalogue_orbix::defaultValue(block->moduleId, parameter, channel),
+                                  {}});
             } else {
                 edits.append({{block->moduleId, parameter.number, destination},
                               false,

@@ -454,6 +454,16 @@ constexpr TCatalogueBlock catalogue[] = {
     {0x466, "kMeterEffectRaw", 8, 0, effectMeters},
 };
 
+// A console from the factory: the three add-on effects in units 1-3, and enabled.
+constexpr struct
+{
+    unsigned short moduleId;
+    unsigned short parameter;
+    unsigned short index;
+    int value;
+} elementDefaults[]
+    = {{118, 10, 0, 49}, {118, 10, 1, 52}, {118, 10, 2, 53}, {0x44D, 0, 49, 1}, {0x44D, 0, 52, 1}, {0x44D, 0, 53, 1}};
+
 // Other names of blocks and parameters, as some windows write them.
 constexpr struct
 {
@@ -551,6 +561,15 @@ QString CConsoleCatalogue_orbix::defaultName(const TCatalogueParameter &paramete
     if (parameter.kind != TParameterKind::Name || !parameter.defaultName)
         return QString();
     return QString::fromLatin1(parameter.defaultName).arg(index + 1);
+}
+
+int CConsoleCatalogue_orbix::defaultValue(int moduleId, const TCatalogueParameter &parameter, int index)
+{
+    for (const auto &entry : elementDefaults) {
+        if (entry.moduleId == moduleId && entry.parameter == parameter.number && entry.index == index)
+            return entry.value;
+    }
+    return parameter.defaultValue;
 }
 
 bool CConsoleCatalogue_orbix::accepts(const TCatalogueParameter &parameter, int value)

@@ -56,6 +56,10 @@ public:
     // A block of meters: the console streams it, the editor never writes it.
     static bool isMeterBlock(const TCatalogueBlock &block);
     static QString defaultName(const TCatalogueParameter &parameter, int index);
+    // The value an element of a parameter takes in a new session: the parameter's
+    // default, except where a console from the factory holds another (the add-on effects
+    // loaded in the first units).
+    static int defaultValue(int moduleId, const TCatalogueParameter &parameter, int index);
     // True when the value is inside the parameter's range (names: always false).
     static bool accepts(const TCatalogueParameter &parameter, int value);
     // Where a parameter that earlier documents name by other numbers lives now; any

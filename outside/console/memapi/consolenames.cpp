@@ -6,11 +6,13 @@
 
 #include <QHash>
 
-int CConsoleMemAPI_orbix::getDefaultValue(int moduleId, int parameter, int, int, int)
+int CConsoleMemAPI_orbix::getDefaultValue(int moduleId, int parameter, int index, int, int)
 {
     const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(moduleId);
     const TCatalogueParameter *found = block ? CConsoleCatalogue_orbix::parameter(*block, parameter) : nullptr;
-    return found && found->kind == TParameterKind::Value ? found->defaultValue : 0;
+    return found && found->kind == TParameterKind::Value
+        ? CConsoleCatalogue_orbix::defaultValue(moduleId, *found, index)
+        : 0;
 }
 
 short CConsoleMemAPI_orbix::elementCount(int moduleId, int)

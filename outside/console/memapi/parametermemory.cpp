@@ -36,7 +36,8 @@ CParameterMemory_orbix::CParameterMemory_orbix()
                     m_names.push_back(CConsoleCatalogue_orbix::defaultName(parameter, i));
             } else {
                 blockSlots.push_back({&parameter, m_values.size()});
-                m_values.insert(m_values.end(), block.elementCount, parameter.defaultValue);
+                for (int i = 0; i < block.elementCount; ++i)
+                    m_values.push_back(CConsoleCatalogue_orbix::defaultValue(block.moduleId, parameter, i));
             }
         }
         m_slots.push_back(std::move(blockSlots));
@@ -209,7 +210,7 @@ void CParameterMemory_orbix::collect(const TCatalogueBlock &block, bool onlyDiff
                     out->append({key, true, 0, detached(stored)});
             } else {
                 const int stored = m_values[s.offset + std::size_t(i)];
-                if (!onlyDifferent || stored != s.parameter->defaultValue)
+                if (!onlyDifferent || stored != CConsoleCatalogue_orbix::defaultValue(block.moduleId, *s.parameter, i))
                     out->append({key, false, stored, {}});
             }
         }

@@ -127,7 +127,7 @@ private slots:
     void framesOfBlocksWithoutMetersRefused();
     void deviceSettingsMoveTheirMeters_data();
     void deviceSettingsMoveTheirMeters();
-    void consoleStartsWithTheAddOnEffects();
+    void newSessionAndConsoleHoldTheAddOnEffects();
 };
 
 void tst_ConsoleMetering::meterMessagesRoundTrip()
@@ -379,19 +379,21 @@ void tst_ConsoleMetering::deviceSettingsMoveTheirMeters()
     QCOMPARE(moved, QSet<int>(points.cbegin(), points.cend()));
 }
 
-void tst_ConsoleMetering::consoleStartsWithTheAddOnEffects()
+void tst_ConsoleMetering::newSessionAndConsoleHoldTheAddOnEffects()
 {
+    // A console from the factory and a new session agree: nothing to synchronise.
     CSimulatedConsole_orbix console;
+    CConsoleMemAPI_orbix model;
     const int effect = moduleOf("kEffect");
     const int enable = moduleOf("kEffectAddOnEnable");
-    QCOMPARE(console.value(effect, 10, 0), 49);
-    QCOMPARE(console.value(effect, 10, 1), 52);
-    QCOMPARE(console.value(effect, 10, 2), 53);
-    QCOMPARE(console.value(effect, 10, 3), 0);
-    for (const int type : {49, 52, 53})
-        QCOMPARE(console.value(enable, 0, type), 1);
-    QCOMPARE(console.value(effect, 11, 0), 1);
-    QCOMPARE(console.value(enable, 0, 50), 0);
+    const QList<std::tuple<int, int, int, int>> expected{{effect, 10, 0, 49}, {effect, 10, 1, 52}, {effect, 10, 2, 53},
+                                                         {effect, 10, 3, 0},  {effect, 11, 0, 1},  {enable, 0, 49, 1},
+                                                         {enable, 0, 52, 1},  {enable, 0, 53, 1},  {enable, 0, 50, 0}};
+    for (const auto &[module, parameter, index, value] : expected) {
+        QCOMPARE(console.value(module, parameter, index), value);
+        QCOMPARE(model.getValue(module, parameter, index, 0, 0), value);
+        QCOMPARE(model.getDefaultValue(module, parameter, index, 0, 0), value);
+    }
 }
 
 QTEST_MAIN(tst_ConsoleMetering)
