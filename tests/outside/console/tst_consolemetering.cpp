@@ -164,21 +164,25 @@ void tst_ConsoleMetering::malformedMeterMessagesRefused_data()
 {
     // Hand-made payloads behind device and command; the checksum is made right.
     QTest::addColumn<QByteArray>("payload");
-    const QByteArray module("\x00\x08\x60", 3); // 0x460
+    QTest::addColumn<QString>("why");
+    const QByteArray module("\x0C\x00\x08\x60", 4); // a meter block of 0x460
     const QByteArray oneParameter = module + QByteArray("\x00\x00\x01\x00\x00\x03", 6);
-    QTest::newRow("switch neither on nor off") << QByteArray("\x09\x02", 2);
-    QTest::newRow("switch missing") << QByteArray("\x09", 1);
-    QTest::newRow("parameter count beyond the message") << module + QByteArray("\x00\x7F\x7F", 3);
+    const QString counts = QStringLiteral("of another size");
+    QTest::newRow("switch neither on nor off") << QByteArray("\x0B\x02", 2) << "neither on nor off";
+    QTest::newRow("switch missing") << QByteArray("\x0B", 1) << "cut short";
+    QTest::newRow("parameter count beyond the message")
+        << module + QByteArray("\x00\x7F\x7F", 3) << "shorter than its parameter count";
     QTest::newRow("readings short of the counts")
-        << oneParameter + QByteArray("\x00\x00\x02\x00\x00\x00", 6) + QByteArray("\x00\x01", 2);
+        << oneParameter + QByteArray("\x00\x00\x02\x00\x00\x00", 6) + QByteArray("\x00\x01", 2) << counts;
     QTest::newRow("readings beyond the counts")
-        << oneParameter + QByteArray("\x00\x00\x01\x00\x00\x00", 6) + QByteArray("\x00\x01\x00\x02", 4);
-    QTest::newRow("element count cut") << oneParameter + QByteArray("\x00\x00", 2);
+        << oneParameter + QByteArray("\x00\x00\x01\x00\x00\x00", 6) + QByteArray("\x00\x01\x00\x02", 4) << counts;
+    QTest::newRow("element count cut") << oneParameter + QByteArray("\x00\x00", 2) << counts;
 }
 
 void tst_ConsoleMetering::malformedMeterMessagesRefused()
 {
     QFETCH(QByteArray, payload);
+    QFETCH(QString, why);
     QByteArray body = QByteArray(1, '\0') + payload; // device 0
     int sum = 0;
     for (char c : std::as_const(body))
@@ -187,7 +191,7 @@ void tst_ConsoleMetering::malformedMeterMessagesRefused()
     TSysexMessage message;
     QString error;
     QVERIFY(!CConsoleSysex_orbix::decode(bytes, &message, &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(why), qPrintable(error));
 
     // The model takes none of it.
     MeterLink link;
