@@ -1,16 +1,22 @@
 // Every meter of the three meter pages (input: 64 levels and 64 clips; output: 36 levels,
 // 36 clips, 2 cues; input gain reduction: 56) in one window, bound to the console model,
-// while a console thread reports a frame of every meter at the meter rate (30 frames a
-// second) through the meters' report entry, as the model's delivery does on the pusher
-// thread. The GUI thread is driven by the host loop's 1 ms tick only.
+// while the simulated console streams its meters at its meter rate (30 frames a second)
+// from its own clock thread: each meter message goes to the model's input on that thread,
+// as the pusher thread hands it over, and the model reports each meter to its widget. The
+// MIDI transport in between is left out (bench_midipump and bench_metering measure it).
+// The GUI thread is driven by the host loop's 1 ms tick only.
 //
 // Reports the process's and the GUI thread's CPU per second, paints per meter per second
-// and the delay from a frame's report to the paint that shows it (p50, p99).
+// and the delay from the console sending a frame to the paint that shows it (p50, p99).
 // Run with QT_QPA_PLATFORM=offscreen; figures from the release preset:
 //   build/release/bench/bench_meterpaint [seconds, 60 unless given]
 #include <appserver.h>
 #include <cmeter_orbix.h>
+#include <consolecatalogue.h>
 #include <consolememapi.h>
+#include <consolesysex.h>
+#include <consoletestdoubles.h>
+#include <csimulatedconsole.h>
 #include <hostloop.h>
 
 #include <QApplication>
@@ -33,7 +39,21 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kFramesPerSecond = 30;
+constexpr int kFramesPerSecond = CSimulatedConsole_orbix::kMeterFramesPerSecond;
+constexpr int kLevelMeterPreference = 22;
+
+// The model's port to the simulated console: what the model sends, the console receives.
+class ConsolePort : public FakePort
+{
+public:
+    explicit ConsolePort(CSimulatedConsole_orbix *console)
+    {
+        connected = true;
+        onWrite = [console](const QByteArray &bytes) {
+            console->receive(bytes);
+        };
+    }
+};
 
 double cpuSeconds(clockid_t clock)
 {
@@ -122,7 +142,7 @@ int main(int argc, char **argv)
             const QString clip = i < 24 ? QString::asprintf("%02xkMeterSigmaClip/kMeterInput1_24", i)
                 : i < 48                ? QString::asprintf("%02xkMeterSigmaClip/kMeterInput25_48", i - 24)
                                         : QString::asprintf("%02xkMeterSigmaClip/kMeterStIn_FxRtn", i - 48);
-            cell(5 + 25 * i, 0, QString::asprintf("%02xkMeterInputRaw/kMeterInPostFader", i), clip, -1);
+            cell(5 + 25 * i, 0, QString::asprintf("%02xkMeterInputRaw/kMeterInPreFader", i), clip, -1);
         }
         // The output page: 24 mix, 8 matrix, 4 stereo cells and 2 cues.
         for (int i = 0; i < 38; ++i) {
@@ -161,30 +181,46 @@ int main(int argc, char **argv)
         for (CMeter_orbix *meter : meters)
             meter->installEventFilter(&watch);
 
-        // The console: every meter each frame, levels swinging at their own pace, clips
-        // lit now and then.
-        std::atomic<bool> stop{false};
-        std::atomic<long long> frames{0};
-        std::vector<TParameterKey> keys;
-        for (CMeter_orbix *meter : meters)
-            keys.push_back(meter->parameterKey());
-        std::thread console([&] {
-            auto next = Clock::now();
-            for (long long frame = 0; !stop; ++frame) {
-                next += std::chrono::microseconds(1000000 / kFramesPerSecond);
-                std::this_thread::sleep_until(next);
+        // The console: its answers go to the model on the thread that makes them; a meter
+        // message stamps the frame's time before the model takes it.
+        CSimulatedConsole_orbix console;
+        ConsolePort port(&console);
+        FakePreferences preferences;
+        preferences.values[kLevelMeterPreference] = 1;
+        std::atomic<long long> meterMessages{0};
+        console.setOutput([&](const QByteArray &bytes) {
+            TSysexMessage message;
+            if (CConsoleSysex_orbix::decode(bytes, &message) && message.command == TSysexMessage::MeterBlock) {
                 lastFrameNs.store(Clock::now().time_since_epoch().count());
-                for (std::size_t m = 0; m < meters.size(); ++m) {
-                    const double phase = 0.21 * double(frame) + 0.37 * double(m);
-                    const int value = meters[m]->meterSelector() == CMeter_orbix::kSelectorClip
-                        ? (frame + static_cast<long long>(m)) % 45 == 0 ? 4095 : 0
-                        : int(2048 + 2000 * std::sin(phase));
-                    meters[m]->parameterChanged(keys[m], value);
-                }
-                ++frames;
+                ++meterMessages;
             }
+            model.midiInput(0, bytes.constData() + 1, int(bytes.size()) - 1, true, false);
         });
-
+        model.registerMidiPort(&port, &preferences, 0, nullptr);
+        TSysexMessage identity;
+        identity.command = TSysexMessage::IdentityRequest;
+        console.receive(CConsoleSysex_orbix::encode(identity));
+        model.setMetering(true);
+        // Faders up and every input sent to a mix bus, so that the buses have signal too.
+        const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
+        const auto number = [&](const char *block, const QString &parameter) {
+            return int(
+                CConsoleCatalogue_orbix::parameter(*catalogue.block(QString::fromLatin1(block)), parameter)->number);
+        };
+        const int toMix = catalogue.block(u"kInputToMix")->moduleId;
+        for (int e = 0; e < 64; ++e) {
+            console.setValue(catalogue.block(u"kInputFader")->moduleId, 0, e, 56 + e % 10);
+            const int bus = e % 24 + 1;
+            console.setValue(toMix, number("kInputToMix", QStringLiteral("kMix%1On").arg(bus)), e, 1);
+            console.setValue(toMix, number("kInputToMix", QStringLiteral("kMix%1Level").arg(bus)), e, 60);
+        }
+        for (int e = 0; e < 24; ++e)
+            console.setValue(catalogue.block(u"kMixFader")->moduleId, 0, e, 58);
+        NS_Platform::RunEventLoopUntil([&] { return meterMessages.load() > 0; }, 5000);
+        if (meterMessages.load() == 0) {
+            std::fprintf(stderr, "the console streams no meters\n");
+            return 1;
+        }
         const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto start = Clock::now();
@@ -194,8 +230,9 @@ int main(int argc, char **argv)
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         const double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
-        stop = true;
-        console.join();
+        model.setMetering(false);
+        console.setOutput(nullptr);
+        model.registerMidiPort(nullptr, nullptr, 0, nullptr);
 
         std::sort(watch.delaysNs.begin(), watch.delaysNs.end());
         const auto percentile = [&](double p) {
@@ -203,8 +240,8 @@ int main(int argc, char **argv)
                 return 0.0;
             return double(watch.delaysNs[std::size_t(p * double(watch.delaysNs.size() - 1))]) / 1e6;
         };
-        std::printf("%zu meters, %lld frames in %.1f s (%.1f frames a second)\n", meters.size(), frames.load(), wall,
-                    double(frames.load()) / wall);
+        std::printf("%zu meters, %lld meter messages in %.1f s (%.1f a second)\n", meters.size(), meterMessages.load(),
+                    wall, double(meterMessages.load()) / wall);
         std::printf("CPU: process %.1f ms a second (%.1f %% of one core), GUI thread %.1f ms a second\n",
                     1000 * cpu / wall, 100 * cpu / wall, 1000 * gui / wall);
         std::printf("paints: %.2f per meter a second\n", double(watch.paints) / double(meters.size()) / wall);
