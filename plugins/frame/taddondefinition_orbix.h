@@ -31,6 +31,7 @@ enum class TAddOnVariant_orbix {
     Small,            // keeps nothing
     Model,            // keeps the console model in place of the services
     ModelAndServices, // keeps both
+    Bare,             // keeps nothing, and answers as the services variant does
 };
 
 // One entry, index = position + 1. Fields left out keep the defaults of a fresh record;

@@ -124,17 +124,23 @@ bool parseColour(const QString &token, QColor *colour)
     return true;
 }
 
-// "{n}" and "{n+k}" in text with the cell number n; false for a k beyond the bound.
+// "{n}", "{n+k}" and "{an+k}", "{an-k}" in text with the cell number n (a step of a
+// columns gives every a-th channel its number); false for a factor or a k beyond the
+// bound.
 bool fillCellNumber(QString text, int n, QString *filled)
 {
-    static const QRegularExpression placeholder(QStringLiteral("\\{n(?:\\+(\\d+))?\\}"));
+    static const QRegularExpression placeholder(QStringLiteral("\\{(\\d*)n(?:([+-])(\\d+))?\\}"));
     QRegularExpressionMatch m;
     while ((m = placeholder.match(text)).hasMatch()) {
-        bool ok = true;
-        const int add = m.captured(1).isEmpty() ? 0 : m.captured(1).toInt(&ok);
-        if (!ok || add > kMaxNumber)
+        bool factorOk = true;
+        bool addOk = true;
+        const int factor = m.captured(1).isEmpty() ? 1 : m.captured(1).toInt(&factorOk);
+        const int add = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt(&addOk);
+        if (!factorOk || !addOk || factor > kMaxRange || add > kMaxNumber)
             return false;
-        text.replace(m.capturedStart(), m.capturedLength(), QString::number(n + add));
+        // n is at most kMaxRange: the product stays far inside an int.
+        const int number = factor * n + (m.captured(2) == QLatin1String("-") ? -add : add);
+        text.replace(m.capturedStart(), m.capturedLength(), QString::number(number));
     }
     *filled = text;
     return true;

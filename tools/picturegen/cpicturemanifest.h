@@ -70,7 +70,8 @@ struct TPictureDefinition
 //
 // A button name may hold one range, "fade_nsw_{1..48}.png", which makes one picture per
 // number; "{}" in its labels stands for the number. Inside repeat, "{n}" in a text stands
-// for the cell number counted from 1 along the rows, "{n+k}" for that number plus k.
+// for the cell number counted from 1 along the rows, "{n+k}" for that number plus k and
+// "{an+k}" or "{an-k}" for a times it, plus or minus k ("{2n-1}": 1, 3, 5 ...).
 // Buttons hold three states unless told otherwise: off, on, pressed.
 class CPictureManifest
 {

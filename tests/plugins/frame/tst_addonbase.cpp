@@ -56,6 +56,7 @@ constexpr TAddOnDefinition_orbix kServicesDefinition = definitionOf(TAddOnVarian
 constexpr TAddOnDefinition_orbix kSmallDefinition = definitionOf(TAddOnVariant_orbix::Small);
 constexpr TAddOnDefinition_orbix kModelDefinition = definitionOf(TAddOnVariant_orbix::Model);
 constexpr TAddOnDefinition_orbix kBothDefinition = definitionOf(TAddOnVariant_orbix::ModelAndServices);
+constexpr TAddOnDefinition_orbix kBareDefinition = definitionOf(TAddOnVariant_orbix::Bare);
 
 const TAddOnDefinition_orbix &definitionFor(TAddOnVariant_orbix variant)
 {
@@ -66,6 +67,8 @@ const TAddOnDefinition_orbix &definitionFor(TAddOnVariant_orbix variant)
         return kSmallDefinition;
     case TAddOnVariant_orbix::Model:
         return kModelDefinition;
+    case TAddOnVariant_orbix::Bare:
+        return kBareDefinition;
     case TAddOnVariant_orbix::ModelAndServices:
         break;
     }
@@ -189,6 +192,7 @@ void tst_AddOnBase::variantKeeps_data()
     QTest::newRow("small") << TAddOnVariant_orbix::Small << false << false << E_FAIL;
     QTest::newRow("model") << TAddOnVariant_orbix::Model << false << true << S_OK;
     QTest::newRow("model and services") << TAddOnVariant_orbix::ModelAndServices << true << true << S_OK;
+    QTest::newRow("bare") << TAddOnVariant_orbix::Bare << false << false << S_OK;
 }
 
 void tst_AddOnBase::variantKeeps()

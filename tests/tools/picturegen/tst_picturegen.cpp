@@ -188,6 +188,8 @@ private slots:
                                                << "line 2: repeat";
         QTest::newRow("cell number overflows") << panel + "  repeat 2x1 step 20,0 text 2,2 \"{n+2147483647}\""
                                                << "line 2: bad cell number";
+        QTest::newRow("cell factor overflows") << panel + "  repeat 2x1 step 20,0 text 2,2 \"{99999999999n}\""
+                                               << "line 2: bad cell number";
         QTest::newRow("corner overflows") << panel + "  frame 2147483000,0,1000,10"
                                           << "line 2: frame";
         QTest::newRow("box too wide") << panel + "  fill 0,0,5000,1 colour #ffffff"
@@ -292,7 +294,14 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("button n_{7..9}.png 20x11 label \"{}\"\n"
                    "panel p.png 40x20\n"
-                   "    repeat 2x1 step 20,0 text 2,2 \"{n+4}\"\n");
+                   "    repeat 2x1 step 20,0 text 2,2 \"{n+4}\"\n"
+                   // Every other channel (1 and 3) and every third (4 and 7): drawn as the
+                   // numbers written out.
+                   "panel odd.png 40x20\n"
+                   "    repeat 2x1 step 20,0 text 2,2 \"{2n-1}\"\n"
+                   "    repeat 2x1 step 20,0 text 2,10 \"{3n+1}\"\n"
+                   "panel written.png 40x20\n"
+                   "    text 2,2 \"1\"\n    text 22,2 \"3\"\n    text 2,10 \"4\"\n    text 22,10 \"7\"\n");
         file.close();
         QProcess generator;
         generator.start(QStringLiteral(ORBIX_PICTUREGEN), {file.fileName(), dir.path()});
@@ -305,6 +314,7 @@ private slots:
         // The two cells read 5 and 6: the right half is not a copy of the left.
         const QImage panel(dir.filePath(QStringLiteral("p.png")));
         QVERIFY(panel.copy(0, 0, 20, 20) != panel.copy(20, 0, 20, 20));
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("odd.png"))), QImage(dir.filePath(QStringLiteral("written.png"))));
     }
 };
 
