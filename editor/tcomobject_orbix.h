@@ -48,8 +48,10 @@ public:
     {
         if (m_outer.object && InterlockedExchangeAdd(m_outer.count, 0) != 0)
             return m_outer.object->Release();
+        // Once the count is down another thread may delete this object: read nothing of it after.
+        const char *className = m_className;
         const long count = InterlockedExchangeAdd(&m_refCount, -1) - 1;
-        EditorTrace("%s::Release() yields:%ld", m_className, count);
+        EditorTrace("%s::Release() yields:%ld", className, count);
         if (count == 0)
             lastReleased();
         return static_cast<ULONG>(count);

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const V_GUID_orbix kInnerIid{0x11111111, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
@@ -33,8 +37,7 @@ public:
     Inner(TOuterObject_orbix outer, bool *deleted)
         : TComObject_orbix<IInner>("Inner", &Inner::query, outer)
         , m_deleted(deleted)
-    {
-    }
+    { }
 
 private:
     ~Inner() override { *m_deleted = true; }
@@ -85,8 +88,7 @@ public:
     Logged(const QString &name, QStringList *log)
         : m_name(name)
         , m_log(log)
-    {
-    }
+    { }
     HRESULT QueryInterface(REFIID, void **out) override
     {
         *out = nullptr;
@@ -121,6 +123,7 @@ private slots:
     void aggregatedCountsAreTheOuterCount();
     void aggregatedInterfaceKeepsTheOuterObject();
     void pointerAssignment();
+    void releasesOnSeveralThreadsDeleteOnce();
 };
 
 void tst_ComObject::queryGoesThroughTheOuterObject_data()
@@ -150,7 +153,7 @@ void tst_ComObject::queryGoesThroughTheOuterObject()
     void *out = &deleted; // anything but null
     const HRESULT result = asked->QueryInterface(iid, &out);
     IUnknown *expected = answer == 1 ? static_cast<IUnknown *>(outer)
-                       : answer == 2 ? static_cast<IUnknown *>(outer->inner())
+        : answer == 2                ? static_cast<IUnknown *>(outer->inner())
                                      : nullptr;
     QCOMPARE(result, answer ? S_OK : E_NOINTERFACE);
     QCOMPARE(out, static_cast<void *>(expected));
@@ -210,6 +213,38 @@ void tst_ComObject::pointerAssignment()
     }
     QCOMPARE(a.count, 1L);
     QCOMPARE(b.count, 1L);
+}
+
+// Whichever thread releases last deletes; the others must not touch the object after their
+// own Release (ThreadSanitizer sees any read after the count went down).
+void tst_ComObject::releasesOnSeveralThreadsDeleteOnce()
+{
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> deletions{0};
+        struct Counted final : TComObject_orbix<IInner>
+        {
+            explicit Counted(std::atomic<int> *deletions)
+                : TComObject_orbix<IInner>("Counted", &Counted::query)
+                , m_deletions(deletions)
+            { }
+            ~Counted() override { m_deletions->fetch_add(1); }
+            static HRESULT query(IUnknown *object, REFIID iid, void **out)
+            {
+                return answerOwnInterface(object, iid, kInnerIid, out);
+            }
+            std::atomic<int> *m_deletions;
+        };
+        auto *object = new Counted(&deletions);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) {
+            object->AddRef();
+            threads.emplace_back([object] { object->Release(); });
+        }
+        object->Release();
+        for (std::thread &thread : threads)
+            thread.join();
+        QCOMPARE(deletions.load(), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ComObject)
