@@ -4,6 +4,7 @@
 
 #include <cgrid_orbix.h>
 #include <cnameeditor_orbix.h>
+#include <csimplenotifier.h>
 #include <conoffbutton_orbix.h>
 #include <iclientservices.h>
 #include <imemapi.h>
@@ -12,7 +13,10 @@
 #include <nsutilities.h>
 #include <tnameobserver.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStringList>
@@ -50,22 +54,76 @@ COnOffButton_orbix *fixedButton(QWidget *parent, const QString &name, const QRec
     return button;
 }
 
+namespace {
+
+// The slot of a command button named name: "1" + name + "_clicked()".
 QByteArray clickedSlot(const QString &name)
 {
     return "1" + name.toLatin1() + "_clicked()";
 }
 
-void commandButtonPair(QWidget *parent, const QString &nameFormat, int x, int width, const char *picture,
-                       QObject *receiver, const char *setSlot, const char *clearSlot, int setRowY)
+// A column's set and clear buttons: grid, the word in their names and slots, x and width.
+struct TColumnCommand
 {
-    COnOffButton_orbix *set = pictureButton(parent, nameFormat.arg(QStringLiteral("set")), {x, setRowY, width, 11},
-                                            QString::fromLatin1(picture));
-    COnOffButton_orbix *clear = pictureButton(parent, nameFormat.arg(QStringLiteral("clr")),
-                                              {x, setRowY + 15, width, 11}, QString::fromLatin1(picture));
+    bool output;
+    const char *word;
+    int x;
+    int width;
+};
+
+// The output ALL column's x is the page's own.
+constexpr int kOutputAllX = -1;
+constexpr TColumnCommand kColumnCommands[] = {
+    {false, "all", 143, 28},     {false, "att", 173, 13},        {false, "eq", 188, 13},    {false, "gate", 203, 13},
+    {false, "comp", 218, 13},    {false, "delay", 233, 13},      {false, "fader", 248, 13}, {false, "on", 263, 13},
+    {false, "mixsend", 278, 13}, {true, "all", kOutputAllX, 28}, {true, "eq", 477, 13},     {true, "comp", 492, 13},
+    {true, "delay", 507, 13},    {true, "fader", 522, 13},       {true, "on", 537, 13},     {true, "tomatrix", 552, 13},
+    {true, "chtomix", 574, 13},
+};
+
+} // namespace
+
+void commandButtonPair(QWidget *parent, const QString &nameFormat, int x, int width, const char *picture,
+                       QObject *receiver, int setRowY)
+{
+    const QString setName = nameFormat.arg(QStringLiteral("set"));
+    const QString clearName = nameFormat.arg(QStringLiteral("clr"));
+    COnOffButton_orbix *set = pictureButton(parent, setName, {x, setRowY, width, 11}, QString::fromLatin1(picture));
+    COnOffButton_orbix *clear
+        = pictureButton(parent, clearName, {x, setRowY + 15, width, 11}, QString::fromLatin1(picture));
     set->setLatching(false);
     clear->setLatching(false);
-    QObject::connect(set, SIGNAL(clicked()), receiver, setSlot);
-    QObject::connect(clear, SIGNAL(clicked()), receiver, clearSlot);
+    QObject::connect(set, SIGNAL(clicked()), receiver, clickedSlot(setName));
+    QObject::connect(clear, SIGNAL(clicked()), receiver, clickedSlot(clearName));
+}
+
+void columnCommandButtons(QWidget *page, QObject *receiver, int outputAllX)
+{
+    for (const TColumnCommand &command : kColumnCommands) {
+        const bool all = qstrcmp(command.word, "all") == 0;
+        commandButtonPair(page,
+                          QLatin1String(command.output ? "output" : "input") + QStringLiteral("_%1_all_")
+                              + QLatin1String(command.word),
+                          command.x == kOutputAllX ? outputAllX : command.x, command.width,
+                          all ? "lumo_recl_tsw_all_all.png" : "lumo_recl_tsw_all_s.png", receiver);
+    }
+}
+
+QFrame *buildPage(QWidget *form, QGridLayout *&layout, const QString &layoutName, const QSize &size,
+                  const char *picture)
+{
+    layout = new QGridLayout(form);
+    layout->setObjectName(layoutName);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *background = new QFrame(form);
+    background->setObjectName(QStringLiteral("background"));
+    background->setFrameShape(QFrame::NoFrame);
+    background->setFixedSize(size);
+    setBackgroundPicture(background, picture);
+    layout->addWidget(background, 0, 0);
+    return background;
 }
 
 QLabel *rowLabel(QWidget *parent, const QString &prefix, int row, const QRect &placeInRow, const QString &text,
@@ -185,6 +243,29 @@ bool isActiveEditorWindow(IClientServices *services, const QWidget *form)
     QWidget *active = nullptr;
     return services && SUCCEEDED(services->getActiveEditorWindow(&active)) && active
         && (active == form || active->findChild<QWidget *>(form->objectName()) == form);
+}
+
+CModelWatchers::CModelWatchers(QObject *page)
+    : m_page(page)
+{ }
+
+void CModelWatchers::renew(IMemAPI *model)
+{
+    delete m_holder;
+    m_model = model;
+    if (!model)
+        return;
+    m_holder = new QObject(m_page);
+    m_holder->setObjectName(QStringLiteral("watchers"));
+}
+
+void CModelWatchers::watch(const QString &address, int index, const char *slot)
+{
+    if (!m_model || !m_holder)
+        return;
+    if (CSimpleNotifier_orbix *notifier
+        = CSimpleNotifier_orbix::Create(*m_model, m_page, address, index, slot, nullptr, nullptr))
+        notifier->setParent(m_holder);
 }
 
 int activeEffects(IMemAPI *model)
@@ -317,6 +398,18 @@ void CRowHighlight::leave()
 void CRowHighlight::enter()
 {
     show(m_row, true);
+}
+
+void CRowHighlight::track(const QEvent *event, QWidget *page, QWidget *grid,
+                          const std::function<IClientServices *()> &services)
+{
+    if (event->type() == QEvent::Leave) {
+        leave();
+    } else if (event->type() == QEvent::Enter) {
+        enter();
+        if (services && QApplication::focusWidget() && isActiveEditorWindow(services(), page))
+            grid->setFocus();
+    }
 }
 
 } // namespace NSRecallRows

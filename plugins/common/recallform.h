@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
+#include <QtAlgorithms>
 
 #include <array>
 #include <functional>
@@ -13,7 +16,9 @@ class CNameEditor_orbix;
 class COnOffButton_orbix;
 class IClientServices;
 class IMemAPI;
+class QEvent;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QObject;
 class QScrollArea;
@@ -31,11 +36,19 @@ COnOffButton_orbix *pictureButton(QWidget *parent, const QString &name, const QR
 // The same, fixed at its size.
 COnOffButton_orbix *fixedButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture);
 // A momentary SET ALL (set) and CLEAR ALL (clr, 15 pixels lower) pair under a column:
-// nameFormat holds "%1" for "set" and "clr"; each clicked() goes to its slot (SLOT() texts).
+// nameFormat holds "%1" for "set" and "clr"; each clicked() goes to receiver's slot of
+// the button's name with "_clicked()".
 void commandButtonPair(QWidget *parent, const QString &nameFormat, int x, int width, const char *picture,
-                       QObject *receiver, const char *setSlot, const char *clearSlot, int setRowY = 519);
-// The slot of a command button named name: "1" + name + "_clicked()".
-QByteArray clickedSlot(const QString &name);
+                       QObject *receiver, int setRowY = 519);
+// The set and clear pairs under the columns of a page's input grid (ALL, ATT, EQ, GATE,
+// COMP, DELAY, FADER, ON, MIX SEND) and output grid (ALL at outputAllX, EQ, COMP, DELAY,
+// FADER, ON, TO MATRIX, CH TO MIX), named "input_set_all_att" and so on.
+void columnCommandButtons(QWidget *page, QObject *receiver, int outputAllX);
+
+// The fixed page of a recall-style form: a grid layout without margins, named layoutName,
+// holding the frame "background" of size on picture, which carries the headings.
+QFrame *buildPage(QWidget *form, QGridLayout *&layout, const QString &layoutName, const QSize &size,
+                  const char *picture);
 
 // A row's label ("output_ch_" or "input_ch_" and row + 1), filling its background.
 QLabel *rowLabel(QWidget *parent, const QString &prefix, int row, const QRect &placeInRow, const QString &text,
@@ -50,6 +63,19 @@ CNameEditor_orbix *rowNameEditor(QWidget *parent, int row, const QColor &text, c
 QString outputAddress(int row, const char *mix, const char *matrix, const char *stereo);
 // unit, times times, joined by commas.
 QString repeatedList(const char *unit, int times);
+
+// Replaces the widgets of list by those that make(row) makes for rows 0 to rows - 1, each
+// shown.
+template<class Widget, class Make> void remakeRows(QList<Widget *> &list, int rows, Make make)
+{
+    qDeleteAll(list);
+    list.clear();
+    for (int row = 0; row < rows; ++row) {
+        Widget *widget = make(row);
+        widget->show();
+        list.append(widget);
+    }
+}
 
 // Where a grid scrolls: the frame on the page, a scroll area of its size, the content
 // frame inside with the row labels' frame and the grid.
@@ -125,6 +151,27 @@ public:
     std::array<COnOffButton_orbix *, 8> midiRemoteAndPlugIns{};
 };
 
+// The notifiers that a page keeps for its model, under one child object of the page named
+// "watchers": a model attached in place of another replaces them all.
+class CModelWatchers
+{
+public:
+    explicit CModelWatchers(QObject *page);
+    CModelWatchers(const CModelWatchers &) = delete;
+    CModelWatchers &operator=(const CModelWatchers &) = delete;
+
+    // Drops the notifiers there are; with a model, a new holder takes its notifiers.
+    void renew(IMemAPI *model);
+    // A notifier of the model's parameter at address (element index) for the page's slot
+    // (a SLOT() text); nothing without a model.
+    void watch(const QString &address, int index, const char *slot);
+
+private:
+    QObject *m_page;
+    IMemAPI *m_model = nullptr;
+    QPointer<QObject> m_holder;
+};
+
 // The number of active effects, as the console holds it; 0 without a model.
 int activeEffects(IMemAPI *model);
 
@@ -147,6 +194,12 @@ public:
     void leave();
     void enter();
     void show(int row, bool highlighted);
+
+    // A page's event filter on the grid: leaving takes the highlight away, entering brings
+    // it back and, while page is in the active editor window, gives grid the keys. The
+    // services are asked for only then; without them the grid never takes the keys.
+    void track(const QEvent *event, QWidget *page, QWidget *grid,
+               const std::function<IClientServices *()> &services = {});
 
 private:
     const QList<QLabel *> &m_labels;

@@ -13,7 +13,6 @@
 #include <undorecord.h>
 
 #include <QDataStream>
-#include <QEvent>
 #include <QFrame>
 #include <QIODevice>
 #include <QLabel>
@@ -165,9 +164,7 @@ OutputIsolationSetup::OutputIsolationSetup(QWidget *parent, const char *name, bo
     output_safe_cGrid->setVerCount(10);
 
     const auto pair = [this](const char *word, int x, int width, const char *picture) {
-        const QString name = QStringLiteral("output_%1_all_") + QLatin1String(word);
-        commandButtonPair(this, name, x, width, picture, this, clickedSlot(name.arg(QStringLiteral("set"))),
-                          clickedSlot(name.arg(QStringLiteral("clr"))), 475);
+        commandButtonPair(this, QStringLiteral("output_%1_all_") + QLatin1String(word), x, width, picture, this, 475);
     };
     pair("ch_safe_onoff", 99, 20, "lumo_recl_tsw_all_safe.png");
     pair("all", 121, 28, "lumo_recl_tsw_all_all.png");
@@ -504,12 +501,8 @@ void OutputIsolationSetup::outputGridKbCursorMoved(int x, int y)
 
 bool OutputIsolationSetup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == output_safe_cGrid) {
-        if (event->type() == QEvent::Leave)
-            m_highlight.leave();
-        else if (event->type() == QEvent::Enter)
-            m_highlight.enter();
-    }
+    if (watched == output_safe_cGrid)
+        m_highlight.track(event, this, output_safe_cGrid);
     return QDialog::eventFilter(watched, event);
 }
 

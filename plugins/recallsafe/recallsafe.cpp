@@ -5,7 +5,6 @@
 #include <cgrid_orbix.h>
 #include <cnameeditor_orbix.h>
 #include <conoffbutton_orbix.h>
-#include <csimplenotifier.h>
 #include <guiduuid.h>
 #include <iclientservices.h>
 #include <iconsolememapi.h>
@@ -20,13 +19,12 @@
 #include <tnameobserver.h>
 #include <undorecord.h>
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
 #include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -116,26 +114,6 @@ QString outputNameAddress(int row)
 
 } // namespace
 
-// A column's set and clear buttons: grid, column, the word in their names and slots, x
-// and width.
-struct RecallSafe::TColumnCommand
-{
-    bool output;
-    int column;
-    const char *word;
-    int x;
-    int width;
-};
-
-const RecallSafe::TColumnCommand RecallSafe::kColumnCommands[] = {
-    {false, 0, "all", 143, 28},     {false, 1, "att", 173, 13},    {false, 2, "eq", 188, 13},
-    {false, 3, "gate", 203, 13},    {false, 4, "comp", 218, 13},   {false, 5, "delay", 233, 13},
-    {false, 6, "fader", 248, 13},   {false, 7, "on", 263, 13},     {false, 8, "mixsend", 278, 13},
-    {true, 0, "all", 447, 28},      {true, 1, "eq", 477, 13},      {true, 2, "comp", 492, 13},
-    {true, 3, "delay", 507, 13},    {true, 4, "fader", 522, 13},   {true, 5, "on", 537, 13},
-    {true, 6, "tomatrix", 552, 13}, {true, 7, "chtomix", 574, 13},
-};
-
 RecallSafe::RecallSafe(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , m_patchHop([this] { applyHeadAmpBinding(); })
@@ -144,23 +122,14 @@ RecallSafe::RecallSafe(QWidget *parent, const char *name, Qt::WindowFlags flags)
     , m_outputGridHop([this] { repaintGrid(output_safe_cGrid); })
     , m_selectiveModeHop([this] { showPasteEnabled(); })
     , m_activeEffectsHop([this] { showActiveEffects(); })
+    , m_watchers(this)
     , m_inputHighlight(inputLabels, [](int row, bool on) { return labelTextColour(false, row, on); })
     , m_outputHighlight(outputLabels, [](int row, bool on) { return labelTextColour(true, row, on); })
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("RecallSafe"));
     setFontFamily(this, "Tarnhold Dot Font 1");
 
-    RecallSafeLayout = new QGridLayout(this);
-    RecallSafeLayout->setObjectName(QStringLiteral("RecallSafeLayout"));
-    RecallSafeLayout->setContentsMargins(0, 0, 0, 0);
-    RecallSafeLayout->setSpacing(0);
-
-    background = new QFrame(this);
-    background->setObjectName(QStringLiteral("background"));
-    background->setFrameShape(QFrame::NoFrame);
-    background->setFixedSize(kPageSize);
-    setBackgroundPicture(background, "lumo_recl_bak.png");
-    RecallSafeLayout->addWidget(background, 0, 0);
+    background = buildPage(this, RecallSafeLayout, QStringLiteral("RecallSafeLayout"), kPageSize, "lumo_recl_bak.png");
 
     buildTopRow();
     buildOtherBlock();
@@ -293,19 +262,14 @@ void RecallSafe::buildRowWidgets()
 
 void RecallSafe::buildCommandButtons()
 {
-    const auto pair = [this](const QString &word, int x, int width, const char *picture) {
-        commandButtonPair(background, word, x, width, picture, this, clickedSlot(word.arg(QStringLiteral("set"))),
-                          clickedSlot(word.arg(QStringLiteral("clr"))));
-    };
-    pair(QStringLiteral("input_%1_all_ha_safe_onoff"), 100, 20, "lumo_recl_tsw_all_safe.png");
-    pair(QStringLiteral("input_%1_all_ch_safe_onoff"), 121, 20, "lumo_recl_tsw_all_safe.png");
-    pair(QStringLiteral("output_%1_all_ch_safe_onoff"), 426, 20, "lumo_recl_tsw_all_safe.png");
-    pair(QStringLiteral("other_%1_all"), 754, 35, "lumo_recl_tsw_all_othersafe.png");
-    for (const TColumnCommand &command : kColumnCommands) {
-        const QString side = command.output ? QStringLiteral("output") : QStringLiteral("input");
-        pair(side + QStringLiteral("_%1_all_") + QLatin1String(command.word), command.x, command.width,
-             command.column == 0 ? "lumo_recl_tsw_all_all.png" : "lumo_recl_tsw_all_s.png");
-    }
+    commandButtonPair(background, QStringLiteral("input_%1_all_ha_safe_onoff"), 100, 20, "lumo_recl_tsw_all_safe.png",
+                      this);
+    commandButtonPair(background, QStringLiteral("input_%1_all_ch_safe_onoff"), 121, 20, "lumo_recl_tsw_all_safe.png",
+                      this);
+    commandButtonPair(background, QStringLiteral("output_%1_all_ch_safe_onoff"), 426, 20, "lumo_recl_tsw_all_safe.png",
+                      this);
+    commandButtonPair(background, QStringLiteral("other_%1_all"), 754, 35, "lumo_recl_tsw_all_othersafe.png", this);
+    columnCommandButtons(background, this, 447);
 }
 
 void RecallSafe::languageChange()
@@ -383,36 +347,32 @@ void RecallSafe::postInitialize(int)
             model->resolveNames(recallSafeParamNames);
         }
         // Watchers of another model go with it.
-        delete m_watchers;
-        m_watchers = new QObject(this);
-        m_watchers->setObjectName(QStringLiteral("watchers"));
-        const auto watch = [&](const QString &address, int index, const char *slot) {
-            if (CSimpleNotifier_orbix *notifier
-                = CSimpleNotifier_orbix::Create(*model, this, address, index, slot, nullptr, nullptr))
-                notifier->setParent(m_watchers);
-        };
+        m_watchers.renew(model);
         for (int element = 0; element < kInputChannels; ++element)
-            watch(QString::asprintf("%02XkPatchInInput/kPatchIn", element), element, SLOT(slotInputPatchChange()));
+            m_watchers.watch(QString::asprintf("%02XkPatchInInput/kPatchIn", element), element,
+                             SLOT(slotInputPatchChange()));
         for (int element = 0; element < short(model->elementCount(kConverterPortModule, 0)); ++element)
-            watch(QString::asprintf("%02XkSetupRX812/kRX812Port", element), element, SLOT(slotInputPatchChange()));
+            m_watchers.watch(QString::asprintf("%02XkSetupRX812/kRX812Port", element), element,
+                             SLOT(slotInputPatchChange()));
         const int ports = qMax(0, int(short(model->elementCount(kConverterPortModule, 0))));
-        watch(QStringLiteral("00kRX812Host/kRX812HostID"), ports, SLOT(slotInputPatchChange()));
-        watch(QStringLiteral("00kSetupPairMode/kPairMode"), 0, SLOT(slotPairModeChange()));
+        m_watchers.watch(QStringLiteral("00kRX812Host/kRX812HostID"), ports, SLOT(slotInputPatchChange()));
+        m_watchers.watch(QStringLiteral("00kSetupPairMode/kPairMode"), 0, SLOT(slotPairModeChange()));
         makeInputLabels();
         for (int element = 0; element < kInputChannels; ++element)
-            watch(QString::asprintf("%02XkSetupRecallSafeIn/kRecallSafeMode", element), element,
-                  SLOT(updateInputGrid(int)));
+            m_watchers.watch(QString::asprintf("%02XkSetupRecallSafeIn/kRecallSafeMode", element), element,
+                             SLOT(updateInputGrid(int)));
         for (int element = 0; element < 24; ++element)
-            watch(QString::asprintf("%02XkSetupRecallSafeMix/kRecallSafeMode", element), element,
-                  SLOT(updateOutputGrid(int)));
+            m_watchers.watch(QString::asprintf("%02XkSetupRecallSafeMix/kRecallSafeMode", element), element,
+                             SLOT(updateOutputGrid(int)));
         for (int element = 0; element < 8; ++element)
-            watch(QString::asprintf("%02XkSetupRecallSafeMatrix/kRecallSafeMode", element), element,
-                  SLOT(updateOutputGrid(int)));
+            m_watchers.watch(QString::asprintf("%02XkSetupRecallSafeMatrix/kRecallSafeMode", element), element,
+                             SLOT(updateOutputGrid(int)));
         for (int element = 0; element < 4; ++element)
-            watch(QString::asprintf("%02XkSetupRecallSafeStereo/kRecallSafeMode", element), element,
-                  SLOT(updateOutputGrid(int)));
-        watch(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeMode"), 0, SLOT(selectiveRecallSafeModeChanged(int)));
-        watch(QStringLiteral("00kNumActiveFx/kActiveFx"), 0, SLOT(numActiveFxChanged(int)));
+            m_watchers.watch(QString::asprintf("%02XkSetupRecallSafeStereo/kRecallSafeMode", element), element,
+                             SLOT(updateOutputGrid(int)));
+        m_watchers.watch(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeMode"), 0,
+                         SLOT(selectiveRecallSafeModeChanged(int)));
+        m_watchers.watch(QStringLiteral("00kNumActiveFx/kActiveFx"), 0, SLOT(numActiveFxChanged(int)));
     }
     input_safe_cGrid->setAutoUpdates(true);
     output_safe_cGrid->setAutoUpdates(true);
@@ -421,14 +381,10 @@ void RecallSafe::postInitialize(int)
 
 void RecallSafe::makeInputLabels()
 {
-    qDeleteAll(inputLabels);
-    inputLabels.clear();
-    for (int row = 0; row < kInputRows; ++row) {
-        QLabel *label = rowLabel(input_labels_frame, QStringLiteral("input_ch_"), row, {1, 0, 47, kRowHeight},
-                                 inputRowLabel(row), labelTextColour(false, row, false), kLabelBackground);
-        label->show();
-        inputLabels.append(label);
-    }
+    remakeRows(inputLabels, kInputRows, [this](int row) {
+        return rowLabel(input_labels_frame, QStringLiteral("input_ch_"), row, {1, 0, 47, kRowHeight},
+                        inputRowLabel(row), labelTextColour(false, row, false), kLabelBackground);
+    });
 }
 
 void RecallSafe::slotPairModeChange()
@@ -799,18 +755,12 @@ void RecallSafe::ensureCellVisible(CGrid_orbix *grid, QScrollArea *area, int col
 
 bool RecallSafe::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool output = watched == output_safe_cGrid;
-    if (watched != input_safe_cGrid && !output)
-        return QWidget::eventFilter(watched, event);
-    CRowHighlight &highlight = output ? m_outputHighlight : m_inputHighlight;
-    if (event->type() == QEvent::Leave) {
-        highlight.leave();
-    } else if (event->type() == QEvent::Enter) {
-        highlight.enter();
-        RecallSafeAddOn *owner = addOn();
-        // Only while this window is the active editor window: the grid takes the keys.
-        if (QApplication::focusWidget() && owner && isActiveEditorWindow(owner->clientServices(), this))
-            static_cast<QWidget *>(watched)->setFocus();
+    if (watched == input_safe_cGrid || watched == output_safe_cGrid) {
+        (watched == output_safe_cGrid ? m_outputHighlight : m_inputHighlight)
+            .track(event, this, static_cast<QWidget *>(watched), [this]() -> IClientServices * {
+                RecallSafeAddOn *owner = addOn();
+                return owner ? owner->clientServices() : nullptr;
+            });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QList>
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -161,9 +160,6 @@ protected:
     CGrid_orbix *output_safe_cGrid;
 
 private:
-    struct TColumnCommand;
-    static const TColumnCommand kColumnCommands[];
-
     void buildTopRow();
     void buildOtherBlock();
     void buildAreas();
@@ -195,8 +191,6 @@ private:
     QList<QLabel *> outputLabels;
     QPixmap m_rowButtonPicture;
 
-    // The watchers of the attached model; replaced, not added to, by another model.
-    QPointer<QObject> m_watchers;
     // Held only while the channel rows' head-amp buttons are bound.
     IMemAPI *m_bindingModel = nullptr;
     IConsoleMemAPI *m_bindingConsole = nullptr;
@@ -209,6 +203,7 @@ private:
     CGuiThreadHop_orbix m_outputGridHop;
     CGuiThreadHop_orbix m_selectiveModeHop;
     CGuiThreadHop_orbix m_activeEffectsHop;
+    NSRecallRows::CModelWatchers m_watchers;
     // The highlighted row labels (the input and output cursor rows).
     NSRecallRows::CRowHighlight m_inputHighlight;
     NSRecallRows::CRowHighlight m_outputHighlight;

@@ -5,18 +5,16 @@
 #include <cgrid_orbix.h>
 #include <cnameeditor_orbix.h>
 #include <conoffbutton_orbix.h>
-#include <csimplenotifier.h>
 #include <imemapi.h>
 #include <nsformcommon.h>
 #include <nsutilities.h>
 #include <recallrows.h>
 #include <safebuttons.h>
 
-#include <QApplication>
 #include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 
 using namespace NSFormCommon;
@@ -73,33 +71,7 @@ QString outputNameAddress(int row)
                          "kNameStereoOutModule/kNameShort");
 }
 
-template<class Widget> void replaceAll(QList<Widget *> &list)
-{
-    qDeleteAll(list);
-    list.clear();
-}
-
 } // namespace
-
-// A column's set and clear buttons: grid, column, the word in their names and slots, x
-// and width.
-struct SelectiveRecall::TColumnCommand
-{
-    bool output;
-    int column;
-    const char *word;
-    int x;
-    int width;
-};
-
-const SelectiveRecall::TColumnCommand SelectiveRecall::kColumnCommands[] = {
-    {false, 0, "all", 143, 28},     {false, 1, "att", 173, 13},    {false, 2, "eq", 188, 13},
-    {false, 3, "gate", 203, 13},    {false, 4, "comp", 218, 13},   {false, 5, "delay", 233, 13},
-    {false, 6, "fader", 248, 13},   {false, 7, "on", 263, 13},     {false, 8, "mixsend", 278, 13},
-    {true, 0, "all", 448, 28},      {true, 1, "eq", 477, 13},      {true, 2, "comp", 492, 13},
-    {true, 3, "delay", 507, 13},    {true, 4, "fader", 522, 13},   {true, 5, "on", 537, 13},
-    {true, 6, "tomatrix", 552, 13}, {true, 7, "chtomix", 574, 13},
-};
 
 SelectiveRecall::SelectiveRecall(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
@@ -108,23 +80,15 @@ SelectiveRecall::SelectiveRecall(QWidget *parent, const char *name, Qt::WindowFl
     , m_outputGridHop([this] { repaintGrid(output_safe_cGrid); })
     , m_selectionModeHop([this] { showSelectionMode(); })
     , m_activeEffectsHop([this] { showActiveEffects(); })
+    , m_watchers(this)
     , m_inputHighlight(inputLabels, [](int, bool on) { return on ? s_colInputChCursor : s_colInputCh; })
     , m_outputHighlight(outputLabels, [](int, bool on) { return on ? s_colOutputChCursor : s_colOutputCh; })
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("SelectiveRecall"));
     setFontFamily(this, "Tarnhold Dot Font 1");
 
-    SelectiveRecallLayout = new QGridLayout(this);
-    SelectiveRecallLayout->setObjectName(QStringLiteral("SelectiveRecallLayout"));
-    SelectiveRecallLayout->setContentsMargins(0, 0, 0, 0);
-    SelectiveRecallLayout->setSpacing(0);
-
-    background = new QFrame(this);
-    background->setObjectName(QStringLiteral("background"));
-    background->setFrameShape(QFrame::NoFrame);
-    background->setFixedSize(kPageSize);
-    setBackgroundPicture(background, "lumo_recl_sele_bak.png");
-    SelectiveRecallLayout->addWidget(background, 0, 0);
+    background = buildPage(this, SelectiveRecallLayout, QStringLiteral("SelectiveRecallLayout"), kPageSize,
+                           "lumo_recl_sele_bak.png");
 
     buildTopRow();
     m_other.build(background);
@@ -185,18 +149,12 @@ void SelectiveRecall::buildAreas()
 
 void SelectiveRecall::buildCommandButtons()
 {
-    const auto pair = [this](const QString &word, int x, int width, const char *picture) {
-        commandButtonPair(background, word, x, width, picture, this, clickedSlot(word.arg(QStringLiteral("set"))),
-                          clickedSlot(word.arg(QStringLiteral("clr"))));
-    };
-    pair(QStringLiteral("input_%1_all_ch_safe_onoff"), 100, 41, "lumo_recl_tsw_all_safe_input.png");
-    pair(QStringLiteral("output_%1_all_ch_safe_onoff"), 426, 20, "lumo_recl_tsw_all_safe.png");
-    pair(QStringLiteral("other_%1_all"), 754, 35, "lumo_recl_tsw_all_othersafe.png");
-    for (const TColumnCommand &command : kColumnCommands) {
-        const QString side = command.output ? QStringLiteral("output") : QStringLiteral("input");
-        pair(side + QStringLiteral("_%1_all_") + QLatin1String(command.word), command.x, command.width,
-             command.column == 0 ? "lumo_recl_tsw_all_all.png" : "lumo_recl_tsw_all_s.png");
-    }
+    commandButtonPair(background, QStringLiteral("input_%1_all_ch_safe_onoff"), 100, 41,
+                      "lumo_recl_tsw_all_safe_input.png", this);
+    commandButtonPair(background, QStringLiteral("output_%1_all_ch_safe_onoff"), 426, 20, "lumo_recl_tsw_all_safe.png",
+                      this);
+    commandButtonPair(background, QStringLiteral("other_%1_all"), 754, 35, "lumo_recl_tsw_all_othersafe.png", this);
+    columnCommandButtons(background, this, 448);
 }
 
 void SelectiveRecall::languageChange()
@@ -280,35 +238,25 @@ void SelectiveRecall::postInitialize(int)
     input_safe_cGrid->installEventFilter(this);
     output_safe_cGrid->installEventFilter(this);
 
-    // Watchers of another model go with it.
-    delete m_watchers;
-    if (model) {
-        m_watchers = new QObject(this);
-        m_watchers->setObjectName(QStringLiteral("watchers"));
-    }
-    const auto watch = [&](const QString &address, int index, const char *slot) {
-        if (CSimpleNotifier_orbix *notifier
-            = CSimpleNotifier_orbix::Create(*model, this, address, index, slot, nullptr, nullptr))
-            notifier->setParent(m_watchers);
-    };
-    if (model)
-        watch(QStringLiteral("00kSetupPairMode/kPairMode"), 0, SLOT(slotPairModeChange()));
+    // Watchers of another model go with it; without a model there are none.
+    m_watchers.renew(model);
+    m_watchers.watch(QStringLiteral("00kSetupPairMode/kPairMode"), 0, SLOT(slotPairModeChange()));
     createInputLabels();
     if (model) {
         for (int element = 0; element < kInputChannels; ++element)
-            watch(QString::asprintf("%02XkSceneRecallSafeIn/kRecallSafeMode", element), element,
-                  SLOT(updateInputGrid(int)));
+            m_watchers.watch(QString::asprintf("%02XkSceneRecallSafeIn/kRecallSafeMode", element), element,
+                             SLOT(updateInputGrid(int)));
         for (int row = 0; row < kOutputChannels; ++row)
-            watch(outputAddress(row, "kSceneRecallSafeMix/kRecallSafeMode", "kSceneRecallSafeMatrix/kRecallSafeMode",
-                                "kSceneRecallSafeStereo/kRecallSafeMode"),
-                  outputIndexInModule(row), SLOT(updateOutputGrid(int)));
+            m_watchers.watch(outputAddress(row, "kSceneRecallSafeMix/kRecallSafeMode",
+                                           "kSceneRecallSafeMatrix/kRecallSafeMode",
+                                           "kSceneRecallSafeStereo/kRecallSafeMode"),
+                             outputIndexInModule(row), SLOT(updateOutputGrid(int)));
     }
     selection_mode_recall->setOnOffConfirm(new ChangeSelectionModeConfirm(this));
     selection_mode_safe->setOnOffConfirm(new ChangeSelectionModeConfirm(this));
-    if (model) {
-        watch(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeMode"), 0, SLOT(slotRecallSafeModeChange(int)));
-        watch(QStringLiteral("00kNumActiveFx/kActiveFx"), 0, SLOT(numActiveFxChanged(int)));
-    }
+    m_watchers.watch(QStringLiteral("00kSceneRecallSafeMaster/kRecallSafeMode"), 0,
+                     SLOT(slotRecallSafeModeChange(int)));
+    m_watchers.watch(QStringLiteral("00kNumActiveFx/kActiveFx"), 0, SLOT(numActiveFxChanged(int)));
     input_safe_cGrid->setAutoUpdates(true);
     output_safe_cGrid->setAutoUpdates(true);
     midiremote_and_plugin_frame->hide();
@@ -318,50 +266,42 @@ void SelectiveRecall::postInitialize(int)
 
 COnOffButton_orbix *SelectiveRecall::rowButton(QWidget *parent, int row, int width, const char *picture)
 {
-    COnOffButton_orbix *button = fixedButton(parent, QStringLiteral("chsafe_onoff_%1").arg(row + 1),
-                                             {89, rowY(row), width, kRowHeight}, QString::fromLatin1(picture));
-    button->show();
-    return button;
+    return fixedButton(parent, QStringLiteral("chsafe_onoff_%1").arg(row + 1), {89, rowY(row), width, kRowHeight},
+                       QString::fromLatin1(picture));
 }
 
 void SelectiveRecall::createInputSafeButtons()
 {
-    replaceAll(inputSafeButtons);
-    for (int row = 0; row < kInputChannels; ++row) {
+    remakeRows(inputSafeButtons, kInputChannels, [this](int row) {
         COnOffButton_orbix *button = rowButton(input_labels_frame, row, 41, "lumo_recl_tsw_on_l.png");
         button->setNamedAddress(QString::asprintf("%02XkSceneRecallSafeIn/kRecallSafeOn", row));
-        inputSafeButtons.append(button);
-    }
+        return button;
+    });
 }
 
 void SelectiveRecall::createInputNameEditors()
 {
-    replaceAll(inputNameEditors);
-    for (int row = 0; row < kInputChannels; ++row) {
-        inputNameEditors.append(rowNameEditor(input_labels_frame, row, s_colInputName, s_colNameBack,
-                                              QString::asprintf("%02XkNameInputChannel/kNameShort", row)));
-        inputNameEditors.last()->show();
-    }
+    remakeRows(inputNameEditors, kInputChannels, [this](int row) {
+        return rowNameEditor(input_labels_frame, row, s_colInputName, s_colNameBack,
+                             QString::asprintf("%02XkNameInputChannel/kNameShort", row));
+    });
 }
 
 void SelectiveRecall::createOutputSafeButtons()
 {
-    replaceAll(outputSafeButtons);
-    for (int row = 0; row < kOutputChannels; ++row) {
+    remakeRows(outputSafeButtons, kOutputChannels, [this](int row) {
         COnOffButton_orbix *button = rowButton(output_labels_frame, row, 20, "lumo_recl_tsw_on.png");
         button->setNamedAddress(outputSafeOnAddress(row));
-        outputSafeButtons.append(button);
-    }
+        return button;
+    });
 }
 
 void SelectiveRecall::createOutputLabels()
 {
-    replaceAll(outputLabels);
-    for (int row = 0; row < kOutputChannels; ++row) {
-        outputLabels.append(rowLabel(output_labels_frame, QStringLiteral("output_ch_"), row, {1, 0, 47, kRowHeight},
-                                     outputChannelLabel(row), s_colOutputCh, s_colLabelBack));
-        outputLabels.last()->show();
-    }
+    remakeRows(outputLabels, kOutputChannels, [this](int row) {
+        return rowLabel(output_labels_frame, QStringLiteral("output_ch_"), row, {1, 0, 47, kRowHeight},
+                        outputChannelLabel(row), s_colOutputCh, s_colLabelBack);
+    });
 }
 
 void SelectiveRecall::buildOtherSafeList()
@@ -371,22 +311,17 @@ void SelectiveRecall::buildOtherSafeList()
 
 void SelectiveRecall::createOutputNameEditors()
 {
-    replaceAll(outputNameEditors);
-    for (int row = 0; row < kOutputChannels; ++row) {
-        outputNameEditors.append(
-            rowNameEditor(output_labels_frame, row, s_colOutputName, s_colNameBack, outputNameAddress(row)));
-        outputNameEditors.last()->show();
-    }
+    remakeRows(outputNameEditors, kOutputChannels, [this](int row) {
+        return rowNameEditor(output_labels_frame, row, s_colOutputName, s_colNameBack, outputNameAddress(row));
+    });
 }
 
 void SelectiveRecall::createInputLabels()
 {
-    replaceAll(inputLabels);
-    for (int row = 0; row < kInputChannels; ++row) {
-        inputLabels.append(rowLabel(input_labels_frame, QStringLiteral("input_ch_"), row, {1, 0, 47, kRowHeight},
-                                    inputRowLabel(row), s_colInputCh, s_colLabelBack));
-        inputLabels.last()->show();
-    }
+    remakeRows(inputLabels, kInputChannels, [this](int row) {
+        return rowLabel(input_labels_frame, QStringLiteral("input_ch_"), row, {1, 0, 47, kRowHeight},
+                        inputRowLabel(row), s_colInputCh, s_colLabelBack);
+    });
 }
 
 // Console reactions
@@ -667,18 +602,12 @@ void SelectiveRecall::ensureCellVisible(CGrid_orbix *grid, QScrollArea *area, in
 
 bool SelectiveRecall::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool output = watched == output_safe_cGrid;
-    if (watched != input_safe_cGrid && !output)
-        return QWidget::eventFilter(watched, event);
-    CRowHighlight &highlight = output ? m_outputHighlight : m_inputHighlight;
-    if (event->type() == QEvent::Leave) {
-        highlight.leave();
-    } else if (event->type() == QEvent::Enter) {
-        highlight.enter();
-        SelectiveRecallAddOn *owner = addOn();
-        // Only while this page is in the active editor window: the grid takes the keys.
-        if (QApplication::focusWidget() && owner && isActiveEditorWindow(owner->clientServices(), this))
-            static_cast<QWidget *>(watched)->setFocus();
+    if (watched == input_safe_cGrid || watched == output_safe_cGrid) {
+        (watched == output_safe_cGrid ? m_outputHighlight : m_inputHighlight)
+            .track(event, this, static_cast<QWidget *>(watched), [this]() -> IClientServices * {
+                SelectiveRecallAddOn *owner = addOn();
+                return owner ? owner->clientServices() : nullptr;
+            });
     }
     return QWidget::eventFilter(watched, event);
 }

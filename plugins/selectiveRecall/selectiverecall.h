@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <atomic>
@@ -151,9 +150,6 @@ protected:
     CGrid_orbix *output_safe_cGrid;
 
 private:
-    struct TColumnCommand;
-    static const TColumnCommand kColumnCommands[];
-
     void buildTopRow();
     void buildAreas();
     void buildCommandButtons();
@@ -186,8 +182,6 @@ private:
     QList<CNameEditor_orbix *> inputNameEditors;
     QList<CNameEditor_orbix *> outputNameEditors;
 
-    // The watchers of the attached model; replaced, not added to, by another model.
-    QPointer<QObject> m_watchers;
     // The selection mode last reported (any thread).
     std::atomic<int> m_selectionMode{-1};
     CGuiThreadHop_orbix m_pairModeHop;
@@ -195,6 +189,7 @@ private:
     CGuiThreadHop_orbix m_outputGridHop;
     CGuiThreadHop_orbix m_selectionModeHop;
     CGuiThreadHop_orbix m_activeEffectsHop;
+    NSRecallRows::CModelWatchers m_watchers;
     // The highlighted row labels (the input and output cursor rows).
     NSRecallRows::CRowHighlight m_inputHighlight;
     NSRecallRows::CRowHighlight m_outputHighlight;

@@ -14,8 +14,13 @@
 #include <ieditorextensions_orbix.h>
 #include <igenericeditorplugininterface_orbix.h>
 
+#include <cgrid_orbix.h>
+
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
@@ -28,6 +33,25 @@ constexpr int kFromConsole = 1;
 inline int block(const char *name)
 {
     return moduleOf(name);
+}
+
+// A row label's text and background colours.
+inline QColor textColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+inline QColor backgroundColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::Window);
+}
+
+// Whether the grid's cell (column, row) lies inside the viewport of the scrolled area.
+inline bool cellSeen(CGrid_orbix *grid, QScrollArea *area, QPoint cell)
+{
+    const QRect rect = grid->index2PixelRect(cell);
+    const int top = grid->y() + rect.top();
+    const int scrolled = area->verticalScrollBar()->value();
+    return top >= scrolled && top + rect.height() <= scrolled + area->viewport()->height();
 }
 
 // The editor's services as the window uses them: the active editor window, and the

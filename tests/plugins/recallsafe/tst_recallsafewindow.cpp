@@ -53,16 +53,6 @@ private:
     int *m_runs;
 };
 
-QColor textColour(const QLabel *label)
-{
-    return label->palette().color(QPalette::WindowText);
-}
-
-QColor backgroundColour(const QLabel *label)
-{
-    return label->palette().color(QPalette::Window);
-}
-
 int setupValue(Fixture &f, int module, int parameter, int element)
 {
     return f.link.model.getValue(module, parameter, element, 0, 0);
@@ -796,10 +786,7 @@ void tst_RecallSafeWindow::keyboardCursorScrolls()
     QScrollArea *area = f.window->inputScrollView();
     QCOMPARE(area->verticalScrollBar()->value(), 0);
     f.window->inputGridKbCursorMoved(0, 150);
-    const QRect cell = f.window->inputGrid()->index2PixelRect(QPoint(0, 150));
-    const int top = f.window->inputGrid()->y() + cell.top();
-    const int scrolled = area->verticalScrollBar()->value();
-    QVERIFY(top >= scrolled && top + cell.height() <= scrolled + area->viewport()->height());
+    QVERIFY(cellSeen(f.window->inputGrid(), area, QPoint(0, 150)));
 }
 
 void tst_RecallSafeWindow::enteringTheGridTakesFocusOnlyWhenActive()

@@ -32,16 +32,6 @@ namespace {
 
 const QUuid kClassId(QStringLiteral("{1083A0FA-FFEB-4388-84C3-F1AF1A1BB96D}"));
 
-QColor textColour(const QLabel *label)
-{
-    return label->palette().color(QPalette::WindowText);
-}
-
-QColor backgroundColour(const QLabel *label)
-{
-    return label->palette().color(QPalette::Window);
-}
-
 // A model that resolves no name and names every channel by its pair flag.
 class UnresolvingModel : public TestLib::FakeMemAPI
 {
@@ -475,11 +465,8 @@ void tst_SelectiveRecallWindow::keyboardCursorScrolls()
     QVERIFY(QTest::qWaitForWindowExposed(f.window));
     QScrollArea *area = f.window->inputScrollView();
     f.window->inputGridKbCursorMoved(0, 60);
-    const QRect cell = f.window->inputGrid()->index2PixelRect(QPoint(0, 60));
-    const int top = f.window->inputGrid()->y() + cell.top();
-    const int scrolled = area->verticalScrollBar()->value();
-    QVERIFY(scrolled > 0);
-    QVERIFY(top >= scrolled && top + cell.height() <= scrolled + area->viewport()->height());
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    QVERIFY(cellSeen(f.window->inputGrid(), area, QPoint(0, 60)));
 }
 
 void tst_SelectiveRecallWindow::screenshots()
