@@ -180,12 +180,18 @@ QString sendAddress(IMemAPI::TMemChannel channel, int bus)
     return QString::asprintf("%02XkInputToMix/kMix%dOn", unsigned(channel) & 0xFFu, bus + 1);
 }
 
-// A button whose role no bus carries switches nothing.
-void unbindButton(IMemAPI *model, COnOffButton_orbix *button)
+// Binds button to channel's send to bus; a button whose role no bus carries (no bus)
+// switches nothing.
+void bindSendButton(IMemAPI *model, IMemAPI::TMemChannel channel, int bus, COnOffButton_orbix *button)
 {
-    button->setNamedAddress(QString());
-    model->bindProxy(button, 0);
-    button->setOn(false);
+    if (bus < 0) {
+        button->setNamedAddress(QString());
+        model->bindProxy(button, 0);
+        button->setOn(false);
+        return;
+    }
+    button->setNamedAddress(sendAddress(channel, bus));
+    model->bindWidgetTree(button, 0);
 }
 
 } // namespace
@@ -809,14 +815,8 @@ void Surround::bindBusButton(int position, IMemAPI *model, IMemAPI::TMemChannel 
     const int bus = busIndexOfSpeaker(position, model, &mode);
     const bool usable = kSpeakerPresenceTable[mode][position % kSpeakers];
     button->setEnabled(usable && bus >= 0);
-    if (!model)
-        return;
-    if (bus < 0) {
-        unbindButton(model, button);
-        return;
-    }
-    button->setNamedAddress(sendAddress(channel, bus));
-    model->bindWidgetTree(button, 0);
+    if (model)
+        bindSendButton(model, channel, bus, button);
 }
 
 void Surround::setLFEonOff(int position, IMemAPI::TMemChannel channel, COnOffButton *button)
@@ -824,12 +824,6 @@ void Surround::setLFEonOff(int position, IMemAPI::TMemChannel channel, COnOffBut
     IMemAPI *model = getMemAPI();
     const int bus = busIndexOfSpeaker(position, model, nullptr);
     button->setEnabled(bus >= 0);
-    if (!model)
-        return;
-    if (bus < 0) {
-        unbindButton(model, button);
-        return;
-    }
-    button->setNamedAddress(sendAddress(channel, bus));
-    model->bindWidgetTree(button, 0);
+    if (model)
+        bindSendButton(model, channel, bus, button);
 }
