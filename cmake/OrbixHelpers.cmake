@@ -47,6 +47,17 @@ function(orbix_plugin_code_properties target)
     target_compile_options(${target} PRIVATE -fno-gnu-unique)
 endfunction()
 
+# orbix_add_plugin_objects(<target> SOURCES ... [LIBS ...])
+# A plug-in's sources as one object library, compiled once for the plug-in and for its
+# tests: plug-in code properties, its folder on the include path, LIBS linked publicly.
+function(orbix_add_plugin_objects target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${target} OBJECT ${ARG_SOURCES})
+    orbix_plugin_code_properties(${target})
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE orbix_build_flags)
+endfunction()
+
 # orbix_add_library(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
 #                   [EXPORT_DEFINE <macro>] [OUTPUT_NAME <name>])
 # A support or outside library in orbix.bundle/Contents/Linux. Its headers are found
