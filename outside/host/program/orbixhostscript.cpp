@@ -338,11 +338,12 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         return {};
     }
     if (name == QLatin1String("expect-control")) {
-        if (command.words.size() != 4)
+        // The value is the rest of the line: a readout may show words.
+        if (command.words.size() < 4)
             return QStringLiteral("needs a control, a property and a value");
         const QString &controlName = command.words[1];
         const QByteArray property = command.words[2].toLatin1();
-        const QString &wanted = command.words[3];
+        const QString wanted = command.words.mid(3).join(QLatin1Char(' '));
         const auto shown = [&] {
             QWidget *widget = control(controlName);
             return widget ? widget->property(property.constData()).toString() : QString();
@@ -365,6 +366,19 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         };
         return waitFor([&] { return held() == values[3]; }) ? QString()
                                                             : QStringLiteral("the console holds %1").arg(held());
+    }
+    if (name == QLatin1String("expect-device-name")) {
+        // The name is the rest of the line.
+        TCommand numbered = command;
+        numbered.words = command.words.mid(0, 4);
+        if (command.words.size() < 5 || !numbers(numbered, 3, 1, &values))
+            return QStringLiteral("needs module, parameter, index and name");
+        const QString wanted = command.words.mid(4).join(QLatin1Char(' '));
+        const auto held = [&] {
+            return m_context.console->name(values[0], values[1], values[2]);
+        };
+        return waitFor([&] { return held() == wanted; }) ? QString()
+                                                         : QStringLiteral("the console holds '%1'").arg(held());
     }
     if (name == QLatin1String("sync")) {
         m_context.synchronise();

@@ -65,9 +65,10 @@ private:
 //                             Home, End, Space, Return) on the control or its focus proxy
 //   type NAME TEXT            types TEXT into the control and presses Return
 //   answer N                  the next message box is answered with button N (0 first)
-//   expect-control NAME PROPERTY VALUE
+//   expect-control NAME PROPERTY VALUE   VALUE is the rest of the line (words allowed)
 //   device-set MODULE PARAMETER INDEX VALUE     a change made at the console
 //   expect-device MODULE PARAMETER INDEX VALUE
+//   expect-device-name MODULE PARAMETER INDEX NAME   the console's name (the rest of the line)
 //   sync                      asks the console for its state again
 //   save FILE | load FILE     the session through the editor's stream
 //   expect-session same|differs FILE   waits until the session as it would be saved
