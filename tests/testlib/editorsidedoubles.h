@@ -38,6 +38,7 @@ public:
     HRESULT loadSettings(QSettings &) override { return E_NOTIMPL; }
     HRESULT saveSettings(QSettings &settings) override
     {
+        ++saves;
         for (auto it = sets[second].cbegin(); it != sets[second].cend(); ++it)
             settings.setValue(QStringLiteral("/preferences/enum%1").arg(it.key()), it.value());
         settings.sync();
@@ -55,6 +56,7 @@ public:
     bool second = false;
     bool secondSetAvailable = true;
     HRESULT saveResult = S_OK;
+    int saves = 0;
 };
 
 struct Port

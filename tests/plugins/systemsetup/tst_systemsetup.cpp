@@ -1,101 +1,21 @@
 // The System Setup dialog as the editor runs it: the ports it lists and selects, what OK
 // and Cancel write and select again, colours and device ids outside the table, the Fast
 // Sync switch without a codec, Set Default, and the layout as a user sees it.
-#include <editorsidedoubles.h>
+#include "systemsetupfixture.h"
 
 #include <scriptedpromptprovider.h>
 
-#include <ieditorextensions_orbix.h>
-#include <igenericeditorplugininterface_orbix.h>
-
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QTest>
-#include <QTimer>
 
-#include <functional>
+#include <taddonentry.h>
 
-extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
-
-using namespace EditorSide;
+#include <cstring>
+#include <memory>
 
 namespace {
-
-const QUuid kPortA = QUuid::fromString(QStringLiteral("{11111111-0000-0000-0000-000000000001}"));
-const QUuid kPortB = QUuid::fromString(QStringLiteral("{22222222-0000-0000-0000-000000000002}"));
-const QUuid kGone = QUuid::fromString(QStringLiteral("{33333333-0000-0000-0000-000000000003}"));
-
-// The editor's side: plug-in object, services, model, preferences and port proxy.
-struct Fixture
-{
-    Fixture()
-    {
-        model.port = &port;
-        model.prefs = &prefs;
-        model.services = &services;
-        services.codec = &codec;
-        prefs.sets[0] = {{0, 0},
-                         {8, QUuid().toString()},
-                         {9, QUuid().toString()},
-                         {10, 1},
-                         {14, 1},
-                         {18, 0},
-                         {19, 0},
-                         {20, 0},
-                         {21, 0},
-                         {22, 1},
-                         {23, 172},
-                         {24, 168},
-                         {25, 153},
-                         {1025, QStringLiteral("/sessions")}};
-        addOn = orbix_factory();
-        addOn->initialise(&model, &services);
-    }
-    ~Fixture() { addOn->Release(); }
-
-    // Opens the dialog as the editor does, lets during() look at it, then closes it with
-    // OK (true) or Cancel.
-    void run(const std::function<void(QDialog *)> &during, bool accept)
-    {
-        HRESULT result = E_UNEXPECTED;
-        QWidget *window = addOn->createEditor(1, &result);
-        QVERIFY(window);
-        QCOMPARE(result, S_OK);
-        IEditorExtensions_orbix *extensions = addOn->getEditorExtensions(window, &result);
-        QVERIFY(extensions);
-        QCOMPARE(extensions->setMemAPI(&model), S_OK);
-        bool seen = false;
-        QTimer answer;
-        answer.setInterval(1);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || seen)
-                return;
-            seen = true;
-            during(dialog);
-            dialog->findChild<QPushButton *>(accept ? "buttonOk" : "buttonCancel")->click();
-        });
-        answer.start();
-        QCOMPARE(extensions->execute(), S_OK);
-        QVERIFY(seen);
-        QPointer<QWidget> gone(window);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!gone);
-    }
-
-    Preferences prefs;
-    PortProxy port;
-    Codec codec;
-    Services services;
-    Model model;
-    IGenericEditorPluginInterface_orbix *addOn = nullptr;
-};
 
 QStringList itemsOf(const QComboBox *combo)
 {
@@ -123,6 +43,10 @@ private slots:
     void setDefault_data();
     void setDefault();
     void screenshot();
+    void entryRecord_data();
+    void entryRecord();
+    void setDefaultConnectedOnce_data();
+    void setDefaultConnectedOnce();
 };
 
 void tst_SystemSetup::inputPorts_data()
@@ -355,6 +279,83 @@ void tst_SystemSetup::screenshot()
                 QVERIFY(shot.save(path));
         },
         false);
+}
+
+void tst_SystemSetup::entryRecord_data()
+{
+    // Ids the plug-in object is asked for: only 1 is its entry and its window.
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("menuPath");
+    QTest::addColumn<int>("menuOrder");
+    QTest::addColumn<int>("itemOrder");
+    QTest::addColumn<int>("flags");
+    // Single instance, a separator before, a modal dialog.
+    QTest::newRow("System Setup") << 1 << true << "System Setup"
+                                  << "&File[/]System Setup..." << 100 << 500 << 0x0B;
+    for (int id : {0, 2, -1, 0x4001})
+        QTest::addRow("id %d", id) << id << false << QString() << QString() << 0 << 0 << 0;
+}
+
+void tst_SystemSetup::entryRecord()
+{
+    QFETCH(int, id);
+    QFETCH(bool, exists);
+    Fixture f;
+    QCOMPARE(f.addOn->getEntryCount(nullptr), 1);
+    HRESULT result = S_FALSE;
+    TAddOnEntry *entry = f.addOn->getEntry(id, &result);
+    QCOMPARE(entry != nullptr, exists);
+    QCOMPARE(result, exists ? S_OK : E_FAIL);
+    if (entry) {
+        QUuid classId;
+        std::memcpy(static_cast<void *>(&classId), &entry->classId, sizeof classId);
+        QCOMPARE(classId, QUuid(QStringLiteral("{04C8E12A-0FF5-4A81-A648-10E8AA1B826D}")));
+        QTEST(entry->caption ? *entry->caption : QString(), "caption");
+        QTEST(entry->menuPath ? *entry->menuPath : QString(), "menuPath");
+        QCOMPARE(entry->shortcut ? entry->shortcut->toString() : QString(), QString());
+        QTEST(int(entry->menuOrder), "menuOrder");
+        QTEST(int(entry->itemOrder), "itemOrder");
+        QTEST(int(entry->flags), "flags");
+        QCOMPARE(QByteArray(entry->tag), QByteArray());
+        QCOMPARE(f.addOn->freeEntry(entry), S_OK);
+    }
+
+    result = S_FALSE;
+    std::unique_ptr<QWidget> window(f.addOn->createEditor(id, &result));
+    QCOMPARE(window != nullptr, exists);
+    QCOMPARE(result, exists ? S_OK : E_FAIL);
+    if (window)
+        QVERIFY(qobject_cast<QDialog *>(window.get()));
+}
+
+void tst_SystemSetup::setDefaultConnectedOnce_data()
+{
+    // However often the model is attached, one press of Set Default writes the defaults once.
+    QTest::addColumn<int>("attach");
+    QTest::newRow("once") << 1;
+    QTest::newRow("the model again after none") << 2;
+    QTest::newRow("another model after it") << 3;
+}
+
+void tst_SystemSetup::setDefaultConnectedOnce()
+{
+    QFETCH(int, attach);
+    Fixture f;
+    Model other;
+    other.port = &f.port;
+    other.prefs = &f.prefs;
+    other.services = &f.services;
+    if (attach == 2)
+        f.attachments = {&f.model, nullptr, &f.model};
+    else if (attach == 3)
+        f.attachments = {&f.model, &other};
+    ScriptedPromptProvider prompts;
+    f.run([](QDialog *dialog) { dialog->findChild<QPushButton *>("buttonSetDefault")->click(); }, false);
+    QCOMPARE(f.prefs.saves, 1);
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.messages().first().text, QStringLiteral("Your Default Preferences were changed successfully."));
 }
 
 QTEST_MAIN(tst_SystemSetup)
