@@ -25,6 +25,8 @@ void tst_PatchInHost::openedFromTheWindowsMenu()
                               "key I_Patch Space\n"
                               "expect-device 1046 0 5 10\n"
                               "type nameEditor KICK\n"
+                              // 0x409 (1033): the input channels' short names.
+                              "expect-device-name 1033 0 0 KICK\n"
                               "sync\n"
                               "expect-control nameEditor text KICK\n"
                               "answer 0\n"
