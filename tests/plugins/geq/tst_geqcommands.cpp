@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
@@ -129,6 +130,45 @@ private slots:
         QCOMPARE(gains(f, unit), shaped);
         QCOMPARE(f.link.console.value(geqBlock(), kFirstGain, unit), shaped.first());
         QTRY_VERIFY(!window->eqflat->isOn());
+    }
+
+    // Escape on the real question box is No: nothing is flattened, nothing is undoable.
+    void flatEscapedOnARealBox_data()
+    {
+        QTest::addColumn<bool>("peq");
+        QTest::newRow("GEQ") << false;
+        QTest::newRow("PEQ") << true;
+    }
+    void flatEscapedOnARealBox()
+    {
+        QFETCH(bool, peq);
+        Fixture f;
+        const int unit = 2;
+        f.link.console.setValue(kPeq, 4, unit, 250); // band 1 gain
+        GEQIEditorExtensions *window = shapedUnit(f, unit);
+        QVERIFY(window);
+        const QList<int> shaped = gains(f, unit);
+        f.link.port.takeSent();
+        QString asked;
+        NextModal escape([&asked](QDialog *box) {
+            if (auto *message = qobject_cast<QMessageBox *>(box))
+                asked = message->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+
+        QTest::mouseClick(peq ? window->peqflat : window->eqflat, Qt::LeftButton);
+
+        QCOMPARE(escape.seen, 1);
+        QCOMPARE(asked, peq ? QStringLiteral("Reset PEQ Gains?") : QStringLiteral("Reset GEQ Gains?"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!window->eqflat->isOn());
+        QVERIFY(!window->peqflat->isOn());
+        QVERIFY(f.link.port.takeSent().isEmpty());
+        QCOMPARE(f.link.model.getValue(kPeq, 0, unit, 0, 0), 0);
+        QCOMPARE(f.link.model.getValue(geqBlock(), kGeqFlat, unit, 0, 0), 0);
+        QCOMPARE(f.link.console.value(kPeq, 4, unit), 250);
+        QCOMPARE(gains(f, unit), shaped);
+        QCOMPARE(undoSteps(f), 0);
     }
 
     void limit_data()

@@ -1,5 +1,6 @@
 #include "geqtestsupport.h"
 
+#include <fakememapi.h>
 #include <scriptedpromptprovider.h>
 
 #include <conoffbutton_orbix.h>
@@ -112,6 +113,66 @@ private:
     }
 
 private slots:
+    // First of all: the number of the link block, once found, is kept for the process.
+    void unresolvedUnitCountRefusesEveryUnit_data()
+    {
+        QTest::addColumn<int>("unit");
+        for (int unit : {0, 1, 7, 19, -1})
+            QTest::addRow("unit %d", unit) << unit;
+    }
+    void unresolvedUnitCountRefusesEveryUnit()
+    {
+        QFETCH(int, unit);
+        // A model that finds no block by name, yet would count units of any number.
+        class Unresolving : public TestLib::FakeMemAPI
+        {
+        public:
+            HRESULT resolveNames(TParamNameEntry *) override
+            {
+                ++resolutions;
+                return S_FALSE;
+            }
+            short elementCount(int, int) override { return 20; }
+            int getValue(int, int, int, int, int) override { return 0; }
+            HRESULT setValue(int module, int parameter, int index, int value, int, int) override
+            {
+                calls.append(QStringLiteral("set %1/%2/%3=%4").arg(module).arg(parameter).arg(index).arg(value));
+                return S_OK;
+            }
+            HRESULT bindProxy(TMemProxy_orbix *proxy, int element) override
+            {
+                calls.append(QStringLiteral("bind %1 %2").arg(proxy->namedAddress()).arg(element));
+                return S_OK;
+            }
+            HRESULT clearUndoHistory() override
+            {
+                calls.append(QStringLiteral("clear history"));
+                return S_OK;
+            }
+            int resolutions = 0;
+            QStringList calls;
+        } model;
+
+        Fixture f;
+        HRESULT result = E_FAIL;
+        QPointer<QWidget> window = f.addOn->createEditor(23, &result);
+        auto *dialog = dynamic_cast<LinkingIEditorExtensions *>(window.data());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->setMemAPI(&model), S_OK);
+        QVERIFY(dialog->setProperty("channel", unit));
+        model.calls.clear();
+        ScriptedPromptProvider prompts;
+        NextModal watch([](QDialog *open) { open->reject(); });
+        QCOMPARE(dialog->execute(), S_OK);
+        // The block was looked for, and not found.
+        QVERIFY2(model.resolutions > 0, "the link block was resolved before this test");
+        QCOMPARE(watch.seen, 0);
+        QVERIFY(prompts.messages().isEmpty());
+        QCOMPARE(model.calls, QStringList());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+    }
+
     void run_data()
     {
         QTest::addColumn<int>("unit");
