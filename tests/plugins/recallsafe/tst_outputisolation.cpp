@@ -85,6 +85,8 @@ private slots:
     void mirroring_data();
     void mirroring();
     void gridRowMirroredOnce();
+    void rowsOutsideTheChannelsChangeNothing_data();
+    void rowsOutsideTheChannelsChangeNothing();
 
     void geqLamp();
     void effectLamps();
@@ -413,6 +415,61 @@ void tst_OutputIsolation::gridRowMirroredOnce()
     // A row outside the channels reads nothing.
     f.dialog->outputGridPatchUpdated(36, 0, true);
     f.dialog->outputGridPatchUpdated(-1, 0, true);
+}
+
+void tst_OutputIsolation::rowsOutsideTheChannelsChangeNothing_data()
+{
+    QTest::addColumn<bool>("grid"); // the grid's report, or a row button's
+    QTest::addColumn<int>("row");
+    QTest::newRow("grid, -1") << true << -1;
+    QTest::newRow("grid, 36") << true << 36;
+    QTest::newRow("button, -1") << false << -1;
+    QTest::newRow("button, 36") << false << 36;
+}
+
+void tst_OutputIsolation::rowsOutsideTheChannelsChangeNothing()
+{
+    QFETCH(bool, grid);
+    QFETCH(int, row);
+    DialogFixture f;
+    // The first and last pairs differ, then are paired: a mirror would show.
+    QTest::mouseClick(f.row(0), Qt::LeftButton);
+    f.clickCell(0, 5);
+    QTest::mouseClick(f.row(35), Qt::LeftButton);
+    f.clickCell(35, 3);
+    f.fromConsole(28, 0, 0, 1);
+    f.fromConsole(28, 0, 1, 1);
+    f.fromConsole(90, 0, 2, 1);
+    f.fromConsole(90, 0, 3, 1);
+    const auto state = [&f] {
+        QStringList shown;
+        for (int c = 0; c < f.grid()->horCount(); ++c) {
+            QString line = f.row(c)->isOn() ? QStringLiteral("on ") : QStringLiteral("off ");
+            for (int column = 0; column < f.grid()->verCount(); ++column)
+                line += QString::number(f.grid()->valueAt(c, column));
+            shown.append(line);
+        }
+        for (int unit = 0; unit < 20; ++unit)
+            shown.append(QStringLiteral("GEQ%1 %2").arg(unit).arg(f.lamp(f.dialog->geqIndicator(unit))));
+        for (int unit = 0; unit < 8; ++unit)
+            shown.append(QStringLiteral("FX%1 %2").arg(unit).arg(f.lamp(f.dialog->effectIndicator(unit))));
+        return shown;
+    };
+    const QStringList before = state();
+    QCOMPARE(before.first().left(3), QStringLiteral("on "));
+    QCOMPARE(before.at(1).left(4), QStringLiteral("off "));
+    f.sentChanges();
+    QSignalSpy updated(f.grid(), &CGrid_orbix::patchUpdated);
+
+    for (bool on : {true, false}) {
+        if (grid)
+            f.dialog->outputGridPatchUpdated(row, 0, on);
+        else
+            f.dialog->safeOnOffButtonToggled(row, on);
+    }
+    QCOMPARE(state(), before);
+    QCOMPARE(updated.count(), 0);
+    QVERIFY(f.sentChanges().isEmpty());
 }
 
 void tst_OutputIsolation::geqLamp()
