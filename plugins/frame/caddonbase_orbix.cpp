@@ -166,7 +166,7 @@ IEditorExtensions_orbix *CAddOnBase_orbix::getEditorExtensions(QWidget *window, 
     // A cross-cast: the window interface is no base of QWidget.
     auto *extensions = window ? dynamic_cast<IEditorExtensions_orbix *>(window) : nullptr;
     if (result)
-        *result = extensions || m_definition.variant != TAddOnVariant_orbix::Small ? S_OK : E_FAIL;
+        *result = extensions ? S_OK : notEditorWindowResult();
     return extensions;
 }
 
@@ -226,6 +226,11 @@ QWidget *CAddOnBase_orbix::newEditor(int windowId, HRESULT &result)
     }
     result = E_FAIL;
     return nullptr;
+}
+
+HRESULT CAddOnBase_orbix::notEditorWindowResult() const
+{
+    return m_definition.variant == TAddOnVariant_orbix::Small ? E_FAIL : S_OK;
 }
 
 HRESULT CAddOnBase_orbix::showPage(QWidget *, int)

@@ -85,6 +85,9 @@ protected:
     virtual HRESULT showPage(QWidget *window, int pageId);
     // classId in the native layout.
     virtual void *newObject(const V_GUID_orbix &classId) { return nullptr; }
+    // What getEditorExtensions reports for a widget that is no editor window: E_FAIL for
+    // the small variant, S_OK for the others.
+    virtual HRESULT notEditorWindowResult() const;
 
 private:
     void registerPictures();
