@@ -152,6 +152,7 @@ void CValueControl_orbix::show(int value)
     m_value = value;
     update();
     announceText();
+    emit valueChanged(value);
 }
 
 void CValueControl_orbix::learnRange(const TParameterKey &key)

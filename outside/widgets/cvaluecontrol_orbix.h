@@ -69,6 +69,9 @@ public slots:
 
 signals:
     void textualValueChange(const QString &text);
+    // The value shown changed: the user's or the console's (the add-on equalizer's filter
+    // type dials tell the curve and their form).
+    void valueChanged(int value);
 
 protected:
     CValueControl_orbix(QWidget *parent, const char *name);

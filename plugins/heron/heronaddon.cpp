@@ -1,0 +1,3 @@
+#include "heronaddon.h"
+
+ORBIX_ADDON_FACTORY(Heron_AddOn)
