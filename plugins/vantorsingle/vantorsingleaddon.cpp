@@ -1,0 +1,3 @@
+#include "vantorsingleaddon.h"
+
+ORBIX_ADDON_FACTORY(VantorSingle_AddOn)
