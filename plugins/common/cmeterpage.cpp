@@ -11,6 +11,7 @@
 #include <statedisplaywidget_orbix.h>
 
 #include <QFrame>
+#include <QGridLayout>
 
 #include <algorithm>
 #include <array>
@@ -223,6 +224,28 @@ int gainReductionCellX(int number)
 int heartX(int k)
 {
     return 50 * k + 8 * (k / 4);
+}
+
+QFrame *meterPageBase(QWidget *page, const char *layoutName, const char *widgetName, const char *baseName,
+                      const char *picture, QWidget **widget)
+{
+    NSFormCommon::setFontFamily(page, "Tarnhold Dot Font 1");
+    auto *layout = new QGridLayout(page);
+    layout->setObjectName(QString::fromLatin1(layoutName));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    *widget = new QWidget(page);
+    (*widget)->setObjectName(QString::fromLatin1(widgetName));
+    auto *base = new QFrame(*widget);
+    base->setObjectName(QString::fromLatin1(baseName));
+    base->setGeometry(0, 0, 703, 576);
+    NSFormCommon::setBackgroundPicture(base, picture);
+    base->setFrameShape(QFrame::StyledPanel);
+    base->setFrameShadow(QFrame::Raised);
+    base->setLineWidth(0);
+    layout->addWidget(*widget, 0, 0);
+    return base;
 }
 
 CPopup_orbix *meterPointPopup(QWidget *base, const char *name, int x)

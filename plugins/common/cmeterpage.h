@@ -49,6 +49,12 @@ int gainReductionCellX(int number);
 // x of heart k (from 0) on a pair row or among the output hearts.
 int heartX(int k);
 
+// The surface of a meter page in the dot font: a grid layout without margins
+// (layoutName) holding the widget widgetName, in which the base frame baseName (703 x
+// 576, a raised panel without line) carries picture. The widget goes to *widget.
+QFrame *meterPageBase(QWidget *page, const char *layoutName, const char *widgetName, const char *baseName,
+                      const char *picture, QWidget **widget);
+
 // A meter point popup of the page header at (x, 31).
 CPopup_orbix *meterPointPopup(QWidget *base, const char *name, int x);
 

@@ -4,11 +4,9 @@
 #include <conoffbutton_orbix.h>
 #include <formcontrols.h>
 #include <imemapi.h>
-#include <nsformcommon.h>
 #include <statedisplaywidget_orbix.h>
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QSignalBlocker>
 
 using namespace NSMeterCommon;
@@ -18,21 +16,7 @@ bool inputGRMeter::s_compGRMode = false;
 inputGRMeter::inputGRMeter(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : CMeterPage(parent, name ? name : "inputGRMeter", flags)
 {
-    NSFormCommon::setFontFamily(this, "Tarnhold Dot Font 1");
-    auto *layout = new QGridLayout(this);
-    layout->setObjectName(QStringLiteral("inputGRMeterLayout"));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    input_gr = new QWidget(this);
-    input_gr->setObjectName(QStringLiteral("input_gr"));
-    ingr_base = new QFrame(input_gr);
-    ingr_base->setObjectName(QStringLiteral("ingr_base"));
-    ingr_base->setGeometry(0, 0, 703, 576);
-    NSFormCommon::setBackgroundPicture(ingr_base, "brev_metr_bak_ingr.png");
-    ingr_base->setFrameShape(QFrame::StyledPanel);
-    ingr_base->setFrameShadow(QFrame::Raised);
-    ingr_base->setLineWidth(0);
+    ingr_base = meterPageBase(this, "inputGRMeterLayout", "input_gr", "ingr_base", "brev_metr_bak_ingr.png", &input_gr);
 
     label_CompGr = NSFormControls::stateDisplay(ingr_base, QStringLiteral("label_CompGr"), QRect(32, 30, 94, 10),
                                                 QStringLiteral("brev_metr_txt_comp_gate_gr.png"), 2);
@@ -46,7 +30,6 @@ inputGRMeter::inputGRMeter(QWidget *parent, const char *name, Qt::WindowFlags fl
     onoff_comp->setInvertedLogic(true);
     onoff_comp->setBoolClipValue(0);
 
-    layout->addWidget(input_gr, 0, 0);
     languageChange();
     resize(QSize(704, 577).expandedTo(minimumSizeHint()));
     connect(onoff_comp, &COnOffButton_orbix::stateChanged, this, &inputGRMeter::habdle_meterModeCompChange);

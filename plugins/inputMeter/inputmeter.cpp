@@ -3,38 +3,22 @@
 #include <conoffbutton_orbix.h>
 #include <cpopup_orbix.h>
 #include <formcontrols.h>
-#include <nsformcommon.h>
 
 #include <QFrame>
-#include <QGridLayout>
 
 using namespace NSMeterCommon;
 
 inputMeter::inputMeter(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : CMeterPage(parent, name ? name : "inputMeter", flags)
 {
-    NSFormCommon::setFontFamily(this, "Tarnhold Dot Font 1");
-    auto *layout = new QGridLayout(this);
-    layout->setObjectName(QStringLiteral("inputMeterLayout"));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    input_meter = new QWidget(this);
-    input_meter->setObjectName(QStringLiteral("input_meter"));
-    input_base = new QFrame(input_meter);
-    input_base->setObjectName(QStringLiteral("input_base"));
-    input_base->setGeometry(0, 0, 703, 576);
-    NSFormCommon::setBackgroundPicture(input_base, "brev_metr_bak_input.png");
-    input_base->setFrameShape(QFrame::StyledPanel);
-    input_base->setFrameShadow(QFrame::Raised);
-    input_base->setLineWidth(0);
+    input_base
+        = meterPageBase(this, "inputMeterLayout", "input_meter", "input_base", "brev_metr_bak_input.png", &input_meter);
 
     onoff_peakhold = NSFormControls::pictureButton(input_base, QStringLiteral("onoff_peakhold"), QRect(286, 30, 51, 11),
                                                    QStringLiteral("brev_metr_nsw_peakhold.png"));
 
     popup_inpoint = meterPointPopup(input_base, "popup_inpoint", 199);
 
-    layout->addWidget(input_meter, 0, 0);
     languageChange();
     resize(QSize(705, 578).expandedTo(minimumSizeHint()));
     init();

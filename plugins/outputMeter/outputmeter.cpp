@@ -6,28 +6,14 @@
 #include <nsformcommon.h>
 
 #include <QFrame>
-#include <QGridLayout>
 
 using namespace NSMeterCommon;
 
 outputMeter::outputMeter(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : CMeterPage(parent, name ? name : "outputMeter", flags)
 {
-    NSFormCommon::setFontFamily(this, "Tarnhold Dot Font 1");
-    auto *layout = new QGridLayout(this);
-    layout->setObjectName(QStringLiteral("outputMeterLayout"));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    output_meter = new QWidget(this);
-    output_meter->setObjectName(QStringLiteral("output_meter"));
-    output_base = new QFrame(output_meter);
-    output_base->setObjectName(QStringLiteral("output_base"));
-    output_base->setGeometry(0, 0, 703, 576);
-    NSFormCommon::setBackgroundPicture(output_base, "brev_metr_bak_output.png");
-    output_base->setFrameShape(QFrame::StyledPanel);
-    output_base->setFrameShadow(QFrame::Raised);
-    output_base->setLineWidth(0);
+    output_base = meterPageBase(this, "outputMeterLayout", "output_meter", "output_base", "brev_metr_bak_output.png",
+                                &output_meter);
 
     onoff_peakhold2
         = NSFormControls::pictureButton(output_base, QStringLiteral("onoff_peakhold2"), QRect(472, 30, 51, 11),
@@ -36,7 +22,6 @@ outputMeter::outputMeter(QWidget *parent, const char *name, Qt::WindowFlags flag
     popup_meterpoint = meterPointPopup(output_base, "popup_meterpoint", 199);
     popup_cuepoint = meterPointPopup(output_base, "popup_cuepoint", 385);
 
-    layout->addWidget(output_meter, 0, 0);
     languageChange();
     resize(QSize(704, 577).expandedTo(minimumSizeHint()));
     init();
