@@ -19,6 +19,8 @@
 #include <csimulatedconsole.h>
 #include <hostloop.h>
 
+#include "meterbenchsupport.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -35,7 +37,7 @@
 #include <thread>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using namespace MeterBench;
 
 namespace {
 
@@ -55,13 +57,6 @@ public:
     }
 };
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 QPixmap bar(QSize size, bool lit)
 {
     QPixmap pixmap(size);
@@ -77,32 +72,6 @@ QPixmap bar(QSize size, bool lit)
     painter.fillRect(pixmap.rect(), shade);
     return pixmap;
 }
-
-// The paints each meter is asked for, and how long after the frame that caused them.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(const std::atomic<long long> *lastFrameNs)
-        : m_lastFrameNs(lastFrameNs)
-    { }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && measuring) {
-            ++paints;
-            const long long now = Clock::now().time_since_epoch().count();
-            delaysNs.push_back(now - m_lastFrameNs->load());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-    bool measuring = false;
-    long long paints = 0;
-    std::vector<long long> delaysNs;
-
-private:
-    const std::atomic<long long> *m_lastFrameNs;
-};
 
 } // namespace
 
@@ -176,7 +145,7 @@ int main(int argc, char **argv)
         window.show();
         NS_Platform::RunEventLoopUntil([] { return false; }, 100);
 
-        std::atomic<long long> lastFrameNs{Clock::now().time_since_epoch().count()};
+        std::atomic<long long> lastFrameNs{0};
         PaintWatch watch(&lastFrameNs);
         for (CMeter_orbix *meter : meters)
             meter->installEventFilter(&watch);
@@ -191,7 +160,7 @@ int main(int argc, char **argv)
         console.setOutput([&](const QByteArray &bytes) {
             TSysexMessage message;
             if (CConsoleSysex_orbix::decode(bytes, &message) && message.command == TSysexMessage::MeterBlock) {
-                lastFrameNs.store(Clock::now().time_since_epoch().count());
+                lastFrameNs.store(nowNs());
                 ++meterMessages;
             }
             model.midiInput(0, bytes.constData() + 1, int(bytes.size()) - 1, true, false);
@@ -201,21 +170,7 @@ int main(int argc, char **argv)
         identity.command = TSysexMessage::IdentityRequest;
         console.receive(CConsoleSysex_orbix::encode(identity));
         model.setMetering(true);
-        // Faders up and every input sent to a mix bus, so that the buses have signal too.
-        const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
-        const auto number = [&](const char *block, const QString &parameter) {
-            return int(
-                CConsoleCatalogue_orbix::parameter(*catalogue.block(QString::fromLatin1(block)), parameter)->number);
-        };
-        const int toMix = catalogue.block(u"kInputToMix")->moduleId;
-        for (int e = 0; e < 64; ++e) {
-            console.setValue(catalogue.block(u"kInputFader")->moduleId, 0, e, 56 + e % 10);
-            const int bus = e % 24 + 1;
-            console.setValue(toMix, number("kInputToMix", QStringLiteral("kMix%1On").arg(bus)), e, 1);
-            console.setValue(toMix, number("kInputToMix", QStringLiteral("kMix%1Level").arg(bus)), e, 60);
-        }
-        for (int e = 0; e < 24; ++e)
-            console.setValue(catalogue.block(u"kMixFader")->moduleId, 0, e, 58);
+        raiseEveryFader(console);
         NS_Platform::RunEventLoopUntil([&] { return meterMessages.load() > 0; }, 5000);
         if (meterMessages.load() == 0) {
             std::fprintf(stderr, "the console streams no meters\n");
@@ -234,19 +189,13 @@ int main(int argc, char **argv)
         console.setOutput(nullptr);
         model.registerMidiPort(nullptr, nullptr, 0, nullptr);
 
-        std::sort(watch.delaysNs.begin(), watch.delaysNs.end());
-        const auto percentile = [&](double p) {
-            if (watch.delaysNs.empty())
-                return 0.0;
-            return double(watch.delaysNs[std::size_t(p * double(watch.delaysNs.size() - 1))]) / 1e6;
-        };
         std::printf("%zu meters, %lld meter messages in %.1f s (%.1f a second)\n", meters.size(), meterMessages.load(),
                     wall, double(meterMessages.load()) / wall);
         std::printf("CPU: process %.1f ms a second (%.1f %% of one core), GUI thread %.1f ms a second\n",
                     1000 * cpu / wall, 100 * cpu / wall, 1000 * gui / wall);
         std::printf("paints: %.2f per meter a second\n", double(watch.paints) / double(meters.size()) / wall);
-        std::printf("frame to paint: p50 %.2f ms, p99 %.2f ms (two frames: %.1f ms)\n", percentile(0.5),
-                    percentile(0.99), 2000.0 / kFramesPerSecond);
+        std::printf("frame to paint: p50 %.2f ms, p99 %.2f ms (two frames: %.1f ms)\n", watch.percentileMs(0.5),
+                    watch.percentileMs(0.99), 2000.0 / kFramesPerSecond);
     }
     server->release();
     return 0;

@@ -2,7 +2,8 @@
 
 // The console model and the simulated console joined as in the host: what the model
 // writes reaches the console at once; what the console says waits until pump(), as the
-// MIDI input pump delivers it later on its own thread.
+// MIDI input pump delivers it later on its own thread. The console may speak from its
+// own threads too (its meter clock).
 
 #include "consoletestdoubles.h"
 
@@ -12,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <mutex>
 #include <thread>
 
 struct ConsoleLink
@@ -22,17 +24,30 @@ struct ConsoleLink
         port.onWrite = [this](const QByteArray &bytes) {
             console.receive(bytes);
         };
-        console.setOutput([this](const QByteArray &bytes) { toModel.append(bytes); });
+        console.setOutput([this](const QByteArray &bytes) {
+            std::lock_guard guard(toModelLock);
+            toModel.append(bytes);
+        });
         model.registerMidiPort(&port, &preferences, 0, nullptr);
     }
-    ~ConsoleLink() { model.registerMidiPort(nullptr, nullptr, 0, nullptr); }
+    ~ConsoleLink()
+    {
+        model.registerMidiPort(nullptr, nullptr, 0, nullptr);
+        console.setOutput(nullptr);
+    }
 
     // Delivers what the console said, each message behind its F0; the count taken.
     int pump()
     {
         int delivered = 0;
-        while (!toModel.isEmpty()) {
-            const QByteArray bytes = toModel.takeFirst().mid(1);
+        for (;;) {
+            QByteArray bytes;
+            {
+                std::lock_guard guard(toModelLock);
+                if (toModel.isEmpty())
+                    break;
+                bytes = toModel.takeFirst().mid(1);
+            }
             if (model.midiInput(0, bytes.constData(), int(bytes.size()), true, false) == S_OK)
                 ++delivered;
         }
@@ -60,5 +75,6 @@ struct ConsoleLink
     FakePort port;
     CSimulatedConsole_orbix console;
     CConsoleMemAPI_orbix model;
-    QList<QByteArray> toModel;
+    std::mutex toModelLock;
+    QList<QByteArray> toModel; // guarded by toModelLock while another thread may speak
 };

@@ -45,6 +45,27 @@ private slots:
         QTRY_COMPARE(meter->value(), 2000);
     }
 
+    // A frame of the console's own meters, taken by the model on the pump's thread.
+    void aMeterFrameFromTheConsole()
+    {
+        Fixture f;
+        f.link.preferences.values[22] = 1; // the level meter switch
+        f.link.model.setMetering(true);
+        QVERIFY(f.link.console.isMetering());
+        f.link.console.setValue(f.key("kInputFader/kFader", 5).moduleId, 0, 5, 70);
+        f.link.pumpOnAnotherThread();
+        auto *window = f.open<inputMeterIEditorExtensions>(&f.link.model);
+        CMeter_orbix *meter = meterOf(window->meterCells.at(5), 0);
+        QVERIFY(meter->isBound());
+        const TParameterKey key = meter->parameterKey();
+        QVERIFY(f.link.console.meterFrame() > 0);
+        QVERIFY(f.link.pumpOnAnotherThread() > 0);
+        const int reading = f.link.model.getValue(key.moduleId, key.parameter, key.index, 0, 0);
+        QVERIFY(reading > 0);
+        QTRY_COMPARE(meter->value(), reading);
+        f.link.model.setMetering(false);
+    }
+
     // Points and faders from the pump: the meters re-addressed once for the latest point.
     void aPointAndFadersFromTheConsole()
     {
