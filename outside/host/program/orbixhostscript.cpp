@@ -367,6 +367,16 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         return waitFor([&] { return held() == values[3]; }) ? QString()
                                                             : QStringLiteral("the console holds %1").arg(held());
     }
+    if (name == QLatin1String("device-name")) {
+        // The name is the rest of the line.
+        TCommand numbered = command;
+        numbered.words = command.words.mid(0, 4);
+        if (command.words.size() < 5 || !numbers(numbered, 3, 1, &values))
+            return QStringLiteral("needs module, parameter, index and name");
+        const QString given = command.words.mid(4).join(QLatin1Char(' '));
+        const HRESULT result = m_context.console->setName(values[0], values[1], values[2], given);
+        return FAILED(result) ? QStringLiteral("the console refused the name") : QString();
+    }
     if (name == QLatin1String("expect-device-name")) {
         // The name is the rest of the line.
         TCommand numbered = command;

@@ -68,6 +68,7 @@ private:
 //   expect-control NAME PROPERTY VALUE   VALUE is the rest of the line (words allowed)
 //   device-set MODULE PARAMETER INDEX VALUE     a change made at the console
 //   expect-device MODULE PARAMETER INDEX VALUE
+//   device-name MODULE PARAMETER INDEX NAME      a name given at the console (the rest of the line)
 //   expect-device-name MODULE PARAMETER INDEX NAME   the console's name (the rest of the line)
 //   sync                      asks the console for its state again
 //   save FILE | load FILE     the session through the editor's stream

@@ -114,6 +114,13 @@ void tst_OrbixHost::scripted_data()
         << QByteArray("open &Nothing/Here\n") << 1 << QStringLiteral("no menu item '&Nothing/Here'");
     QTest::newRow("a session file that cannot be read")
         << QByteArray("load @/missing.session\n") << 1 << QStringLiteral("cannot read the session file");
+    // 0x43B (1083): the DCA names.
+    QTest::newRow("a name given at the console")
+        << QByteArray("device-name 1083 0 6 LEAD VOX\nexpect-device-name 1083 0 6 LEAD VOX\n") << 0 << QString();
+    QTest::newRow("a name the console has no place for")
+        << QByteArray("device-name 1 0 0 X\n") << 1 << QStringLiteral(":1: device-name: the console refused the name");
+    QTest::newRow("a name command without a name")
+        << QByteArray("device-name 1083 0 6\n") << 1 << QStringLiteral("needs module, parameter, index and name");
 }
 
 void tst_OrbixHost::scripted()
