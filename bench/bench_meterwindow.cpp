@@ -271,6 +271,10 @@ int main(int argc, char **argv)
             NS_Platform::RunEventLoopUntil([] { return false; }, 200);
         }
         addOn->Release();
+        // A lost message would shift the stamps against the messages taken.
+        std::printf("lost: %llu in the host's input, %llu in the editor's ring\n",
+                    static_cast<unsigned long long>(input->droppedCount()),
+                    static_cast<unsigned long long>(filter->overflowCount()));
 
         model.setMetering(false);
         input->setFilter(nullptr);
