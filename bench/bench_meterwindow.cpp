@@ -5,10 +5,11 @@
 // event pusher thread (the pump, on which the model reports), the marshalled meter updates
 // and the host loop's 1 ms tick on the GUI thread.
 //
-// For each page: the CPU of the process, of the GUI thread and of the pump thread, the
-// paints per meter per second and the delay from the console sending a meter message to
-// each paint after the model took it (p50, p99). A fresh window for each entry holds the
-// INPUT METER page too, hidden, as the window always makes its first page.
+// First without a window, then for each page: the CPU of the process, of the GUI thread
+// and of the pump thread, the paints per meter per second and the delay from the console
+// sending a meter message to each paint after the model took it (p50, p99). A fresh
+// window for each entry holds the INPUT METER page too, hidden, as the window always
+// makes its first page.
 // Run with QT_QPA_PLATFORM=offscreen; figures from the release preset:
 //   build/release/bench/bench_meterwindow [seconds per page, 60 unless given]
 #include "meterbenchsupport.h"
@@ -219,6 +220,43 @@ int main(int argc, char **argv)
             status = 1;
         }
 
+        // Runs the loop for the given seconds and reports, with the meters on show.
+        const auto measure = [&](const char *title, const QList<CMeter_orbix *> &meters) {
+            PaintWatch watch(&stamps.takenFrameNs);
+            for (CMeter_orbix *meter : meters)
+                meter->installEventFilter(&watch);
+            const std::uint64_t sentBefore = stamps.sent.load();
+            const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double pumpStart = pumpWatch.cpu();
+            const auto start = Clock::now();
+            watch.measuring = true;
+            NS_Platform::RunEventLoopUntil([] { return false; }, seconds * 1000);
+            watch.measuring = false;
+            const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+            const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+            const double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
+            const double pump = pumpWatch.cpu() - pumpStart;
+            const std::uint64_t sent = stamps.sent.load() - sentBefore;
+            for (CMeter_orbix *meter : meters)
+                meter->removeEventFilter(&watch);
+
+            std::printf("%s: %lld meters shown, %llu meter messages in %.1f s\n", title,
+                        static_cast<long long>(meters.size()), static_cast<unsigned long long>(sent), wall);
+            std::printf("  CPU: process %.1f %% of one core, GUI thread %.1f %%, pump thread %.1f %%\n",
+                        100 * cpu / wall, 100 * gui / wall, 100 * pump / wall);
+            if (!meters.isEmpty()) {
+                std::printf("  paints: %.2f per meter a second\n", double(watch.paints) / double(meters.size()) / wall);
+                std::printf("  console to paint: p50 %.2f ms, p99 %.2f ms (two frames: %.1f ms)\n",
+                            watch.percentileMs(0.5), watch.percentileMs(0.99),
+                            2000.0 / CSimulatedConsole_orbix::kMeterFramesPerSecond);
+            }
+            std::fflush(stdout);
+        };
+        // What the stream and the host loop cost without a window.
+        if (status == 0)
+            measure("no window", {});
+
         PageServices services(&model);
         IGenericEditorPluginInterface_orbix *addOn = orbix_factory();
         addOn->initialise(nullptr, &services);
@@ -234,39 +272,7 @@ int main(int argc, char **argv)
             NS_Platform::RunEventLoopUntil([&] { return window->pendingPageRequests() == 0; }, 5000);
             NS_Platform::RunEventLoopUntil([] { return false; }, 500);
             QWidget *page = window->pageStack()->currentWidget();
-            const QList<CMeter_orbix *> meters = page->findChildren<CMeter_orbix *>();
-            PaintWatch watch(&stamps.takenFrameNs);
-            for (CMeter_orbix *meter : meters)
-                meter->installEventFilter(&watch);
-
-            const std::uint64_t sentBefore = stamps.sent.load();
-            const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-            const double pumpStart = pumpWatch.cpu();
-            const auto start = Clock::now();
-            watch.measuring = true;
-            NS_Platform::RunEventLoopUntil([] { return false; }, seconds * 1000);
-            watch.measuring = false;
-            const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-            const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-            const double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
-            const double pump = pumpWatch.cpu() - pumpStart;
-            const std::uint64_t sent = stamps.sent.load() - sentBefore;
-
-            std::printf("%s: %lld meters shown, %llu meter messages in %.1f s\n",
-                        kMeterWindowPages[std::size_t(entry - 1)].title, static_cast<long long>(meters.size()),
-                        static_cast<unsigned long long>(sent), wall);
-            std::printf("  CPU: process %.1f %% of one core, GUI thread %.1f %%, pump thread %.1f %%\n",
-                        100 * cpu / wall, 100 * gui / wall, 100 * pump / wall);
-            if (!meters.isEmpty()) {
-                std::printf("  paints: %.2f per meter a second\n", double(watch.paints) / double(meters.size()) / wall);
-                std::printf("  console to paint: p50 %.2f ms, p99 %.2f ms (two frames: %.1f ms)\n",
-                            watch.percentileMs(0.5), watch.percentileMs(0.99),
-                            2000.0 / CSimulatedConsole_orbix::kMeterFramesPerSecond);
-            }
-            std::fflush(stdout);
-            for (CMeter_orbix *meter : meters)
-                meter->removeEventFilter(&watch);
+            measure(kMeterWindowPages[std::size_t(entry - 1)].title, page->findChildren<CMeter_orbix *>());
             delete window;
             NS_Platform::RunEventLoopUntil([] { return false; }, 200);
         }
