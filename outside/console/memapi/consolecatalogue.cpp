@@ -454,15 +454,16 @@ constexpr TCatalogueBlock catalogue[] = {
     {0x466, "kMeterEffectRaw", 8, 0, effectMeters},
 };
 
-// A console from the factory: the three add-on effects in units 1-3, and enabled.
+// A console from the factory: the three add-on effects in units 1-3, and enabled, with
+// all eight effect units active (an effect window needs its unit among the active ones).
 constexpr struct
 {
     unsigned short moduleId;
     unsigned short parameter;
     unsigned short index;
     int value;
-} elementDefaults[]
-    = {{118, 10, 0, 49}, {118, 10, 1, 52}, {118, 10, 2, 53}, {0x44D, 0, 49, 1}, {0x44D, 0, 52, 1}, {0x44D, 0, 53, 1}};
+} elementDefaults[] = {{118, 10, 0, 49},  {118, 10, 1, 52},  {118, 10, 2, 53}, {0x44D, 0, 49, 1},
+                       {0x44D, 0, 52, 1}, {0x44D, 0, 53, 1}, {117, 0, 0, 8}};
 
 // Other names of blocks and parameters, as some windows write them.
 constexpr struct

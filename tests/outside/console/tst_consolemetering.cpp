@@ -390,9 +390,11 @@ void tst_ConsoleMetering::newSessionAndConsoleHoldTheAddOnEffects()
     CConsoleMemAPI_orbix model;
     const int effect = moduleOf("kEffect");
     const int enable = moduleOf("kEffectAddOnEnable");
-    const QList<std::tuple<int, int, int, int>> expected{{effect, 10, 0, 49}, {effect, 10, 1, 52}, {effect, 10, 2, 53},
-                                                         {effect, 10, 3, 0},  {effect, 11, 0, 1},  {enable, 0, 49, 1},
-                                                         {enable, 0, 52, 1},  {enable, 0, 53, 1},  {enable, 0, 50, 0}};
+    const QList<std::tuple<int, int, int, int>> expected{{effect, 10, 0, 49}, {effect, 10, 1, 52},
+                                                         {effect, 10, 2, 53}, {effect, 10, 3, 0},
+                                                         {effect, 11, 0, 1},  {enable, 0, 49, 1},
+                                                         {enable, 0, 52, 1},  {enable, 0, 53, 1},
+                                                         {enable, 0, 50, 0},  {moduleOf("kNumActiveFx"), 0, 0, 8}};
     for (const auto &[module, parameter, index, value] : expected) {
         QCOMPARE(console.value(module, parameter, index), value);
         QCOMPARE(model.getValue(module, parameter, index, 0, 0), value);

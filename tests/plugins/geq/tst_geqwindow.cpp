@@ -277,6 +277,7 @@ private slots:
     void theNoteFollowsTheEffectCountAlone()
     {
         Fixture f;
+        f.fromConsole(kActiveFx, 0, 0, 0);
         GEQIEditorExtensions *window = f.open(22);
         window->selectUnit(15);
         QTRY_COMPARE(Fixture::boundUnit(window), 15);

@@ -528,6 +528,7 @@ private slots:
     void thePresetIsOneStep()
     {
         Fixture fixture;
+        fixture.set("kNumActiveFx/kActiveFx", 0, 0);
         auto *window = fixture.open<InputPatchIEditorExtensions>();
         fixture.set("kPatchInInput/kPatchIn", 3, 100);
         // Declined: nothing.

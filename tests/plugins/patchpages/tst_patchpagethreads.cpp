@@ -41,6 +41,8 @@ private slots:
     void aPatchAndTheEffectsFromTheConsole()
     {
         Fixture f;
+        f.link.console.setValue(moduleOf(f, "kNumActiveFx/kActiveFx"), 0, 0, 0);
+        f.link.pump();
         auto *window = f.open<InputPatchIEditorExtensions>();
         QVERIFY(window->grid()->isCellMasked(0, 120));
         f.link.console.setValue(moduleOf(f, "kPatchInInput/kPatchIn"), 0, 5, 121);

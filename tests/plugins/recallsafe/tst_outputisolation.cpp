@@ -525,6 +525,11 @@ void tst_OutputIsolation::effectLamps()
 void tst_OutputIsolation::activeEffects()
 {
     DialogFixture f;
+    // From the factory all eight effects are active: they take GEQ units 13-20.
+    for (int u = 0; u < 20; ++u)
+        QCOMPARE(f.dialog->geqIndicator(u)->isHidden(), u >= 12);
+    f.fromConsole(117, 0, 0, 0);
+    QCoreApplication::sendPostedEvents();
     for (int u = 0; u < 20; ++u)
         QVERIFY(!f.dialog->geqIndicator(u)->isHidden());
     f.fromConsole(117, 0, 0, 3);

@@ -166,6 +166,8 @@ void tst_SelectiveRecallWindow::pageAndRows()
     QFETCH(QRect, geometry);
     QFETCH(QString, address);
     Fixture f;
+    // GEQ 20 is bound only while the effects leave it free.
+    f.fromConsole(117, 0, 0, 0);
     QVERIFY(f.open());
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Selective Recall Safe Editor"));
     QCOMPARE(f.child<QFrame>("background")->size(), QSize(800, 555));
