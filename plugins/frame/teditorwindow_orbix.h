@@ -69,6 +69,8 @@ public:
             IMemAPI *held = m_model.load(std::memory_order_acquire);
             if (model == held)
                 return S_OK;
+            if (HRESULT answer = S_OK; held && keepsFirstModel(answer))
+                return answer;
             if (held)
                 held->stopDelivery(this);
             m_model.store(model, std::memory_order_release);
@@ -115,6 +117,9 @@ protected:
     // The window's notifiers and bindings on a newly attached model. A window that
     // overrides it binds its tree itself, where its order of work needs it.
     virtual void attachModel(IMemAPI *model) { model->bindWidgetTree(this, 0); }
+    // True for a window that keeps the first model it is given: any later call changes
+    // nothing and is answered with the HRESULT it sets. By default a later model replaces the first.
+    virtual bool keepsFirstModel(HRESULT &) const { return false; }
     virtual HRESULT runDialog()
     {
         if constexpr (isDialog) {

@@ -1,9 +1,11 @@
 #include "surroundaddon.h"
 
+#include "askuser2syncieditorextensions.h"
 #include "pairingieditorextensions.h"
 #include "surroundchannels.h"
 #include "surroundieditorextensions.h"
 #include "surroundqobject.h"
+#include "syncieditorextensions.h"
 
 #include <conoffbutton_orbix.h>
 #include <iconsolememapi.h>
@@ -98,10 +100,20 @@ QWidget *SurroundAddOn::newEditor(int windowId, HRESULT &result)
         result = S_OK;
         return newEditorWindow<PairingIEditorExtensions>(windowContext(windowId),
                                                          parentWidgetOf(memAPI->clientServices()));
+    case kSyncEntry:
+        result = S_OK;
+        return newEditorWindow<SyncIEditorExtensions>(windowContext(windowId));
     case kOfflineEditEntry:
         if (memAPI)
             result = memAPI->setOnlineState(memAPI->onlineState() ^ 1);
         return nullptr;
+    case kReSynchronizeEntry:
+        // Only while the editor is online with a console that answers.
+        if (!memAPI || (memAPI->onlineState() & 3) != 3)
+            return nullptr;
+        result = S_OK;
+        return newEditorWindow<AskUser2SyncIEditorExtensions>(windowContext(windowId),
+                                                              parentWidgetOf(memAPI->clientServices()));
     case kChCopyEntry:
     case kChPasteEntry:
         result = channelCommand(windowId);

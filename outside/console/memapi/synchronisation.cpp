@@ -9,6 +9,7 @@
 #include <impclientprogresshandler.h>
 #include <vicodec.h>
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 
 #include <chrono>
@@ -270,13 +271,24 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
     CSynchronisationRun_orbix run(*this, *d, toConsole, !withoutAllLibs, handler, status, codec);
     QEventLoop loop;
     std::atomic<HRESULT> result{E_FAIL};
+    std::atomic<bool> workerDone{false};
+    // The worker only sets the flag and wakes the GUI thread's dispatcher, which looks at
+    // the flag whenever it wakes: nothing of the worker's is handed over through Qt's
+    // event queue, whose lock ThreadSanitizer cannot see.
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &loop, [&loop, &workerDone] {
+        if (workerDone.load(std::memory_order_acquire))
+            loop.quit();
+    });
     std::thread worker([&] {
         result = run.run();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        workerDone.store(true, std::memory_order_release);
+        dispatcher->wakeUp();
     });
     // Posted events, Qt's timers and (through the application's nested-loop pump) the
     // host's timers go on while the worker moves the blocks.
-    loop.exec();
+    if (!workerDone.load(std::memory_order_acquire))
+        loop.exec();
     // No call of the handler comes after the return.
     worker.join();
     {

@@ -3,6 +3,7 @@
 // within a block, a busy, silent or locked console, read-only scenes; and a port that
 // blocks in its write stalls no report.
 #include "consoletestdoubles.h"
+#include "pumpedlink.h"
 
 #include <consolememapi.h>
 #include <consolesysex.h>
@@ -25,74 +26,6 @@ constexpr int kFadeTime = 1;
 constexpr int kSceneTitle = 1;
 constexpr int kEdit = IMemAPI::editToken(0);
 using Answering = CSimulatedConsole_orbix::Answering;
-
-// The editor's port writes to the console on the writing thread; the console's
-// messages reach the model on a pump thread of their own.
-class PumpedLink
-{
-public:
-    PumpedLink()
-    {
-        port.onWrite = [this](const QByteArray &bytes) {
-            console.receive(bytes);
-        };
-        console.setOutput([this](const QByteArray &bytes) {
-            std::lock_guard guard(m_lock);
-            m_queue.append(bytes);
-            m_queued.notify_one();
-        });
-        model.registerMidiPort(&port, &preferences, 0, nullptr);
-        m_pump = std::thread([this] { pump(); });
-        model.setSyncAnswerTimeout(2000);
-    }
-    ~PumpedLink()
-    {
-        {
-            std::lock_guard guard(m_lock);
-            m_stop = true;
-            m_queued.notify_one();
-        }
-        m_pump.join();
-        model.registerMidiPort(nullptr, nullptr, 0, nullptr);
-    }
-
-    // The console has answered and the editor holds all of its memory.
-    bool connect()
-    {
-        model.hostSyncRequest(0, true, 0, 0, 0);
-        if (!QTest::qWaitFor([this] { return model.onlineState() == 3; }))
-            return false;
-        // A run's last answer comes after every answer to the request before it.
-        int status = 0;
-        return model.runSynchronization(0, false, false, nullptr, &status, nullptr) == S_OK;
-    }
-
-    FakePreferences preferences;
-    FakePort port;
-    CSimulatedConsole_orbix console;
-    CConsoleMemAPI_orbix model;
-
-private:
-    void pump()
-    {
-        std::unique_lock guard(m_lock);
-        for (;;) {
-            m_queued.wait(guard, [this] { return m_stop || !m_queue.isEmpty(); });
-            if (m_queue.isEmpty())
-                return;
-            const QByteArray bytes = m_queue.takeFirst().mid(1);
-            guard.unlock();
-            model.midiInput(0, bytes.constData(), int(bytes.size()), true, false);
-            guard.lock();
-        }
-    }
-
-    std::mutex m_lock;
-    std::condition_variable m_queued;
-    QList<QByteArray> m_queue;
-    bool m_stop = false;
-    std::thread m_pump;
-};
 
 // The window's side of a run: keeps every report, stores a reported status.
 class ProgressRecorder : public IMPClientProgressHandler

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <memory>
+
 using namespace SurroundTest;
 
 extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
@@ -194,6 +196,11 @@ void tst_SurroundAddOn::synchronizationMenuFollowsTheOnlineState()
     emit addOn.services.menus.value(sync)->aboutToShow();
     QCOMPARE(addOn.services.item(sync, QStringLiteral("Offline Edit"))->isChecked(), offlineChecked);
     QCOMPARE(addOn.services.item(sync, QStringLiteral("Re-Synchronize..."))->isEnabled(), reSyncEnabled);
+    // The re-synchronise dialog is made exactly when its item is enabled.
+    HRESULT result = E_UNEXPECTED;
+    std::unique_ptr<QWidget> dialog(addOn.object->createEditor(SurroundAddOn::kReSynchronizeEntry, &result));
+    QCOMPARE(dialog != nullptr, reSyncEnabled);
+    QCOMPARE(result, reSyncEnabled ? S_OK : E_FAIL);
 }
 
 void tst_SurroundAddOn::editMenuAsksTheConsole_data()
