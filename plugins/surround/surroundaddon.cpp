@@ -1,6 +1,7 @@
 #include "surroundaddon.h"
 
 #include "askuser2syncieditorextensions.h"
+#include "chmoveieditorextensions.h"
 #include "pairingieditorextensions.h"
 #include "surroundchannels.h"
 #include "surroundieditorextensions.h"
@@ -118,6 +119,12 @@ QWidget *SurroundAddOn::newEditor(int windowId, HRESULT &result)
     case kChPasteEntry:
         result = channelCommand(windowId);
         return nullptr;
+    case kChMoveEntry:
+        if (!memAPI)
+            return nullptr;
+        result = S_OK;
+        return newEditorWindow<ChMoveIEditorExtensions>(windowContext(windowId),
+                                                        parentWidgetOf(memAPI->clientServices()));
     default:
         return nullptr;
     }

@@ -123,7 +123,7 @@ public:
     HRESULT moveChannel(int source, int destination) override
     {
         moves.append({source, destination});
-        return S_OK;
+        return moveResult;
     }
     HRESULT openLibrary(int) override { return S_OK; }
     int effectTypeId(const QString &, int, int *) override { return -1; }
@@ -146,6 +146,7 @@ public:
     QMap<QPair<int, int>, int> moveAnswers; // unlisted moves: 3, none possible
     QList<QPair<int, int>> checks;
     QList<QPair<int, int>> moves;
+    HRESULT moveResult = S_OK;
     int readOnlyScenes = 0;
     QList<bool> fetchReadOnly;
     bool syncLocked = false;

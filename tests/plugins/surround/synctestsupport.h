@@ -106,6 +106,16 @@ public:
     QList<int> opened;
 };
 
+// The next widget the Tab key reaches from widget.
+inline QWidget *nextInTabOrder(QWidget *widget)
+{
+    for (QWidget *next = widget->nextInFocusChain(); next != widget; next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus)
+            return next;
+    }
+    return widget;
+}
+
 // Deferred deletes run: a dialog that scheduled its own deletion is gone after this.
 inline void runDeferredDeletes()
 {

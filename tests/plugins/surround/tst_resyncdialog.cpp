@@ -103,9 +103,9 @@ void tst_ResyncDialog::form()
     QVERIFY(dialog->ok_item->isDefault());
     QCOMPARE(dialog->cancel_item->text(), QStringLiteral("Cancel"));
     // Tab order: All Libs, the first direction, Cancel, OK.
-    QCOMPARE(dialog->allLibs_item->nextInFocusChain(), dialog->console2pc_item);
-    QCOMPARE(dialog->console2pc_item->nextInFocusChain(), dialog->cancel_item);
-    QCOMPARE(dialog->cancel_item->nextInFocusChain(), dialog->ok_item);
+    QCOMPARE(nextInTabOrder(dialog->allLibs_item), dialog->console2pc_item);
+    QCOMPARE(nextInTabOrder(dialog->console2pc_item), dialog->cancel_item);
+    QCOMPARE(nextInTabOrder(dialog->cancel_item), dialog->ok_item);
     // The partial run's properties.
     QCOMPARE(dialog->property("recall_selective").toUInt(), 0u);
     QCOMPARE(dialog->property("recall_upload").toBool(), false);
