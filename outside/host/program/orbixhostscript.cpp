@@ -115,6 +115,22 @@ QAction *menuItem(const QString &path)
     return found;
 }
 
+// The item of the page's menus that carries the shortcut, as Qt's shortcut map finds it.
+QAction *menuItemWithShortcut(const QKeySequence &keys)
+{
+    QWidget *page = pageWindow();
+    QMenuBar *bar = page ? page->findChild<QMenuBar *>() : nullptr;
+    QList<QAction *> actions = bar ? bar->actions() : QList<QAction *>();
+    while (!actions.isEmpty()) {
+        QAction *action = actions.takeFirst();
+        if (action->menu())
+            actions += action->menu()->actions();
+        else if (action->shortcuts().contains(keys))
+            return action;
+    }
+    return nullptr;
+}
+
 // A press and a release of the left button in the middle of the button: what a person's
 // click does, confirmations included (QAbstractButton::click() skips what a button asks
 // on release).
@@ -252,6 +268,18 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
             return QStringLiteral("no menu item '%1'").arg(command.rest);
         if (!item->isEnabled())
             return QStringLiteral("menu item '%1' is disabled").arg(command.rest);
+        item->trigger();
+        return {};
+    }
+    if (name == QLatin1String("shortcut")) {
+        const QKeySequence keys = QKeySequence::fromString(command.rest, QKeySequence::PortableText);
+        if (keys.isEmpty())
+            return QStringLiteral("needs a key combination");
+        QAction *item = nullptr;
+        if (!waitFor([&] { return (item = menuItemWithShortcut(keys)) != nullptr; }))
+            return QStringLiteral("no menu item has the shortcut '%1'").arg(command.rest);
+        if (!item->isEnabled())
+            return QStringLiteral("the item of '%1' is disabled").arg(command.rest);
         item->trigger();
         return {};
     }

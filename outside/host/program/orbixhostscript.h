@@ -53,6 +53,8 @@ private:
 // that fails, with a message naming its line; true when every command succeeded.
 //
 //   open MENU/PATH            triggers a menu item of the page ("&" may be left out)
+//   shortcut KEYS             runs the menu item whose shortcut is KEYS ("Ctrl+1"), as the
+//                             key press would
 //   show-menu TITLE           opens a menu of the page's menu bar, as a click on it would
 //   expect-window TITLE       waits for an editor window with that title
 //   expect-windows N          waits until N editor windows are shown

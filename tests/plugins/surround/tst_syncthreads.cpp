@@ -6,14 +6,20 @@
 #include "synctestsupport.h"
 
 #include <appserveruse.h>
+#include <chmoveieditorextensions.h>
 #include <consolelink.h>
 #include <pumpedlink.h>
 #include <scriptedpromptprovider.h>
 
+#include <conoffbutton_orbix.h>
+#include <cpopup_orbix.h>
+#include <statedisplaywidget_orbix.h>
 #include <tmarshallevent_orbix.h>
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -73,7 +79,7 @@ class tst_SyncThreads : public QObject
 
     // The GUI thread's dispatcher, to which the reports' hops post.
     AppServerUse m_server;
-    NoPainting m_noPainting;
+    std::unique_ptr<NoPainting> m_noPainting = std::make_unique<NoPainting>();
 
 private slots:
     void initTestCase() { QVERIFY(m_server.isRunning()); }
@@ -84,6 +90,7 @@ private slots:
     void sceneChangeFromAnotherThread();
     void runsEachWayLeaveEditorAndConsoleEqual_data();
     void runsEachWayLeaveEditorAndConsoleEqual();
+    void screenshots();
 };
 
 void tst_SyncThreads::aBurstOfReportsWhileTheGuiThreadIsBusy()
@@ -267,6 +274,104 @@ void tst_SyncThreads::runsEachWayLeaveEditorAndConsoleEqual()
     QCOMPARE(f.link.console.value(fade, 1, 3), toConsole ? 111 : 0);
     QCOMPARE(f.link.model.name(scenes, 1, 5), toConsole ? QStringLiteral("Editor") : QStringLiteral("Scene 6"));
     QTRY_VERIFY(!guarded);
+}
+
+void tst_SyncThreads::screenshots()
+{
+    const QString target = qEnvironmentVariable("ORBIX_SYNC_PNG");
+    if (target.isEmpty())
+        QSKIP("ORBIX_SYNC_PNG names the pictures; they paint, so never under ThreadSanitizer");
+    const QString base = target.endsWith(QLatin1String(".png")) ? target.chopped(4) : target;
+    m_noPainting.reset();
+    // Qt's own message boxes, as a person sees them.
+    AddOnOn addOn;
+    PumpedLink link(&addOn.services);
+    addOn.initialise(link.model);
+    QVERIFY(link.connect());
+    link.console.setValue(302, 1, 0, 5);
+    link.console.setValue(302, 13, 11, 1);
+    link.console.setValue(moduleOf("kSetupVSCOn"), 0, 0, 1);
+    std::unique_ptr<SyncIEditorExtensions> sync(addOn.syncWindow(link.model));
+    sync->show();
+    // The button shows the connection from the model's next announcement on.
+    link.model.setOnlineState(2);
+    QCoreApplication::sendPostedEvents();
+    link.model.setOnlineState(3);
+    QTRY_COMPARE(sync->scene_label->text(), QStringLiteral(" 005."));
+    QTRY_VERIFY(sync->online_offline_button->isOn());
+    QTRY_COMPARE(sync->dispVsc->value(), 1);
+    const QImage syncPicture = sync->grab().toImage();
+
+    // The dialog, then its progress in the middle of a run from a slow console.
+    link.console.setAnswerDelay(20);
+    QImage dialogPicture, progressPicture, failurePicture;
+    AskUser2SyncIEditorExtensions *dialog = addOn.resyncDialog(link.model);
+    whenModal([&](QWidget *modal) {
+        dialogPicture = modal->grab().toImage();
+        modal->findChild<QAbstractButton *>(QStringLiteral("ok_item"))->click();
+    });
+    whileRunning([&] {
+        QProgressDialog *progress = dialog->progressDialog();
+        if (!progress || progress->value() < 5)
+            return false;
+        progressPicture = progress->grab().toImage();
+        return true;
+    });
+    QCOMPARE(dialog->execute(), S_OK);
+    link.console.setAnswerDelay(0);
+    QTRY_COMPARE(memoryDifferences(link.model, link.console), 0);
+
+    // A busy console: the failure message.
+    link.console.setAnswering(CSimulatedConsole_orbix::Answering::Busy);
+    dialog = addOn.resyncDialog(link.model);
+    answerDialog("ok_item");
+    whileRunning([&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return false;
+        failurePicture = box->grab().toImage();
+        box->accept();
+        return true;
+    });
+    QCOMPARE(dialog->execute(), S_OK);
+    link.console.setAnswering(CSimulatedConsole_orbix::Answering::Normal);
+    QVERIFY(!failurePicture.isNull());
+
+    // The channel move dialog for a pair, and its question.
+    const int pairs = moduleOf("kInputPair");
+    link.console.setValue(pairs, 0, 2, 1);
+    link.console.setValue(pairs, 0, 3, 1);
+    link.console.setValue(287, 15, 0, 2);
+    QTRY_COMPARE(link.model.getValue(287, 15, 0, 0, 0), 2);
+    HRESULT result = E_FAIL;
+    auto *move
+        = dynamic_cast<ChMoveIEditorExtensions *>(addOn.object->createEditor(SurroundAddOn::kChMoveEntry, &result));
+    QVERIFY(move);
+    move->setMemAPI(&link.model);
+    QImage movePicture, questionPicture;
+    whenModal([&](QWidget *modal) {
+        move->dst_popup->setRawSelection(10);
+        movePicture = modal->grab().toImage();
+        move->ok_item->click();
+    });
+    whileRunning([&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return false;
+        questionPicture = box->grab().toImage();
+        box->reject();
+        return true;
+    });
+    QCOMPARE(move->execute(), S_OK);
+    QVERIFY(!questionPicture.isNull());
+    runDeferredDeletes();
+
+    const QList<QPair<const char *, QImage>> pictures
+        = {{"sync", syncPicture},       {"resync", dialogPicture}, {"progress", progressPicture},
+           {"failure", failurePicture}, {"chmove", movePicture},   {"pairquestion", questionPicture}};
+    for (const auto &[name, picture] : pictures)
+        QVERIFY2(picture.save(base + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png")), name);
+    m_noPainting = std::make_unique<NoPainting>();
 }
 
 QTEST_MAIN(tst_SyncThreads)

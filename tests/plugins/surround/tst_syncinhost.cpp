@@ -1,0 +1,58 @@
+// The Sync window and the synchronisation in the host program, against the simulated
+// console through the host's MIDI: Ctrl+1 opens the Sync window; an edit made offline
+// reaches the console by a run to the console, and a change made at the console while
+// the editor works offline reaches the editor by a run from the console.
+#include <orbixhostrun.h>
+
+#include <QTest>
+
+class tst_SyncInHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runsEachWay();
+};
+
+void tst_SyncInHost::runsEachWay()
+{
+    // 287/15: the selected input channel; 1058 and 1057 (surround bus roles and mode)
+    // give the surround window's left channel an LFE button; 1055/5: its LFE send.
+    const QByteArray script = "shortcut Ctrl+1\n"
+                              "expect-window Sync\n"
+                              "open Windows/Surround Editor\n"
+                              "expect-window Surround Editor\n"
+                              "device-set 287 15 0 5\n"
+                              "device-set 1058 1 0 0\n"
+                              "device-set 1058 1 1 1\n"
+                              "device-set 1058 1 2 2\n"
+                              "device-set 1058 1 3 3\n"
+                              "device-set 1058 1 4 4\n"
+                              "device-set 1058 1 5 5\n"
+                              "device-set 1057 0 0 2\n"
+                              "expect-control right_ch_label text CH6\n"
+                              // Offline: the editor's change stays in the editor.
+                              "open Synchronization/Offline Edit\n"
+                              "click left_lfe_button\n"
+                              "expect-control left_lfe_button on true\n"
+                              "pause 200\n"
+                              "expect-device 1055 5 4 0\n"
+                              "open Synchronization/Offline Edit\n"
+                              "answer-dialog pc2console_item ok_item\n"
+                              "open Synchronization/Re-Synchronize...\n"
+                              "expect-device 1055 5 4 1\n"
+                              // Offline: the console's change waits for the next run.
+                              "open Synchronization/Offline Edit\n"
+                              "device-set 1055 5 4 0\n"
+                              "pause 200\n"
+                              "expect-control left_lfe_button on true\n"
+                              "open Synchronization/Offline Edit\n"
+                              "answer-dialog console2pc_item ok_item\n"
+                              "open Synchronization/Re-Synchronize...\n"
+                              "expect-control left_lfe_button on false\n";
+    const QString output = TestLib::runOrbixHostScript(script);
+    QVERIFY2(!output.contains(QStringLiteral("Synchronization failed")), qPrintable(output));
+}
+
+QTEST_GUILESS_MAIN(tst_SyncInHost)
+#include "tst_syncinhost.moc"
