@@ -87,8 +87,12 @@ IMemAPI *Sync::getMemAPI() const
 
 void Sync::postInitialize(int)
 {
-    if (IMemAPI *model = getMemAPI())
-        model->connectSignal(SIGNAL(onlineChanged(bool)), this, SLOT(handle_onlineChanged(bool)), true);
+    IMemAPI *model = getMemAPI();
+    if (!model)
+        return;
+    model->connectSignal(SIGNAL(onlineChanged(bool)), this, SLOT(handle_onlineChanged(bool)), true);
+    // The model announces only changes: the button shows the connection from the start.
+    handle_onlineChanged((model->onlineState() & 3) == 3);
 }
 
 void Sync::handle_onlineChanged(bool online)

@@ -161,6 +161,11 @@ void tst_SyncWindow::onlineButtonShowsTheState()
     QVERIFY(connected != model.connections.cend());
     QCOMPARE(connected->slot, QByteArray(SLOT(handle_onlineChanged(bool))));
     QVERIFY(connected->connect);
+    // A window opened in that state shows it at once.
+    FakeConsoleModel stated;
+    stated.state = state;
+    std::unique_ptr<SyncIEditorExtensions> opened(addOn.syncWindow(stated));
+    QCOMPARE(opened->online_offline_button->isOn(), state == 3);
     window->online_offline_button->setOn(!on);
     model.state = state;
     QVERIFY(QMetaObject::invokeMethod(window.get(), "handle_onlineChanged", Q_ARG(bool, online)));
