@@ -183,7 +183,12 @@ public:
         if (qApp)
             qApp->removeEventFilter(this);
     }
-    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Paint; }
+    // Only widgets' events are read: an event another thread posted (a marshalled call) is
+    // seen here before its receiver takes the lock that hands it over.
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        return receiver->isWidgetType() && event->type() == QEvent::Paint;
+    }
 };
 
 // Runs answer on the next modal widget that shows (a dialog or a message box).
