@@ -581,3 +581,22 @@ bool CSimulatedConsole_orbix::isMetering() const
     std::lock_guard guard(d->meterLock);
     return d->metering;
 }
+
+void CSimulatedConsole_orbix::requestWindow(const V_GUID_orbix &classId, int entry)
+{
+    TSysexMessage message;
+    message.command = TSysexMessage::WindowRequest;
+    message.deviceId = d->deviceId;
+    message.value = entry;
+    message.packed = QByteArray(reinterpret_cast<const char *>(classId.bytes), sizeof classId.bytes);
+    d->send({CConsoleSysex_orbix::encode(message)});
+}
+
+void CSimulatedConsole_orbix::requestEffectWindow(int unit)
+{
+    TSysexMessage message;
+    message.command = TSysexMessage::WindowRequest;
+    message.deviceId = d->deviceId;
+    message.value = unit;
+    d->send({CConsoleSysex_orbix::encode(message)});
+}

@@ -2,6 +2,7 @@
 
 #include "consoledevice_global.h"
 
+#include <guid.h>
 #include <hresult.h>
 
 #include <QByteArray>
@@ -79,6 +80,12 @@ public:
     static constexpr int kMeterFramesPerSecond = 30;
     int meterFrame();
     bool isMetering() const;
+
+    // The console's panel asks the editor to open a window: the entry of a class id
+    // (textual byte order), or the editor of an effect unit (1 to 8) for its present
+    // effect type.
+    void requestWindow(const V_GUID_orbix &classId, int entry);
+    void requestEffectWindow(int unit);
 
 private:
     struct Private;

@@ -581,7 +581,9 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     // the answers to a run.
     const bool answersRun = (message.command == TSysexMessage::BlockDump || message.command == TSysexMessage::DumpAck)
         && d->synchronising.load();
-    if (!(d->online.load() & 1) && !answersRun && message.command != TSysexMessage::Identity)
+    // A window request changes no setting: the console's panel works offline too.
+    if (!(d->online.load() & 1) && !answersRun && message.command != TSysexMessage::Identity
+        && message.command != TSysexMessage::WindowRequest)
         return S_FALSE;
     QList<TParameterChange> changes;
     switch (message.command) {
@@ -631,6 +633,15 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
         break;
     case TSysexMessage::MeterBlock:
         return d->applyMeters(message);
+    case TSysexMessage::WindowRequest: {
+        // Windows open on the model's (the GUI) thread; the posted call goes with the model.
+        const QByteArray classId = message.packed;
+        const int number = message.value;
+        QMetaObject::invokeMethod(
+            &d->signalObject, [this, classId, number] { openRequestedWindow(classId, number); },
+            Qt::QueuedConnection);
+        break;
+    }
     default:
         // Requests are the console's to answer.
         return S_FALSE;

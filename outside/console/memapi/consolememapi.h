@@ -179,6 +179,10 @@ public:
 
 private:
     bool unpackDump(TSysexMessage *message);
+    // GUI thread. The window a console's request names, through the client services:
+    // classId (16 bytes, textual byte order) and its entry, or with classId empty the
+    // editor registered for effect unit number's present type.
+    void openRequestedWindow(const QByteArray &classId, int number);
     // The codec of a packed run, with one reference; null for a plain one.
     VICodec *fastSyncCodec();
 

@@ -1,11 +1,29 @@
 // Online state, the model's signals and the editor's services.
 #include "consolememapi_p.h"
 
+#include "consolecatalogue.h"
+
+#include <guid.h>
+#include <guiduuid.h>
+#include <iclientservices.h>
+
 #include <QByteArray>
+#include <QUuid>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace ConsoleModel;
+
+namespace {
+
+// The preference that lets the console open the editor's windows; on unless it says 0.
+constexpr int kWindowControlPreference = 10;
+// The effect units' block and the parameter their editors are registered by.
+constexpr int kEffectModule = 118;
+constexpr int kEffectTypeParameter = 10;
+
+} // namespace
 
 void CConsoleMemAPI_orbix::Private::setOnlineBits(int bits)
 {
@@ -91,4 +109,42 @@ void CConsoleMemAPI_orbix::Private::flushOutbox()
         if (outbox.empty())
             return;
     }
+}
+
+void CConsoleMemAPI_orbix::openRequestedWindow(const QByteArray &classId, int number)
+{
+    // No preferences, no window control, as with the meters.
+    IPrefsQuery *prefs = preferences();
+    bool ok = false;
+    const int allowed = prefs ? prefs->getValue(kWindowControlPreference).toInt(&ok) : 0;
+    if (!ok || allowed == 0)
+        return;
+    V_GUID_orbix textual;
+    int entry = number;
+    if (classId.isEmpty()) {
+        const int unit = number - 1;
+        const TCatalogueBlock *effects = CConsoleCatalogue_orbix::instance().block(kEffectModule);
+        if (!effects || unit < 0 || unit >= effects->elementCount)
+            return;
+        const int type = getValue(kEffectModule, kEffectTypeParameter, unit, 0, 0);
+        const std::optional<TValueEditor> editor = editorForValue(kEffectModule, kEffectTypeParameter, unit, type);
+        if (!editor || editor->classId.size() != qsizetype(sizeof textual.bytes))
+            return;
+        // Registered in the native layout.
+        V_GUID_orbix native;
+        std::memcpy(native.bytes, editor->classId.constData(), sizeof native.bytes);
+        textual = swapGuidByteOrder(native);
+        entry = editor->entry;
+    } else {
+        if (classId.size() != qsizetype(sizeof textual.bytes))
+            return;
+        std::memcpy(textual.bytes, classId.constData(), sizeof textual.bytes);
+    }
+    IClientServices *services = clientServices();
+    if (!services)
+        return;
+    // An id no plug-in offers opens nothing: the editor's answer is not the console's business.
+    const QUuid id = uuidFromGuid(textual);
+    QWidget *window = nullptr;
+    services->openEditorWindow(&id, entry, &window, nullptr, true);
 }

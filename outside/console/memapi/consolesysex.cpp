@@ -8,6 +8,9 @@ constexpr unsigned char kStart = 0xF0;
 constexpr unsigned char kEnd = 0xF7;
 constexpr unsigned char kValueEntry = 0;
 constexpr unsigned char kNameEntry = 1;
+constexpr unsigned char kClassWindow = 0;
+constexpr unsigned char kEffectUnitWindow = 1;
+constexpr qsizetype kClassIdBytes = 16;
 
 class Writer
 {
@@ -225,6 +228,11 @@ QByteArray CConsoleSysex_orbix::encode(const TSysexMessage &message)
             w.u14(message.entries[i].value);
         break;
     }
+    case TSysexMessage::WindowRequest:
+        w.byte(message.packed.isEmpty() ? kEffectUnitWindow : kClassWindow);
+        w.u16(message.value);
+        w.packed(message.packed);
+        break;
     case TSysexMessage::IdentityRequest:
         break;
     case TSysexMessage::Identity: {
@@ -353,6 +361,18 @@ bool CConsoleSysex_orbix::decode(const QByteArray &bytes, TSysexMessage *message
         for (int e = 0; e < elements; ++e) {
             for (int parameter : std::as_const(parameters))
                 m.entries.append({{m.key.moduleId, parameter, firstElement + e}, false, r.u14(), {}});
+        }
+        break;
+    }
+    case TSysexMessage::WindowRequest: {
+        const int kind = r.byte();
+        m.value = r.u16();
+        if (kind == kClassWindow) {
+            m.packed = r.packed();
+            if (r.ok && m.packed.size() != kClassIdBytes)
+                return fail(error, "window request with a class id of another length");
+        } else if (kind != kEffectUnitWindow) {
+            return fail(error, "window request of an unknown kind");
         }
         break;
     }

@@ -24,6 +24,10 @@ struct TSysexMessage
         PackedDumpRequest = 0x0A, // key.moduleId: answered with PackedDump (or BlockDump)
         MeterControl = 0x0B, // value 1: stream the meters, 0: stop
         MeterBlock = 0x0C, // key.moduleId, entries: one reading of every meter of the block
+        // The console asks the editor to open a window: packed, a class id (16 bytes,
+        // textual byte order), and value, its entry; or packed empty and value, an
+        // effect unit (1 to 8).
+        WindowRequest = 0x0D,
     };
     // The answers a DumpAck carries in value.
     enum DumpAnswer : int { DumpTaken = 0, DumpBusy = 1, DumpLocked = 2, DumpRefused = 3 };
@@ -52,6 +56,9 @@ struct TSysexMessage
 //
 // A meter block is the module, the parameter count and numbers, the element count, then
 // the readings element by element, each in two bytes (0 to 16383).
+//
+// A window request is a kind byte (0 class id, 1 effect unit), the entry or unit as a
+// 16-bit number, then for a class id its 16 bytes packed as a packed dump's are.
 class ORBIX_MEMAPI_EXPORT CConsoleSysex_orbix
 {
 public:

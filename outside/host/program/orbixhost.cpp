@@ -1,5 +1,6 @@
 #include "orbixhost.h"
 
+#include "consolemenu.h"
 #include "orbixhostscript.h"
 
 #include <chostasyncoutput.h>
@@ -269,6 +270,8 @@ bool COrbixHost::Private::activate()
     // event chain.
     NS_Platform::HostEvent activated{NS_Platform::kEventClassWindow, 5};
     NS_Platform::SendEventToApplication(&activated);
+    // The page's bar is new with each activation; the console's panel joins it.
+    addConsoleMenu(orbixHostPageMenuBar(), *console);
     return true;
 }
 

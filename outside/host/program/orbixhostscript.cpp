@@ -94,8 +94,7 @@ QWidget *control(const QString &name)
 
 QAction *menuItem(const QString &path)
 {
-    QWidget *page = pageWindow();
-    QMenuBar *bar = page ? page->findChild<QMenuBar *>() : nullptr;
+    QMenuBar *bar = orbixHostPageMenuBar();
     if (!bar)
         return nullptr;
     QList<QAction *> actions = bar->actions();
@@ -287,8 +286,7 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         QAction *item = nullptr;
         if (!waitFor([&] { return (item = menuItem(command.rest)) != nullptr && item->menu(); }))
             return QStringLiteral("no menu '%1'").arg(command.rest);
-        QWidget *page = pageWindow();
-        auto *bar = page ? page->findChild<QMenuBar *>() : nullptr;
+        QMenuBar *bar = orbixHostPageMenuBar();
         if (!bar)
             return QStringLiteral("no menu bar");
         bar->setActiveAction(item);
@@ -473,6 +471,12 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
 }
 
 } // namespace
+
+QMenuBar *orbixHostPageMenuBar()
+{
+    QWidget *page = pageWindow();
+    return page ? page->findChild<QMenuBar *>() : nullptr;
+}
 
 CScriptPrompts_orbix::CScriptPrompts_orbix()
     : m_previous(NS_Utilities::setPromptProvider(this))

@@ -8,6 +8,7 @@
 #include <optional>
 
 class CSimulatedConsole_orbix;
+class QMenuBar;
 
 // What a script reaches of the host.
 struct TOrbixHostScriptContext
@@ -48,11 +49,15 @@ private:
     NS_Utilities::IPromptProvider_orbix *m_previous = nullptr;
 };
 
+// The menu bar of the editor's page, when its page is shown.
+QMenuBar *orbixHostPageMenuBar();
+
 // Runs the commands of a script file, one a line ('#' starts a comment), with the
 // host's loop running in between and while a command waits. Stops at the first command
 // that fails, with a message naming its line; true when every command succeeded.
 //
-//   open MENU/PATH            triggers a menu item of the page ("&" may be left out)
+//   open MENU/PATH            triggers a menu item of the page ("&" may be left out),
+//                             the host's Console menu included
 //   shortcut KEYS             runs the menu item whose shortcut is KEYS ("Ctrl+1"), as the
 //                             key press would
 //   show-menu TITLE           opens a menu of the page's menu bar, as a click on it would

@@ -43,7 +43,8 @@ TSysexMessage message(TSysexMessage::Command command, TParameterKey key = {}, in
 bool sameMessage(const TSysexMessage &a, const TSysexMessage &b)
 {
     if (a.command != b.command || a.deviceId != b.deviceId || !(a.key == b.key) || a.value != b.value
-        || a.name != b.name || a.version != b.version || a.text != b.text || a.entries.size() != b.entries.size())
+        || a.name != b.name || a.version != b.version || a.text != b.text || a.packed != b.packed
+        || a.entries.size() != b.entries.size())
         return false;
     for (qsizetype i = 0; i < a.entries.size(); ++i) {
         const TParameterChange &x = a.entries[i], &y = b.entries[i];
@@ -116,6 +117,10 @@ void tst_ConsoleSysex::codecRoundTrip_data()
     for (int i = 0; i < 24; ++i)
         cleared.entries.append({{kMixName, 0, i}, true, 0, QString()});
     QTest::newRow("dump of empty names") << cleared;
+    TSysexMessage window = message(TSysexMessage::WindowRequest, {}, 23);
+    window.packed = QByteArray::fromHex("ecbc421ca96b47a8860fc6db13313140");
+    QTest::newRow("window request by class id") << window;
+    QTest::newRow("window request by effect unit") << message(TSysexMessage::WindowRequest, {}, 8);
 }
 
 void tst_ConsoleSysex::codecRoundTrip()
@@ -190,6 +195,10 @@ void tst_ConsoleSysex::malformed_data()
                                                                       "\x00\x00\x00"
                                                                       "\x00\x00\x00\x00\x00",
                                                                       20));
+    QTest::newRow("window request of no kind") << withChecksum(QByteArray("\x00\x0D\x02\x00\x00\x01", 6));
+    // a class id of one byte
+    QTest::newRow("window request with a short class id")
+        << withChecksum(QByteArray("\x00\x0D\x00\x00\x00\x01\x00\x11", 8));
 }
 
 void tst_ConsoleSysex::malformed()

@@ -112,6 +112,11 @@ void tst_OrbixHost::scripted_data()
     QTest::newRow("an unknown command") << QByteArray("dance\n") << 1 << QStringLiteral(":1: dance: unknown command");
     QTest::newRow("a menu item that is not there")
         << QByteArray("open &Nothing/Here\n") << 1 << QStringLiteral("no menu item '&Nothing/Here'");
+    QTest::newRow("the console's panel opens the group assign windows")
+        << QByteArray("open Console/Mute Assign\nexpect-window Mute Assign\nopen Console/DCA Assign\n"
+                      "expect-window DCA Assign\nopen Console/Effect Unit 8\nopen Console/Mute Assign\n"
+                      "expect-windows 2\nquit\n")
+        << 0 << QString();
     QTest::newRow("a session file that cannot be read")
         << QByteArray("load @/missing.session\n") << 1 << QStringLiteral("cannot read the session file");
     // 0x43B (1083): the DCA names.
