@@ -113,8 +113,8 @@ void tst_OrbixHost::scripted_data()
     QTest::newRow("a menu item that is not there")
         << QByteArray("open &Nothing/Here\n") << 1 << QStringLiteral("no menu item '&Nothing/Here'");
     QTest::newRow("the console's panel opens the group assign windows")
-        << QByteArray("open Console/Mute Assign\nexpect-window Mute Assign\nopen Console/DCA Assign\n"
-                      "expect-window DCA Assign\nopen Console/Effect Unit 8\nopen Console/Mute Assign\n"
+        << QByteArray("open Console/Mute Assign\nexpect-window Mute Group\nopen Console/DCA Assign\n"
+                      "expect-window DCA Group\nopen Console/Effect Unit 8\nopen Console/Mute Assign\n"
                       "expect-windows 2\nquit\n")
         << 0 << QString();
     QTest::newRow("a session file that cannot be read")
