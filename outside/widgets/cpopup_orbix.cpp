@@ -253,6 +253,13 @@ QList<QPair<int, QString>> CPopup_orbix::entries() const
     return list;
 }
 
+void CPopup_orbix::setText(const QString &text)
+{
+    m_text = text;
+    m_hasText = true;
+    update();
+}
+
 QString CPopup_orbix::entryText(int value) const
 {
     bool found = false;
@@ -461,7 +468,8 @@ void CPopup_orbix::paintEvent(QPaintEvent *)
     const QRect label(1, 0, std::max(0, labelWidth - 1), height());
     const QColor text = m_textColour.isValid() ? m_textColour : pal.color(QPalette::ButtonText);
     painter.setPen(isEnabled() ? text : pal.color(QPalette::Disabled, QPalette::ButtonText));
-    NS_ControlPainting::drawFittedText(painter, label, entryText(m_raw), Qt::AlignLeft | Qt::AlignVCenter);
+    const QString shown = m_hasText && !memAPI() ? m_text : entryText(m_raw);
+    NS_ControlPainting::drawFittedText(painter, label, shown, Qt::AlignLeft | Qt::AlignVCenter);
     // The drop mark: a small triangle pointing down, centred in the rest.
     const int markWidth = std::min(6, std::max(4, width() - labelWidth - 2));
     const int x = labelWidth + (width() - labelWidth - markWidth) / 2;

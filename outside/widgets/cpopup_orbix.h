@@ -76,6 +76,11 @@ public:
     void setUserConfirmAction(NS_Utilities::IConfirmUserAction *confirm);
     NS_Utilities::IConfirmUserAction *userConfirmAction() const { return m_confirm; }
 
+    // What the popup shows while no model gives it its entries (a form's text); without
+    // one it shows the value's text or number.
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+
     // Shows the value; writes nothing and emits nothing.
     void setRawSelection(int value);
     int currentRawSelection() const { return m_raw; }
@@ -139,5 +144,7 @@ private:
     int m_listFlags = 0;
     NS_Utilities::IConfirmUserAction *m_confirm = nullptr;
     int m_raw = 0;
+    QString m_text;
+    bool m_hasText = false;
     QPointer<QMenu> m_menu;
 };
