@@ -8,6 +8,8 @@
 #include <layerbase_orbix.h>
 
 #include <QContextMenuEvent>
+#include <QList>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 
@@ -110,11 +112,17 @@ public:
     {
         if (!model)
             return;
-        unsigned short element = first;
+        // Found first: binding a strip may replace objects below it.
+        QList<QPointer<QObject>> strips;
         for (QObject *object : m_group->template findChildren<QObject *>()) {
-            if (!object->inherits(className))
+            if (object->inherits(className))
+                strips.append(object);
+        }
+        unsigned short element = first;
+        for (const QPointer<QObject> &strip : std::as_const(strips)) {
+            if (!strip)
                 continue;
-            model->bindWidgetTree(object, short(element));
+            model->bindWidgetTree(strip, short(element));
             element = static_cast<unsigned short>(element + step);
         }
     }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cfxrtn1_4.h"
+
+#include <tstripwindow.h>
+
+// The FX RTN window: the four effect return strips, folded by layers, bound to the
+// elements 0, 2, 4 and 6; the console's surround mode and bus group lock the surround
+// buses' send rows.
+class FxrtnIEditorExtensions : public TStripWindow<CFxRtn1_4>
+{
+    Q_OBJECT
+
+public:
+    explicit FxrtnIEditorExtensions(const TEditorWindowContext_orbix &context);
+
+    IMemAPI *getMemAPI() const;
+
+public slots:
+    // Any thread: the console's surround mode or bus group.
+    void handle_surrModeChange(int mode);
+    void handle_surrBusAllocChange(int group);
+};
