@@ -200,7 +200,6 @@ void tst_FxrtnWindow::folding()
 
     Fixture f;
     QVERIFY(f.open());
-    f.window->show();
     f.window->applyLayerMask(mask);
     const int stacked = ys[3] + 259;
     for (CFxRtn1_4 *strip : f.window->stripGroup()->strips()) {

@@ -203,7 +203,6 @@ void tst_StereoWindow::folding()
 
     Fixture f;
     QVERIFY(f.open());
-    f.window->show();
     f.window->applyLayerMask(mask);
     const int stacked = ys[3] + 259;
     for (CStin1_4 *strip : f.window->stripGroup()->strips()) {
