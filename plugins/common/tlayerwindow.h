@@ -41,6 +41,8 @@ public:
         setAttribute(Qt::WA_StaticContents);
         setWindowTitle(caption);
         setWidgetResizable(false);
+        // A strip row shorter than the view stays at the top.
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setFrameStyle(QFrame::NoFrame);
         setLineWidth(0);
 
@@ -143,8 +145,12 @@ private:
     void fitHeight()
     {
         const int height = m_group->maximumHeight() + 2;
+        const int change = height - this->height();
         setMaximumHeight(height);
         resize(width(), height);
+        // In the workspace the frame decides the window's size: it follows the change.
+        if (QWidget *frame = parentWidget(); frame && frame->inherits("QMdiSubWindow"))
+            frame->resize(frame->width(), frame->height() + change);
     }
 
     TStripGroup<T> *m_group = nullptr;

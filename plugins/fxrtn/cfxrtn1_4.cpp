@@ -140,6 +140,10 @@ CNameEditor_orbix *nameEditor(QWidget *parent, const char *name, const QRect &ge
     editor->setFrame(false);
     editor->setMaxLength(4);
     editor->setAlignment(Qt::AlignHCenter);
+    // The form's dot font is narrower than any stand-in: four characters fit at 7 points.
+    QFont font = editor->font();
+    font.setPointSize(7);
+    editor->setFont(font);
     return editor;
 }
 
@@ -234,7 +238,9 @@ CFxRtn1_4::CFxRtn1_4(QWidget *parent, const char *name)
     fadFader = control<CFader_orbix>(Fader, "fadFader", QRect(30, 41, 19, 169));
     fadFader->setFocusPolicy(Qt::ClickFocus);
     fadFader->setThumbImage(picture("brev_fxrtn_mstr_fdr_level.png"));
-    fadFader->setFlipValues(true);
+    // The form flips its fader as Qt 3's sliders needed (they ran downwards): here the
+    // highest level already stands at the top.
+    fadFader->setFlipValues(false);
     fadFader->setTableId(3);
     cStateDisplayMulti1 = control<CStateDisplayMulti_orbix>(Fader, "cStateDisplayMulti1", QRect(68, 38, 6, 178));
     cStateDisplayMulti1->setProperty("pixImgOnList", picture("brev_fxrtn_layr_txt_groupsafe.png"));

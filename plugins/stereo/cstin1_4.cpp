@@ -281,7 +281,9 @@ CStin1_4::CStin1_4(QWidget *parent, const char *name)
     fadFader = control<CFader_orbix>(Fader, "fadFader", QRect(31, 40, 19, 171));
     fadFader->setFocusPolicy(Qt::ClickFocus);
     fadFader->setThumbImage(picture("brev_stin_mstr_fdr_level.png"));
-    fadFader->setFlipValues(true);
+    // The form flips its fader as Qt 3's sliders needed (they ran downwards): here the
+    // highest level already stands at the top.
+    fadFader->setFlipValues(false);
     fadFader->setTableId(3);
     onofCue = switchButton(Fader, "onofCue", QRect(22, 229, 35, 11), "brev_stin_layr_nsw_cue.png");
     cStateDisplayMulti1 = control<CStateDisplayMulti_orbix>(Fader, "cStateDisplayMulti1", QRect(69, 39, 6, 178));
