@@ -140,9 +140,9 @@ CNameEditor_orbix *nameEditor(QWidget *parent, const char *name, const QRect &ge
     editor->setFrame(false);
     editor->setMaxLength(4);
     editor->setAlignment(Qt::AlignHCenter);
-    // The form's dot font is narrower than any stand-in: four characters fit at 7 points.
+    // The form's dot font is narrower than any stand-in: four characters fit at 6 points.
     QFont font = editor->font();
-    font.setPointSize(7);
+    font.setPointSize(6);
     editor->setFont(font);
     return editor;
 }
