@@ -29,6 +29,13 @@ public:
         kSyncDumpDamaged = -603, // a packed block did not decode: nothing of it was applied
         kSyncStopped = 1223, // the user stopped the run
     };
+    // Why a session document could not be read, beside the HRESULTs; statusText names them.
+    enum TDocumentStatus : int {
+        kDocumentNotASession = -620,
+        kDocumentNewerVersion = -621,
+        kDocumentTruncated = -622,
+        kDocumentCorrupt = -623, // a count, name or value no session can hold
+    };
 
     // Where a channel's head amp is: *noHeadAmp true when it has none; otherwise
     // source[1] is the slot and source[2] the port, and slot x 8 + port is the element

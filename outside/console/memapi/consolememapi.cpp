@@ -216,6 +216,7 @@ HRESULT CConsoleMemAPI_orbix::pushUndoRecord(QIODevice *record)
     while (d->undoSteps.size() > kUndoDepth)
         d->undoSteps.removeFirst();
     d->redoSteps.clear();
+    d->signalObject.announceEditMenu();
     return S_OK;
 }
 
@@ -472,7 +473,7 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
     const HRESULT read = CSessionDocumentFormat_orbix::read(stream, &contents, &error, &layout);
     if (FAILED(read)) {
         qCWarning(lcConsoleModel).noquote() << "session document not read:" << error;
-        return E_FAIL;
+        return read; // its cause, for statusText
     }
     if (read != S_OK)
         qCWarning(lcConsoleModel).noquote() << "session document read without its window layout:" << error;
@@ -497,6 +498,7 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
         d->document->m_dirty = false;
         d->deliver(changes);
     }
+    d->signalObject.announceEditMenu();
     // The windows come after the settings, outside the model's locks; a layout the editor
     // cannot read leaves the settings loaded.
     if (!layout.isEmpty()) {
@@ -523,6 +525,7 @@ void CConsoleMemAPI_orbix::resetToDefaults()
     d->sideEffects.clear();
     d->document->m_dirty = false;
     d->deliver(changes);
+    d->signalObject.announceEditMenu();
 }
 
 HRESULT CConsoleMemAPI_orbix::saveToStream(IStream *)
@@ -700,6 +703,7 @@ HRESULT CConsoleMemAPI_orbix::undoRedo(bool undo)
     d->markEdited();
     d->deliver(changes);
     d->transmit(changes, int(changes.size()));
+    d->signalObject.announceEditMenu();
     return S_OK;
 }
 

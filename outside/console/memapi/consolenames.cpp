@@ -91,6 +91,10 @@ HRESULT CConsoleMemAPI_orbix::statusText(int status, QString *text)
         {kSyncModeRefused, "This kind of synchronization is not available"},
         {kSyncDumpDamaged, "A block of the synchronization arrived damaged and was not applied"},
         {kSyncStopped, "Stopped by the user"},
+        {kDocumentNotASession, "The file is not a session document"},
+        {kDocumentNewerVersion, "The session document was written by a newer version of the editor"},
+        {kDocumentTruncated, "The session document is incomplete: it ends too early"},
+        {kDocumentCorrupt, "The session document is damaged"},
     };
     const auto found = texts.constFind(status);
     *text = found != texts.constEnd() ? QString::fromLatin1(*found) : QStringLiteral("Error %1").arg(status);

@@ -26,6 +26,8 @@ QString CSessionDocument_orbix::DSL_messageCaption() const
 void CSessionDocument_orbix::DSL_newDocument()
 {
     m_model.resetToDefaults();
+    // The editor no longer shows what the console holds: offline until synchronised.
+    m_model.setOnlineState(0);
     m_dirty = false;
     m_bound = false;
     // The next name asked for is the next "Untitled".
@@ -39,7 +41,10 @@ HRESULT CSessionDocument_orbix::DSL_writeDocument(QDataStream &stream, int)
 
 HRESULT CSessionDocument_orbix::DSL_readDocument(QDataStream &stream, int)
 {
-    return m_model.readDocument(stream);
+    const HRESULT result = m_model.readDocument(stream);
+    if (result == S_OK)
+        m_model.setOnlineState(0); // as after New
+    return result;
 }
 
 HRESULT CSessionDocument_orbix::DSL_loadTest(QDataStream &stream, int)

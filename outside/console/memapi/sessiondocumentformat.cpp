@@ -4,6 +4,8 @@
 #include "namestream.h"
 #include "parametermemory.h"
 
+#include <iconsolememapi.h>
+
 #include <QDataStream>
 
 namespace {
@@ -39,12 +41,17 @@ void writeKey(QDataStream &stream, const TParameterKey &key)
     stream << quint16(key.moduleId) << quint16(key.parameter) << quint16(key.index);
 }
 
-HRESULT fail(QString *error, const char *why)
+HRESULT fail(QString *error, const char *why, HRESULT status = E_FAIL)
 {
     if (error)
         *error = QString::fromLatin1(why);
-    return E_FAIL;
+    return status;
 }
+
+constexpr HRESULT kNotASession = IConsoleMemAPI::kDocumentNotASession;
+constexpr HRESULT kNewer = IConsoleMemAPI::kDocumentNewerVersion;
+constexpr HRESULT kTruncated = IConsoleMemAPI::kDocumentTruncated;
+constexpr HRESULT kCorrupt = IConsoleMemAPI::kDocumentCorrupt;
 
 } // namespace
 
@@ -80,11 +87,13 @@ HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameter
     quint16 version = 0;
     stream >> magic >> version;
     if (stream.status() != QDataStream::Ok)
-        return fail(error, "document is empty or cut short");
+        return fail(error, "document is empty or cut short", kTruncated);
     if (magic != kMagic)
-        return fail(error, "not a session document");
+        return fail(error, "not a session document", kNotASession);
+    if (version > kVersion)
+        return fail(error, "session document of a newer version", kNewer);
     if (version != kVersion && version != kVersionWithoutLayout)
-        return fail(error, "session document of another version");
+        return fail(error, "session document of an unknown version", kCorrupt);
 
     // Counts are checked against what the catalogue can hold before anything is kept.
     const quint32 limit = quint32(CConsoleCatalogue_orbix::instance().slotCount());
@@ -93,28 +102,28 @@ HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameter
         quint32 count = 0;
         stream >> count;
         if (stream.status() != QDataStream::Ok)
-            return fail(error, "document cut short");
+            return fail(error, "document cut short", kTruncated);
         if (count > limit)
-            return fail(error, "document holds more entries than the console has");
+            return fail(error, "document holds more entries than the console has", kCorrupt);
         for (quint32 i = 0; i < count; ++i) {
             quint16 module = 0, parameter = 0, index = 0;
             stream >> module >> parameter >> index;
             TParameterChange change{CConsoleCatalogue_orbix::currentKey({module, parameter, index}), names, 0, {}};
             if (names) {
                 if (!readNameUnits(stream, &change.name))
-                    return fail(error, "name too long");
+                    return fail(error, "name too long", kCorrupt);
             } else {
                 qint32 value = 0;
                 stream >> value;
                 change.value = value;
             }
             if (stream.status() != QDataStream::Ok)
-                return fail(error, "document cut short");
+                return fail(error, "document cut short", kTruncated);
             const HRESULT checked = CParameterMemory_orbix::check(change);
             if (checked == E_FAIL)
-                return fail(error, "document names a parameter the console does not have");
+                return fail(error, "document names a parameter the console does not have", kCorrupt);
             if (FAILED(checked))
-                return fail(error, "document holds a value out of range");
+                return fail(error, "document holds a value out of range", kCorrupt);
             read.append(change);
         }
     }

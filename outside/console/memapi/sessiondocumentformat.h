@@ -32,9 +32,10 @@ public:
 
     static HRESULT write(QDataStream &stream, const QList<TParameterChange> &contents,
                          const QByteArray &layout = QByteArray());
-    // Reads and checks a whole document against the catalogue. E_FAIL for anything
-    // short, corrupt, of another version or naming what the catalogue has not, with
-    // the reason in *error; *contents is then untouched. The layout block is apart: a
+    // Reads and checks a whole document against the catalogue. A failure names its
+    // cause (IConsoleMemAPI::TDocumentStatus: not a session, a newer version, cut short,
+    // corrupt or naming what the catalogue has not), with the reason in *error;
+    // *contents is then untouched. The layout block is apart: a
     // document whose parameters are sound but whose layout block is cut short or too
     // long gives S_FALSE, its parameters and an empty layout, the reason in *error.
     static HRESULT read(QDataStream &stream, QList<TParameterChange> *contents, QString *error = nullptr,

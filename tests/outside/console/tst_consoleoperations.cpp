@@ -4,11 +4,15 @@
 
 #include <consolememapi.h>
 #include <consolesysex.h>
+#include <sessiondocument.h>
 
+#include <QDataStream>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -78,6 +82,8 @@ private slots:
     void connectSignalOnce();
     void onlineChangedOnReceiverThread();
     void offlineNothingSentOrApplied();
+    void newAndOpenSwitchToOfflineEditing();
+    void editMenuChangedAfterEveryStep();
 };
 
 void tst_ConsoleOperations::resolveNames_data()
@@ -382,7 +388,7 @@ void tst_ConsoleOperations::statusTexts()
 {
     CConsoleMemAPI_orbix model;
     QSet<QString> seen;
-    for (int status : {int(S_OK), int(E_FAIL), -666, -665, -664, -600, -601, -602, 1223}) {
+    for (int status : {int(S_OK), int(E_FAIL), -666, -665, -664, -600, -601, -602, 1223, -620, -621, -622, -623}) {
         QString text;
         QCOMPARE(model.statusText(status, &text), S_OK);
         QVERIFY2(!text.isEmpty() && !seen.contains(text), qPrintable(text));
@@ -470,6 +476,96 @@ void tst_ConsoleOperations::offlineNothingSentOrApplied()
     QCOMPARE(model.midiInput(0, bytes.constData(), int(bytes.size()), true, false), S_OK);
     QCOMPARE(fade(model, 1), 99);
     model.registerMidiPort(nullptr, nullptr, 0, nullptr);
+}
+
+namespace {
+
+QByteArray sessionOf(CConsoleMemAPI_orbix &model)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    model.writeDocument(stream);
+    return bytes;
+}
+
+} // namespace
+
+void tst_ConsoleOperations::newAndOpenSwitchToOfflineEditing()
+{
+    CConsoleMemAPI_orbix model;
+    FakePort port;
+    model.registerMidiPort(&port, nullptr, 0, nullptr);
+    SignalReceiver receiver;
+    QVERIFY(model.connectSignal(SIGNAL(onlineChanged(bool)), &receiver, SLOT(onlineChanged(bool)), true));
+    TSysexMessage identity;
+    identity.command = TSysexMessage::Identity;
+    const QByteArray bytes = CConsoleSysex_orbix::encode(identity).mid(1);
+    model.midiInput(0, bytes.constData(), int(bytes.size()), true, false);
+    QCOMPARE(model.onlineState(), 3);
+    QTRY_COMPARE(receiver.online, QList<bool>{true});
+    const QByteArray session = sessionOf(model);
+    CSessionDocument_orbix *document = model.document();
+
+    // New: the editor holds other settings than the console until the user synchronises.
+    document->DSL_newDocument();
+    QCOMPARE(model.onlineState(), 2);
+    QTRY_COMPARE(receiver.online, (QList<bool>{true, false}));
+    model.setValue(kInputFade, kFadeTime, 0, 30, kEdit, 1);
+    QVERIFY(port.takeSent().isEmpty());
+
+    // Open, once online again.
+    model.setOnlineState(1);
+    QTRY_COMPARE(receiver.online, (QList<bool>{true, false, true}));
+    QDataStream in(session);
+    QCOMPARE(document->DSL_readDocument(in, 0), S_OK);
+    QCOMPARE(model.onlineState(), 2);
+    QTRY_COMPARE(receiver.online, (QList<bool>{true, false, true, false}));
+
+    // A document that cannot be read changes nothing, the online state included.
+    model.setOnlineState(1);
+    QByteArray cut = session.left(8);
+    QDataStream cutIn(cut);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("session document not read"));
+    QCOMPARE(document->DSL_readDocument(cutIn, 0), HRESULT(IConsoleMemAPI::kDocumentTruncated));
+    QCOMPARE(model.onlineState(), 3);
+
+    // Without a console there is no online editing to leave: nothing is announced.
+    CConsoleMemAPI_orbix alone;
+    SignalReceiver quiet;
+    QVERIFY(alone.connectSignal(SIGNAL(onlineChanged(bool)), &quiet, SLOT(onlineChanged(bool)), true));
+    alone.document()->DSL_newDocument();
+    QCoreApplication::processEvents();
+    QCOMPARE(alone.onlineState(), 0);
+    QVERIFY(quiet.online.isEmpty());
+}
+
+void tst_ConsoleOperations::editMenuChangedAfterEveryStep()
+{
+    CConsoleMemAPI_orbix model;
+    SignalReceiver receiver;
+    QVERIFY(model.connectSignal(SIGNAL(editMenuChanged()), &receiver, SLOT(editMenuChanged()), true));
+    const QByteArray session = sessionOf(model);
+    TestProxy fade(nullptr, QStringLiteral("00kInputFadeTime/kFadeTime"));
+    QCOMPARE(model.bindProxy(&fade, 0), S_OK);
+
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"push", [&] { QCOMPARE(model.recordProxyUndo(&fade), S_OK); }},
+        {"undo", [&] { QCOMPARE(model.undoRedo(true), S_OK); }},
+        {"redo", [&] { QCOMPARE(model.undoRedo(false), S_OK); }},
+        {"new", [&] { model.document()->DSL_newDocument(); }},
+        {"open",
+         [&] {
+             QDataStream in(session);
+             QCOMPARE(model.document()->DSL_readDocument(in, 0), S_OK);
+         }},
+    };
+    int expected = 0;
+    for (const auto &[name, step] : steps) {
+        step();
+        ++expected;
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.editMenu, expected, 5000);
+        QVERIFY2(receiver.editMenu == expected, name);
+    }
 }
 
 QTEST_MAIN(tst_ConsoleOperations)

@@ -116,6 +116,11 @@ void tst_SessionDocument::loadResetsWhatTheDocumentLacks()
 void tst_SessionDocument::corruptDocuments_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    constexpr int kNotASession = IConsoleMemAPI::kDocumentNotASession;
+    constexpr int kNewer = IConsoleMemAPI::kDocumentNewerVersion;
+    constexpr int kCut = IConsoleMemAPI::kDocumentTruncated;
+    constexpr int kCorrupt = IConsoleMemAPI::kDocumentCorrupt;
 
     CConsoleMemAPI_orbix source;
     fill(source);
@@ -124,15 +129,16 @@ void tst_SessionDocument::corruptDocuments_data()
     // count 4, names: key 6, length 2, units; then the layout's length 4 (no layout).
     const int valuesEnd = 10 + 3 * 10;
     const int namesEnd = int(good.size()) - 4;
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("magic only") << good.left(4);
-    QTest::newRow("cut in the version") << good.left(5);
-    QTest::newRow("cut in a value") << good.left(10 + 15);
-    QTest::newRow("cut before the names") << good.left(valuesEnd);
-    QTest::newRow("cut in a name") << good.left(namesEnd - 3);
-    QTest::newRow("last byte of the names missing") << good.left(namesEnd - 1);
-    QTest::newRow("another magic") << QByteArray("ORBY") + good.mid(4);
-    QTest::newRow("another version") << good.left(4) + QByteArray("\x00\x03", 2) + good.mid(6);
+    QTest::newRow("empty") << QByteArray() << kCut;
+    QTest::newRow("magic only") << good.left(4) << kCut;
+    QTest::newRow("cut in the version") << good.left(5) << kCut;
+    QTest::newRow("cut in a value") << good.left(10 + 15) << kCut;
+    QTest::newRow("cut before the names") << good.left(valuesEnd) << kCut;
+    QTest::newRow("cut in a name") << good.left(namesEnd - 3) << kCut;
+    QTest::newRow("last byte of the names missing") << good.left(namesEnd - 1) << kCut;
+    QTest::newRow("another magic") << QByteArray("ORBY") + good.mid(4) << kNotASession;
+    QTest::newRow("another version") << good.left(4) + QByteArray("\x00\x03", 2) + good.mid(6) << kNewer;
+    QTest::newRow("version 0") << good.left(4) + QByteArray("\x00\x00", 2) + good.mid(6) << kCorrupt;
 
     const auto withValue = [&](quint16 module, quint16 parameter, quint16 index, qint32 value) {
         QByteArray bytes;
@@ -141,30 +147,31 @@ void tst_SessionDocument::corruptDocuments_data()
                << parameter << index << value << quint32(0);
         return bytes;
     };
-    QTest::newRow("unknown module") << withValue(999, 0, 0, 1);
-    QTest::newRow("unknown parameter") << withValue(quint16(kInputFade), 7, 0, 1);
-    QTest::newRow("element beyond block") << withValue(quint16(kInputFade), 1, 64, 1);
-    QTest::newRow("value out of range") << withValue(quint16(kAttLevel), 0, 0, 1);
-    QTest::newRow("name parameter as value") << withValue(quint16(kMixName), 0, 0, 1);
+    QTest::newRow("unknown module") << withValue(999, 0, 0, 1) << kCorrupt;
+    QTest::newRow("unknown parameter") << withValue(quint16(kInputFade), 7, 0, 1) << kCorrupt;
+    QTest::newRow("element beyond block") << withValue(quint16(kInputFade), 1, 64, 1) << kCorrupt;
+    QTest::newRow("value out of range") << withValue(quint16(kAttLevel), 0, 0, 1) << kCorrupt;
+    QTest::newRow("name parameter as value") << withValue(quint16(kMixName), 0, 0, 1) << kCorrupt;
 
     QByteArray huge;
     {
         QDataStream stream(&huge, QIODevice::WriteOnly);
         stream << CSessionDocumentFormat_orbix::kMagic << CSessionDocumentFormat_orbix::kVersion << quint32(0xFFFFFFFF);
     }
-    QTest::newRow("count beyond the console") << huge;
+    QTest::newRow("count beyond the console") << huge << kCorrupt;
     QByteArray longName;
     {
         QDataStream stream(&longName, QIODevice::WriteOnly);
         stream << CSessionDocumentFormat_orbix::kMagic << CSessionDocumentFormat_orbix::kVersion << quint32(0)
                << quint32(1) << quint16(kMixName) << quint16(0) << quint16(0) << quint16(0xFFFF);
     }
-    QTest::newRow("name too long") << longName;
+    QTest::newRow("name too long") << longName << kCorrupt;
 }
 
 void tst_SessionDocument::corruptDocuments()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
     CConsoleMemAPI_orbix model;
     model.setValue(kAttLevel, 0, 5, -3, IMemAPI::editToken(0), 1);
     model.setName(kMixName, 0, 5, QStringLiteral("Keep"), IMemAPI::editToken(0), 1);
@@ -174,7 +181,8 @@ void tst_SessionDocument::corruptDocuments()
 
     QDataStream in(bytes);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("session document not read"));
-    QCOMPARE(model.readDocument(in), E_FAIL);
+    // The cause, which the session commands show as the status text.
+    QCOMPARE(int(model.readDocument(in)), status);
     QCOMPARE(documentOf(model), before);
     QCOMPARE(watcher.values, QList<int>{-3});
 }

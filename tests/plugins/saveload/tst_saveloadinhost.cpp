@@ -54,6 +54,8 @@ void tst_SaveLoadInHost::sessionFromTheMenus()
           "expect-session same "
         + saved
         + "\n"
+          // Opened: offline editing until the user goes online again.
+          "open &Synchronization/Offline Edit\n"
           "answer-dialog buttonCancel\n"
           "open &File/System Setup...\n"
           "expect-window Scene\n"
