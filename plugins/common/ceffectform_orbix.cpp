@@ -2,6 +2,7 @@
 
 #include <csimplenotifier.h>
 #include <imemapi.h>
+#include <nsformcommon.h>
 #include <nsutilities.h>
 
 CEffectForm_orbix::CEffectForm_orbix(QWidget *parent, const char *name, Qt::WindowFlags flags)
@@ -9,6 +10,7 @@ CEffectForm_orbix::CEffectForm_orbix(QWidget *parent, const char *name, Qt::Wind
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
+    NSFormCommon::setFontFamily(this, "Tarnhold Dot Font 1");
 }
 
 CEffectForm_orbix::~CEffectForm_orbix() = default;
@@ -26,6 +28,11 @@ int CEffectForm_orbix::unitIndex() const
 void CEffectForm_orbix::setUnitIndex(int unit)
 {
     m_unitIndex.store(unit, std::memory_order_release);
+}
+
+void CEffectForm_orbix::resizeToDesign(const QSize &designed)
+{
+    resize(designed.expandedTo(minimumSizeHint()));
 }
 
 bool CEffectForm_orbix::lockCaption(int unit)

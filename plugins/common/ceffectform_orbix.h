@@ -8,9 +8,9 @@
 
 class IMemAPI;
 
-// What the forms of the add-on effect editors share: the unit (0-7) the window edits, the
-// slots the console's watchers call and the closing of the window once fewer effects are
-// active than its unit needs. The window (AddOnEffect_IEditorExtensions) adds the console
+// What the forms of the add-on effect editors share: their font, the unit (0-7) the window
+// edits, the slots the console's watchers call and the closing of the window once fewer
+// effects are active than its unit needs. The window (AddOnEffect_IEditorExtensions) adds the console
 // model and the check of the unit's effect.
 class CEffectForm_orbix : public QWidget
 {
@@ -35,6 +35,10 @@ public:
     // The plug-in locked the window to its unit through model; a form that shows more of
     // the unit than its controls do reads it here.
     virtual void unitLocked(IMemAPI &model);
+
+protected:
+    // The size the form was drawn at, or its minimum size hint where that is larger.
+    void resizeToDesign(const QSize &designed);
 
 public slots:
     // The watcher of the number of active effects ("00kNumActiveFx/kActiveFx").

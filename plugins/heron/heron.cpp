@@ -41,22 +41,14 @@ QString picture(const char *name)
 
 CDial_orbix *makeDial(QWidget *parent, const char *name, QPoint at, const char *pictureName, int subImages)
 {
-    auto *dial = new CDial_orbix(parent, name);
-    dial->setGeometry(QRect(at, kDialSize));
-    dial->setnSubImages(subImages);
-    dial->setCombinedImage(NS_Utilities::loadPixmap(picture(pictureName)));
-    dial->setFocusPolicy(Qt::ClickFocus);
-    return dial;
+    return NSFormControls::pictureDial(parent, name, QRect(at, kDialSize), picture(pictureName), subImages);
 }
 
 // Under the dial it names the value of.
 CLabelDisplay_orbix *makeLabel(QWidget *parent, const char *name, const CDial_orbix *dial, int y)
 {
-    auto *label = new CLabelDisplay_orbix(parent, name);
-    label->setGeometry(QRect(QPoint(dial->x() + (kDialSize.width() - kLabelSize.width()) / 2, y), kLabelSize));
-    NSFormCommon::setColours(label, QColor(236, 236, 236), QColor(59, 80, 94));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    return NSFormControls::valueLabelUnder(parent, name, dial, y, kLabelSize, QColor(236, 236, 236),
+                                           QColor(59, 80, 94));
 }
 
 COnOffButton_orbix *makeButton(QWidget *parent, const char *name, const QRect &geometry, const char *pictureName,
@@ -68,11 +60,9 @@ COnOffButton_orbix *makeButton(QWidget *parent, const char *name, const QRect &g
 
 CPixmapMeter_orbix *makeMeter(QWidget *parent, const char *name, int x, const char *pictureName)
 {
-    auto *meter = new CPixmapMeter_orbix(parent, name);
-    meter->setGeometry(x, 88, 11, 75);
+    CPixmapMeter_orbix *meter =
+        NSFormControls::pictureMeter(parent, name, QRect(x, 88, 11, 75), picture(pictureName), 12);
     meter->setFixedSize(11, 75);
-    meter->setnSubImages(12);
-    meter->setCombinedImage(NS_Utilities::loadPixmap(picture(pictureName)));
     return meter;
 }
 
@@ -86,10 +76,9 @@ QString effectParameter(int n)
 Heron::Heron(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : CEffectForm_orbix(parent, name ? name : "Heron", flags)
 {
-    NSFormCommon::setFontFamily(this, "Tarnhold Dot Font 1");
     buildWidgets();
     languageChange();
-    resize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
+    resizeToDesign(QSize(kWidth, kHeight));
     connectWidgets();
     init();
 }
@@ -180,24 +169,18 @@ void Heron::buildWidgets()
 void Heron::languageChange()
 {
     setWindowTitle(QStringLiteral("HeronEq"));
-    struct Bound
-    {
-        CDial_orbix *dial;
-        int parameter;
-        int table;
-    };
-    const Bound dials[] = {
-        {volumeDialLC, 1, -1},    {volumeDialF1, 2, -118},  {volumeDialG1, 3, -119},  {volumeDialQ1, 5, -101},
-        {volumeDialF2, 6, -102},  {volumeDialG2, 7, -103},  {volumeDialQ2, 9, -105},  {volumeDialF3, 10, -106},
-        {volumeDialG3, 11, -107}, {volumeDialQ3, 13, -109}, {volumeDialF4, 14, -110}, {volumeDialG4, 15, -111},
-        {volumeDialQ4, 17, -113}, {volumeDialF5, 18, -114}, {volumeDialG5, 19, -115}, {volumeDialHC, 21, -1},
-        {volumeDialF6, 22, -122}, {volumeDialG6, 23, -123}, {volumeDialL, 25, -125},  {volumeDialR, 26, -126},
-    };
-    for (const Bound &bound : dials) {
-        bound.dial->setNamedAddress(effectParameter(bound.parameter));
-        if (bound.table != -1)
-            bound.dial->setTableId(bound.table);
-    }
+    NSFormControls::setAddresses({
+        {volumeDialLC, effectParameter(1), -1},    {volumeDialF1, effectParameter(2), -118},
+        {volumeDialG1, effectParameter(3), -119},  {volumeDialQ1, effectParameter(5), -101},
+        {volumeDialF2, effectParameter(6), -102},  {volumeDialG2, effectParameter(7), -103},
+        {volumeDialQ2, effectParameter(9), -105},  {volumeDialF3, effectParameter(10), -106},
+        {volumeDialG3, effectParameter(11), -107}, {volumeDialQ3, effectParameter(13), -109},
+        {volumeDialF4, effectParameter(14), -110}, {volumeDialG4, effectParameter(15), -111},
+        {volumeDialQ4, effectParameter(17), -113}, {volumeDialF5, effectParameter(18), -114},
+        {volumeDialG5, effectParameter(19), -115}, {volumeDialHC, effectParameter(21), -1},
+        {volumeDialF6, effectParameter(22), -122}, {volumeDialG6, effectParameter(23), -123},
+        {volumeDialL, effectParameter(25), -125},  {volumeDialR, effectParameter(26), -126},
+    });
     COnOffButton_orbix *switches[] = {sw1Toggle, sw2Toggle, sw3Toggle, sw4Toggle, sw5Toggle, sw6Toggle};
     for (int band = 0; band < 6; ++band)
         switches[band]->setNamedAddress(effectParameter(4 * (band + 1)));

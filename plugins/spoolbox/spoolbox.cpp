@@ -51,29 +51,16 @@ QPixmap pixmap(const char *fullName)
 
 CDial_orbix *makeDial(QWidget *parent, const char *name, QPoint at, const char *pictureName)
 {
-    auto *dial = new CDial_orbix(parent, name);
-    dial->setGeometry(QRect(at, kDialSize));
-    dial->setnSubImages(51);
+    CDial_orbix *dial = NSFormControls::pictureDial(parent, name, QRect(at, kDialSize), picture(pictureName), 51);
     dial->setnImageCategories(4);
-    dial->setCombinedImage(NS_Utilities::loadPixmap(picture(pictureName)));
-    dial->setFocusPolicy(Qt::ClickFocus);
     return dial;
-}
-
-CLabelDisplay_orbix *makeLabel(QWidget *parent, const char *name, QPoint at)
-{
-    auto *label = new CLabelDisplay_orbix(parent, name);
-    label->setGeometry(QRect(at, kLabelSize));
-    NSFormCommon::setColours(label, QColor(255, 255, 255), QColor(0, 0, 0));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
 }
 
 // Under its dial.
 CLabelDisplay_orbix *labelUnder(QWidget *parent, const char *name, const CDial_orbix *dial)
 {
-    return makeLabel(parent, name,
-                     QPoint(dial->x() + (kDialSize.width() - kLabelSize.width()) / 2, dial->y() + kDialSize.height() + 2));
+    return NSFormControls::valueLabelUnder(parent, name, dial, dial->y() + kDialSize.height() + 2, kLabelSize,
+                                           QColor(255, 255, 255), QColor(0, 0, 0));
 }
 
 COnOffButton_orbix *makeSwitch(QWidget *parent, const char *name, const QRect &geometry, const char *pictureName)
@@ -87,11 +74,8 @@ COnOffButton_orbix *makeSwitch(QWidget *parent, const char *name, const QRect &g
 CPixmapMeter_orbix *makeMeter(QWidget *parent, const char *name, const QRect &geometry, const char *pictureName,
                               int subImages, int categories)
 {
-    auto *meter = new CPixmapMeter_orbix(parent, name);
-    meter->setGeometry(geometry);
-    meter->setnSubImages(subImages);
+    CPixmapMeter_orbix *meter = NSFormControls::pictureMeter(parent, name, geometry, picture(pictureName), subImages);
     meter->setnImageCategories(categories);
-    meter->setCombinedImage(NS_Utilities::loadPixmap(picture(pictureName)));
     return meter;
 }
 
@@ -119,10 +103,9 @@ CPixmapSwitcher_orbix *makeMachine(QWidget *parent, const char *name, QPoint at,
 Spoolbox::Spoolbox(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : CEffectForm_orbix(parent, name ? name : "Spoolbox", flags)
 {
-    NSFormCommon::setFontFamily(this, "Tarnhold Dot Font 1");
     buildWidgets();
     languageChange();
-    resize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
+    resizeToDesign(QSize(kWidth, kHeight));
     connectWidgets();
     init();
 }
@@ -178,22 +161,12 @@ void Spoolbox::languageChange()
 {
     setWindowTitle(QStringLiteral("Spoolbox"));
     setWindowIconText(QString());
-    struct Bound
-    {
-        CDial_orbix *dial;
-        const char *address;
-        int table;
-    };
-    const Bound dials[] = {
+    NSFormControls::setAddresses({
         {farLeftDial, "FEkEffect/kEffectParam2", -105},    {leftTopDial, "FEkEffect/kEffectParam3", -109},
         {bottomLeftDial, "FEkEffect/kEffectParam4", -113}, {farRightDial, "FEkEffect/kEffectParam6", -106},
         {rightTopDial, "FEkEffect/kEffectParam7", -110},   {lowDial, "FEkEffect/kEffectParam8", -114},
         {vuAdjustDial, "FEkBackupEffect/kEffectVUAdjust", -10},
-    };
-    for (const Bound &bound : dials) {
-        bound.dial->setNamedAddress(QString::fromLatin1(bound.address));
-        bound.dial->setTableId(bound.table);
-    }
+    });
     const QString tapes = QStringLiteral("Swiss 70;Swiss 78;Swiss 85;America 70");
     leftPullDownMenu->setNamedAddress(QStringLiteral("FEkEffect/kEffectParam1"));
     leftPullDownMenu->setMenuItemList(tapes);

@@ -7,7 +7,6 @@
 #include <cvaluecontrol_orbix.h>
 #include <formcontrols.h>
 #include <imemapi.h>
-#include <nsformcommon.h>
 #include <nsutilities.h>
 
 #include <QButtonGroup>
@@ -32,30 +31,18 @@ QString picture(const char *name)
 
 CDial_orbix *makeDial(QWidget *parent, const char *name, QPoint at, const char *pictureName, int subImages)
 {
-    auto *dial = new CDial_orbix(parent, name);
-    dial->setGeometry(QRect(at, kDialSize));
-    dial->setnSubImages(subImages);
-    dial->setCombinedImage(NS_Utilities::loadPixmap(picture(pictureName)));
-    dial->setFocusPolicy(Qt::ClickFocus);
-    return dial;
+    return NSFormControls::pictureDial(parent, name, QRect(at, kDialSize), picture(pictureName), subImages);
 }
 
 CLabelDisplay_orbix *labelUnder(QWidget *parent, const char *name, const CDial_orbix *dial, int y)
 {
-    auto *label = new CLabelDisplay_orbix(parent, name);
-    label->setGeometry(QRect(QPoint(dial->x() + (kDialSize.width() - kLabelSize.width()) / 2, y), kLabelSize));
-    NSFormCommon::setColours(label, QColor(255, 255, 255), QColor(0, 0, 0));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    return NSFormControls::valueLabelUnder(parent, name, dial, y, kLabelSize, QColor(255, 255, 255), QColor(0, 0, 0));
 }
 
 CPixmapMeter_orbix *makeMeter(QWidget *parent, const char *name, int y, const char *pictureName, int subImages)
 {
-    auto *meter = new CPixmapMeter_orbix(parent, name);
-    meter->setGeometry(QRect(QPoint(kMeterX, y), kMeterSize));
-    meter->setnSubImages(subImages);
-    meter->setCombinedImage(NS_Utilities::loadPixmap(picture(pictureName)));
-    return meter;
+    return NSFormControls::pictureMeter(parent, name, QRect(QPoint(kMeterX, y), kMeterSize), picture(pictureName),
+                                        subImages);
 }
 
 CRadioButton_orbix *makeRadio(QWidget *parent, const char *name, int y, const char *stem)
@@ -75,10 +62,9 @@ CRadioButton_orbix *makeRadio(QWidget *parent, const char *name, int y, const ch
 VantorSingle::VantorSingle(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : CEffectForm_orbix(parent, name ? name : "VantorSingle", flags)
 {
-    NSFormCommon::setFontFamily(this, "Tarnhold Dot Font 1");
     buildWidgets();
     languageChange();
-    resize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
+    resizeToDesign(QSize(kWidth, kHeight));
     connect(vntr_inputDial, &CValueControl_orbix::textualValueChange, vntr_inputLabel,
             &CLabelDisplay_orbix::setTextNoUnit);
     connect(vntr_attackDial, &CValueControl_orbix::textualValueChange, vntr_attackLabel,
@@ -144,22 +130,11 @@ void VantorSingle::languageChange()
 {
     setWindowTitle(QStringLiteral("Vantor9s"));
     buttonGroupFrame->setWindowTitle(QStringLiteral("buttonGroup3"));
-    struct Bound
-    {
-        CDial_orbix *dial;
-        const char *address;
-        int table;
-    };
-    const Bound dials[] = {
+    NSFormControls::setAddresses({
         {vntr_inputDial, "FEkEffect/kEffectParam1", -101},   {vntr_ratioDial, "FEkEffect/kEffectParam2", -1},
         {vntr_attackDial, "FEkEffect/kEffectParam3", -104},  {vntr_releaseDial, "FEkEffect/kEffectParam4", -105},
         {vntr_outputDial, "FEkEffect/kEffectParam5", -102},
-    };
-    for (const Bound &bound : dials) {
-        bound.dial->setNamedAddress(QString::fromLatin1(bound.address));
-        if (bound.table != -1)
-            bound.dial->setTableId(bound.table);
-    }
+    });
     vntr_autoToggle->setNamedAddress(QStringLiteral("FEkEffect/kEffectParam6"));
     vntr_sideToggle->setNamedAddress(QStringLiteral("FEkEffect/kEffectParam7"));
     vntr_GRMeter_L->setNamedAddress(QStringLiteral("FEkMeterEffectRaw/kMeterGR1"));
