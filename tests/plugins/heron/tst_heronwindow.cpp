@@ -7,64 +7,24 @@
 #include <chrngraph_orbix.h>
 #include <clabeldisplay_orbix.h>
 #include <conoffbutton_orbix.h>
-#include <consolememapi.h>
 #include <cpixmapmeter_orbix.h>
 #include <cvaluecontrol_orbix.h>
+#include <effectwindowtesting.h>
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
-
 namespace {
 
-constexpr int kEffect = 118;
-constexpr int param(int n)
-{
-    return 11 + n;
-}
+using namespace EffectWindowTest;
+
 // The fresh session's unit 2 holds the equalizer.
 constexpr int kPage = 2;
 constexpr int kUnit = kPage - 1;
-
-struct Fixture
-{
-    Fixture()
-        : addOn(orbix_factory())
-    {
-        // A fresh session counts no active effects, which closes every effect window.
-        model.setValue(117, 0, 0, 8, IMemAPI::editToken(0), 1);
-        addOn->initialise(&model, nullptr);
-    }
-    ~Fixture()
-    {
-        delete window.data();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        addOn->Release();
-    }
-
-    Heron *open()
-    {
-        HRESULT result = E_FAIL;
-        window = addOn->createEditor(kPage, &result);
-        addOn->getEditorExtensions(window, nullptr)->setMemAPI(&model);
-        addOn->showEditorPage(window, kPage);
-        window->show();
-        return dynamic_cast<Heron *>(window.data());
-    }
-
-    int value(int n) { return model.getValue(kEffect, param(n), kUnit, 0, 0); }
-    void set(int n, int value) { model.setValue(kEffect, param(n), kUnit, value, IMemAPI::editToken(0), 1); }
-
-    CConsoleMemAPI_orbix model;
-    IGenericEditorPluginInterface_orbix *addOn;
-    QPointer<QWidget> window;
-};
+using Fixture = TWindowFixture<Heron, kPage>;
 
 void press(QAbstractButton *button)
 {

@@ -7,30 +7,24 @@
 #include <clabeldisplay_orbix.h>
 #include <cmoviewidget_orbix.h>
 #include <conoffbutton_orbix.h>
-#include <consolememapi.h>
 #include <cpixmapmeter_orbix.h>
 #include <cpixmapswitcher_orbix.h>
 #include <cpulldownmenu_orbix.h>
 #include <cvaluecontrol_orbix.h>
+#include <effectwindowtesting.h>
 #include <fakeclientservices.h>
 #include <nsutilities.h>
 
 #include <QDir>
 #include <QMovie>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
-extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
-
 namespace {
 
-constexpr int kEffect = 118;
+using namespace EffectWindowTest;
+
 constexpr int kBackupEffect = 0x44E; // kEffectVUType 0
-constexpr int param(int n)
-{
-    return 11 + n;
-}
 // The fresh session's unit 3 holds the tape deck.
 constexpr int kPage = 3;
 constexpr int kUnit = kPage - 1;
@@ -48,40 +42,12 @@ struct FolderServices : TestLib::FakeClientServices
     QString folder;
 };
 
-struct Fixture
+// The plug-in asks for its folder only when it creates a window.
+struct Fixture : TWindowFixture<Spoolbox, kPage, FolderServices>
 {
-    explicit Fixture(const QString &folder = QString())
-        : addOn(orbix_factory())
-    {
-        services.folder = folder;
-        // A fresh session counts no active effects, which closes every effect window.
-        model.setValue(117, 0, 0, 8, IMemAPI::editToken(0), 1);
-        addOn->initialise(&model, &services);
-    }
-    ~Fixture()
-    {
-        delete window.data();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        addOn->Release();
-    }
-
-    Spoolbox *open()
-    {
-        HRESULT result = E_FAIL;
-        window = addOn->createEditor(kPage, &result);
-        addOn->getEditorExtensions(window, nullptr)->setMemAPI(&model);
-        addOn->showEditorPage(window, kPage);
-        window->show();
-        return dynamic_cast<Spoolbox *>(window.data());
-    }
+    explicit Fixture(const QString &folder = QString()) { services.folder = folder; }
 
     void setVUType(int value) { model.setValue(kBackupEffect, 0, kUnit, value, IMemAPI::editToken(0), 1); }
-
-    CConsoleMemAPI_orbix model;
-    FolderServices services;
-    IGenericEditorPluginInterface_orbix *addOn;
-    QPointer<QWidget> window;
 };
 
 bool showsPicture(const QPixmap &shown, const char *name)
@@ -139,7 +105,7 @@ private slots:
         QCOMPARE(window->tapeMovie->imageFileNames(), QStringList({"tapeAnimOld.mng", "tapeAnimNew.mng"}));
         QCOMPARE(window->tapeMovie->geometry(), QRect(0, 209, 530, 37));
         // Dial texts reach their labels, without their unit where the form says so.
-        f.model.setValue(kEffect, param(3), kUnit, 100, IMemAPI::editToken(0), 1);
+        f.set(3, 100);
         QVERIFY(!window->lHighDisplay->text().isEmpty());
     }
 
@@ -189,12 +155,12 @@ private slots:
         Fixture f;
         Spoolbox *window = f.open();
         window->rightPullDownMenu->pick(2);
-        QCOMPARE(f.model.getValue(kEffect, param(5), kUnit, 0, 0), 2);
+        QCOMPARE(f.value(5), 2);
         QCOMPARE(window->rightTapeType(), 2);
         QCOMPARE(window->farRightDial->currentImage(), 2);
         QCOMPARE(textColour(window->lHighDisplay_2_2_2_2_2), kWhite);
         // From the console, out of the machines' range.
-        f.model.setValue(kEffect, param(1), kUnit, 9, IMemAPI::editToken(0), 1);
+        f.set(1, 9);
         QCOMPARE(window->leftTapeType(), 3);
         QCOMPARE(window->leftPixmapSwitcher->currentImage(), 3);
     }
@@ -320,7 +286,7 @@ private slots:
         Spoolbox *window = f.open();
         const int values[][2] = {{1, 0}, {2, 80}, {3, 40}, {4, 90}, {5, 2}, {6, 60}, {7, 20}, {8, 100}};
         for (const auto &[n, value] : values)
-            f.model.setValue(kEffect, param(n), kUnit, value, IMemAPI::editToken(0), 1);
+            f.set(n, value);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QString base = target.chopped(4);
         QVERIFY(window->grab().save(base + QStringLiteral("-play.png")));

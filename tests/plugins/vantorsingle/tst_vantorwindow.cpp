@@ -5,65 +5,23 @@
 #include <appserveruse.h>
 #include <clabeldisplay_orbix.h>
 #include <conoffbutton_orbix.h>
-#include <consolememapi.h>
 #include <cpixmapmeter_orbix.h>
 #include <cradiobutton_orbix.h>
 #include <cvaluecontrol_orbix.h>
+#include <effectwindowtesting.h>
 
 #include <QButtonGroup>
-#include <QPointer>
 #include <QTest>
-
-extern "C" IGenericEditorPluginInterface_orbix *orbix_factory();
 
 namespace {
 
-constexpr int kEffect = 118;
+using namespace EffectWindowTest;
+
 constexpr int kEffectMeters = 0x466;
-constexpr int param(int n)
-{
-    return 11 + n;
-}
 // The fresh session's unit 1 holds the compressor.
 constexpr int kPage = 1;
 constexpr int kUnit = kPage - 1;
-
-struct Fixture
-{
-    Fixture()
-        : addOn(orbix_factory())
-    {
-        // A fresh session counts no active effects, which closes every effect window.
-        model.setValue(117, 0, 0, 8, IMemAPI::editToken(0), 1);
-        addOn->initialise(&model, nullptr);
-    }
-    ~Fixture()
-    {
-        delete window.data();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        addOn->Release();
-    }
-
-    VantorSingle *make()
-    {
-        HRESULT result = E_FAIL;
-        window = addOn->createEditor(kPage, &result);
-        return dynamic_cast<VantorSingle *>(window.data());
-    }
-    VantorSingle *open()
-    {
-        VantorSingle *form = make();
-        addOn->getEditorExtensions(window, nullptr)->setMemAPI(&model);
-        addOn->showEditorPage(window, kPage);
-        window->show();
-        return form;
-    }
-
-    CConsoleMemAPI_orbix model;
-    IGenericEditorPluginInterface_orbix *addOn;
-    QPointer<QWidget> window;
-};
+using Fixture = TWindowFixture<VantorSingle, kPage>;
 
 // Which meter pair shows: "GR", "VU" or "OFF".
 QString shownPair(const VantorSingle *window)
@@ -104,7 +62,7 @@ private slots:
             QCOMPARE(dial->tableId(), table);
             QCOMPARE(dial->nSubImages(), subImages);
             QVERIFY(!dial->combinedImage().isNull());
-            f.model.setValue(kEffect, param(n), kUnit, 100, IMemAPI::editToken(0), 1);
+            f.set(n, 100);
             if (label) {
                 QVERIFY(!label->text().isEmpty());
                 QCOMPARE(label->text(), dial->valueText().left(label->text().size()));
@@ -150,8 +108,7 @@ private slots:
         QCOMPARE(shownPair(window), QStringLiteral("VU"));
         QCOMPARE(window->vntr_VUMeter_L->namedAddress(), QStringLiteral("FEkMeterEffectRaw/kMeterVU1"));
         QVERIFY(!window->vntr_VUMeter_L->memAPI());
-        f.addOn->getEditorExtensions(window, nullptr)->setMemAPI(&f.model);
-        f.addOn->showEditorPage(window, kPage);
+        f.attach();
         QTest::mouseClick(window->vntr_GRRadio, Qt::LeftButton);
         QTest::mouseClick(window->vntr_Push_10Radio, Qt::LeftButton);
         QVERIFY(window->vntr_VUMeter_L->memAPI());
@@ -207,7 +164,7 @@ private slots:
         Fixture f;
         VantorSingle *window = f.open();
         for (int n = 1; n <= 5; ++n)
-            f.model.setValue(kEffect, param(n), kUnit, 20 * n, IMemAPI::editToken(0), 1);
+            f.set(n, 20 * n);
         QTest::mouseClick(window->vntr_Push_10Radio, Qt::LeftButton);
         window->vntr_VUMeter_L->parameterChanged(window->vntr_VUMeter_L->parameterKey(), 2600);
         window->vntr_VUMeter_R->parameterChanged(window->vntr_VUMeter_R->parameterKey(), 2200);
