@@ -140,9 +140,10 @@ CNameEditor_orbix *nameEditor(QWidget *parent, const char *name, const QRect &ge
     editor->setFrame(false);
     editor->setMaxLength(4);
     editor->setAlignment(Qt::AlignHCenter);
-    // The form's dot font is narrower than any stand-in: four characters fit at 6 points.
+    // The form's dot font is narrower than any stand-in: four characters fit its 30 pixels
+    // at 8 pixels high, whatever the screen's resolution makes of a point.
     QFont font = editor->font();
-    font.setPointSize(6);
+    font.setPixelSize(8);
     editor->setFont(font);
     return editor;
 }
