@@ -328,9 +328,16 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         QWidget *widget = nullptr;
         if (!waitFor([&] { return (widget = control(command.words[1])) != nullptr; }))
             return QStringLiteral("no control '%1'").arg(command.words[1]);
-        // Keys go where the focus would: a form passes them to its focus proxy.
+        // Keys go where the focus would: a form passes them to its focus proxy. The
+        // control takes the focus first, as a person clicks into it before typing, so
+        // it shows its keyboard cursor.
         while (widget->focusProxy())
             widget = widget->focusProxy();
+        // Without a window manager nobody activates the host window: a widget of an
+        // inactive window never has the focus.
+        widget->activateWindow();
+        widget->setFocus(Qt::OtherFocusReason);
+        waitFor([&] { return widget->hasFocus(); });
         for (int i = 0; i < times; ++i) {
             QKeyEvent press(QEvent::KeyPress, *key, Qt::NoModifier);
             QKeyEvent release(QEvent::KeyRelease, *key, Qt::NoModifier);

@@ -69,7 +69,8 @@ QMenuBar *orbixHostPageMenuBar();
 //   answer-dialog NAME...     the next modal dialog gets these buttons clicked, in order,
 //                             while it runs (a command that opens one waits for its end)
 //   key NAME KEY [N]          presses a key N times (Up, Down, Left, Right, PageUp, PageDown,
-//                             Home, End, Space, Return) on the control or its focus proxy
+//                             Home, End, Space, Return) on the control or its focus proxy,
+//                             which takes the keyboard focus first
 //   type NAME TEXT            types TEXT into the control and presses Return
 //   answer N                  the next message box is answered with button N (0 first)
 //   expect-control NAME PROPERTY VALUE   VALUE is the rest of the line (words allowed)

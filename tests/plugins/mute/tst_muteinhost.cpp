@@ -23,6 +23,7 @@ void tst_MuteInHost::openedFromTheConsole()
                               "open Console/Mute Assign\n"
                               "expect-window Mute Group\n"
                               "key mutg_in_cGrid Space\n"
+                              "expect-control mutg_in_cGrid focus true\n"
                               "expect-device 1042 0 0 1\n"
                               "device-set 1042 0 0 0\n"
                               "device-set 1075 0 0 1\n"
