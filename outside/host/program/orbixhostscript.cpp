@@ -99,16 +99,27 @@ QAction *menuItem(const QString &path)
         return nullptr;
     QList<QAction *> actions = bar->actions();
     QAction *found = nullptr;
-    for (const QString &segment : path.split(QLatin1Char('/'))) {
+    const QStringList segments = path.split(QLatin1Char('/'));
+    for (qsizetype first = 0; first < segments.size();) {
+        // An item's own text may hold a "/" ("Pan/Balance"): the shortest text that names
+        // an item of this menu.
         found = nullptr;
-        for (QAction *action : actions) {
-            if (plainText(action->text()) == plainText(segment)) {
-                found = action;
-                break;
+        qsizetype next = first;
+        QString text;
+        while (!found && next < segments.size()) {
+            if (next > first)
+                text += QLatin1Char('/');
+            text += segments[next++];
+            for (QAction *action : actions) {
+                if (plainText(action->text()) == plainText(text)) {
+                    found = action;
+                    break;
+                }
             }
         }
         if (!found)
             return nullptr;
+        first = next;
         actions = found->menu() ? found->menu()->actions() : QList<QAction *>();
     }
     return found;
@@ -459,6 +470,17 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
             return QStringLiteral("no page window");
         return page->window()->grab().save(command.rest, "PNG") ? QString()
                                                                 : QStringLiteral("cannot write '%1'").arg(command.rest);
+    }
+    if (name == QLatin1String("grab-window")) {
+        // The title may hold spaces: the file is the last word.
+        if (command.words.size() < 3)
+            return QStringLiteral("needs a title and a file");
+        const QString title = command.words.mid(1, command.words.size() - 2).join(QLatin1Char(' '));
+        const QString file = command.words.constLast();
+        if (!waitFor([&] { return shownWindow(title) && shownWindow(title)->widget(); }))
+            return QStringLiteral("no window '%1'").arg(title);
+        return shownWindow(title)->widget()->grab().save(file, "PNG") ? QString()
+                                                                       : QStringLiteral("cannot write '%1'").arg(file);
     }
     if (name == QLatin1String("touch")) {
         QFile file(command.rest);

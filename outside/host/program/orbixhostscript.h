@@ -57,7 +57,8 @@ QMenuBar *orbixHostPageMenuBar();
 // that fails, with a message naming its line; true when every command succeeded.
 //
 //   open MENU/PATH            triggers a menu item of the page ("&" may be left out),
-//                             the host's Console menu included
+//                             the host's Console menu included; an item's own "/" may
+//                             stand as it is ("View/Pan/Balance")
 //   shortcut KEYS             runs the menu item whose shortcut is KEYS ("Ctrl+1"), as the
 //                             key press would
 //   show-menu TITLE           opens a menu of the page's menu bar, as a click on it would
@@ -84,6 +85,8 @@ QMenuBar *orbixHostPageMenuBar();
 //                             now is (or is no longer) the one in FILE
 //   deactivate | activate     the page goes and comes back
 //   grab FILE                 writes a PNG of the page's window
+//   grab-window TITLE FILE    writes a PNG of a whole editor window, also the part the
+//                             workspace cannot show
 //   touch FILE                creates an empty file (for scripts waiting outside)
 //   answer-file PATH          the next file dialog chooses PATH
 //   pause MS                  runs the loop for MS milliseconds

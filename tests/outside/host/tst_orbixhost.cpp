@@ -124,6 +124,8 @@ void tst_OrbixHost::scripted_data()
         << QByteArray("device-name 1083 0 6 LEAD VOX\nexpect-device-name 1083 0 6 LEAD VOX\n") << 0 << QString();
     QTest::newRow("a name the console has no place for")
         << QByteArray("device-name 1 0 0 X\n") << 1 << QStringLiteral(":1: device-name: the console refused the name");
+    QTest::newRow("a window picture without a file")
+        << QByteArray("grab-window x.png\n") << 1 << QStringLiteral(":1: grab-window: needs a title and a file");
     QTest::newRow("a name command without a name")
         << QByteArray("device-name 1083 0 6\n") << 1 << QStringLiteral("needs module, parameter, index and name");
 }
