@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -66,6 +67,8 @@ private slots:
     void notifierFollowsWindowElement();
     void valueRangeProxy();
     void bindWidgetTree();
+    void refusalsLoggedOncePerPass_data();
+    void refusalsLoggedOncePerPass();
     void proxyWithoutAddressLearnsModel();
     void stopDeliveryCoversWindowTree();
     void destroyedProxyGetsNothing();
@@ -337,6 +340,66 @@ void tst_ConsoleMemAPI::bindWidgetTree()
     QCOMPARE(fade->writeValue(41), S_OK);
     QCOMPARE(model.getValue(kMixFade, kFadeTime, 2, 0, 0), 41);
     QCOMPARE(model.bindWidgetTree(nullptr, 0), E_INVALIDARG);
+}
+
+namespace {
+
+// Counts the model's refused addresses while it lives.
+class RefusalCounter
+{
+public:
+    RefusalCounter() { s_previous = qInstallMessageHandler(&RefusalCounter::handle); }
+    ~RefusalCounter() { qInstallMessageHandler(s_previous); }
+    static inline std::atomic<int> count{0};
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("refused parameter address")))
+            ++count;
+        else if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+void tst_ConsoleMemAPI::refusalsLoggedOncePerPass_data()
+{
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<int>("linesPerPass");
+    // A row of meters re-addressed to a point with no name: elements only.
+    QTest::newRow("element-only row") << QStringList{"00", "01", "02", "03", "04", "05", "06", "07"} << 1;
+    QTest::newRow("one misspelt block on a row")
+        << QStringList{"00kInputFadr/kFader", "01kInputFadr/kFader", "02kInputFadr/kFader"} << 1;
+    QTest::newRow("two different faults")
+        << QStringList{"00kInputFadr/kFader", "01kInputFadr/kFader", "00kMixFadeTime/kNoSuchParameter"} << 2;
+    QTest::newRow("effect type -1")
+        << QStringList{QString::asprintf("%2XkEffectAddOnEnable/kAddOnEnable", -1)} << 1;
+}
+
+void tst_ConsoleMemAPI::refusalsLoggedOncePerPass()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(int, linesPerPass);
+    CConsoleMemAPI_orbix model;
+    QObject window;
+    QList<TestProxy *> proxies;
+    for (const QString &address : addresses)
+        proxies.append(new TestProxy(&window, address));
+    RefusalCounter refusals;
+    RefusalCounter::count = 0;
+    QCOMPARE(model.bindWidgetTree(&window, 0), S_FALSE);
+    QCOMPARE(RefusalCounter::count.load(), linesPerPass);
+    // Refused means dark: unbound, nothing reported.
+    for (TestProxy *proxy : std::as_const(proxies)) {
+        QVERIFY(!proxy->memAPI());
+        QVERIFY(proxy->values.isEmpty());
+    }
+    // The window binds again: another pass, logged again.
+    model.bindWidgetTree(&window, 0);
+    QCOMPARE(RefusalCounter::count.load(), 2 * linesPerPass);
 }
 
 void tst_ConsoleMemAPI::proxyWithoutAddressLearnsModel()
