@@ -348,7 +348,9 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         // inactive window never has the focus.
         widget->activateWindow();
         widget->setFocus(Qt::OtherFocusReason);
-        waitFor([&] { return widget->hasFocus(); });
+        // A hidden or disabled control takes no focus: its keys go to it all the same.
+        if (widget->isVisible() && widget->isEnabled())
+            waitFor([&] { return widget->hasFocus(); });
         for (int i = 0; i < times; ++i) {
             QKeyEvent press(QEvent::KeyPress, *key, Qt::NoModifier);
             QKeyEvent release(QEvent::KeyRelease, *key, Qt::NoModifier);
