@@ -89,9 +89,9 @@ bool CPatchConfirmBase::questionsWanted(bool *askAlways) const
     return *askAlways || askOnReplace;
 }
 
-QString CPatchConfirmBase::text(int index, int table, int value) const
+QString CPatchConfirmBase::text(int index, int table, int value, const QString &start) const
 {
-    QString result;
+    QString result = start;
     if (m_model)
         m_model->valueText(short(index), table, &result, 0, value, 0, 0, 0);
     return result;
@@ -254,7 +254,7 @@ HRESULT InsertInIConfirmUserAction::confirm(QWidget *, int oldValue, int newValu
     if (!asking)
         return S_OK;
     if (user > 0) {
-        const QString other = text(index, kInsertPointTable, user);
+        const QString other = text(index, kInsertPointTable, user, tr("NONE"));
         return ask(tr("Change Patch?\n[INS %1] : %2 -> %3\n\n%4 Already Patched to %5")
                        .arg(channel, oldName, newName, newName, other));
     }

@@ -39,8 +39,9 @@ protected:
     // Whether to ask at all: false without model, preferences or either preference set;
     // else *askAlways is preference 5.
     bool questionsWanted(bool *askAlways) const;
-    // The text of value in a value table for the channel index; empty when none.
-    QString text(int index, int table, int value) const;
+    // The text of value in a value table for the channel index; what it starts as when
+    // the model has none.
+    QString text(int index, int table, int value, const QString &start = QString()) const;
     // The model's value, 0 without model.
     int value(int module, int parameter, int element) const;
     // Yes/No, No the default and escape button: 0 for Yes, else E_FAIL.

@@ -27,6 +27,7 @@ public:
     bool hasPreferences = true;
     QMap<QList<int>, int> values; // (module, parameter, element) -> value
     QList<QList<int>> reads;
+    QList<int> tablesWithoutTexts; // the model leaves the text as it is
 
     IPrefsQuery *preferences() override { return hasPreferences ? &preferences_ : nullptr; }
     int getValue(int module, int parameter, int element, int, int) override
@@ -36,6 +37,8 @@ public:
     }
     HRESULT valueText(short, int table, QString *text, int, int value, int, int, int) override
     {
+        if (tablesWithoutTexts.contains(table))
+            return S_OK;
         *text = QStringLiteral("%1:%2").arg(table).arg(value);
         return S_OK;
     }
@@ -62,6 +65,7 @@ private slots:
     void confirm_data();
     void confirm();
     void inputPatchNamesResolvedWithAModel();
+    void namesTheModelHasNoTextFor();
 };
 
 void tst_PatchConfirmations::fixedDestinationNames()
@@ -243,6 +247,25 @@ void tst_PatchConfirmations::inputPatchNamesResolvedWithAModel()
     ScriptedPromptProvider prompts;
     QCOMPARE(withoutModel.confirm(&popup, 3, 5), S_OK);
     QVERIFY(prompts.prompts.isEmpty());
+}
+
+void tst_PatchConfirmations::namesTheModelHasNoTextFor()
+{
+    // The names start empty, the insert point's present user as "NONE".
+    ConfirmModel model;
+    model.preferences_.values[13] = true;
+    model.tablesWithoutTexts = {18, 23};
+    model.values[{138, 0, 3}] = 4;
+    QWidget window;
+    CSearchablePopup searchable(&window);
+    searchable.setFixedOffset(9);
+    InsertInIConfirmUserAction confirmation(&model, &window, &searchable);
+    ScriptedPromptProvider prompts;
+    prompts.buttonAnswers = {0};
+    QCOMPARE(confirmation.confirm(nullptr, 0, 140), S_OK);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("Change Patch?\n[INS ] : 151:0 -> 151:140\n\n151:140 Already Patched to NONE"));
 }
 
 QTEST_MAIN(tst_PatchConfirmations)
