@@ -165,6 +165,8 @@ IEditorExtensions_orbix *CAddOnBase_orbix::getEditorExtensions(QWidget *window, 
 {
     // A cross-cast: the window interface is no base of QWidget.
     auto *extensions = window ? dynamic_cast<IEditorExtensions_orbix *>(window) : nullptr;
+    if (extensions && !answersForWindow(window))
+        extensions = nullptr;
     if (result)
         *result = extensions ? S_OK : notEditorWindowResult();
     return extensions;

@@ -88,6 +88,9 @@ protected:
     // What getEditorExtensions reports for a widget that is no editor window: E_FAIL for
     // the small variant, S_OK for the others.
     virtual HRESULT notEditorWindowResult() const;
+    // Whether getEditorExtensions answers for this editor window; by default for any. A
+    // plug-in that answers only for its own windows overrides it.
+    virtual bool answersForWindow(QWidget *) const { return true; }
 
 private:
     void registerPictures();

@@ -32,4 +32,9 @@ FxrtnAddOn::FxrtnAddOn()
     : CAddOnBase_orbix(kDefinition)
 { }
 
+bool FxrtnAddOn::answersForWindow(QWidget *window) const
+{
+    return dynamic_cast<FxrtnIEditorExtensions *>(window) != nullptr;
+}
+
 ORBIX_ADDON_FACTORY(FxrtnAddOn)

@@ -13,4 +13,8 @@ class FxrtnAddOn final : public CAddOnBase_orbix
 {
 public:
     FxrtnAddOn();
+
+protected:
+    // Only its own window: another plug-in's window is none of its business.
+    bool answersForWindow(QWidget *window) const override;
 };

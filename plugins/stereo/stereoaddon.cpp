@@ -32,4 +32,9 @@ StereoAddOn::StereoAddOn()
     : CAddOnBase_orbix(kDefinition)
 { }
 
+bool StereoAddOn::answersForWindow(QWidget *window) const
+{
+    return dynamic_cast<StereoIEditorExtensions *>(window) != nullptr;
+}
+
 ORBIX_ADDON_FACTORY(StereoAddOn)

@@ -13,4 +13,8 @@ class StereoAddOn final : public CAddOnBase_orbix
 {
 public:
     StereoAddOn();
+
+protected:
+    // Only its own window: another plug-in's window is none of its business.
+    bool answersForWindow(QWidget *window) const override;
 };

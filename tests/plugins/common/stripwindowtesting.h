@@ -9,6 +9,7 @@
 
 #include <ccompositeaux_orbix.h>
 #include <taddonentry.h>
+#include <teditorwindow_orbix.h>
 #include <clayerdata_orbix.h>
 #include <clayerhandler.h>
 #include <cpopup_orbix.h>
@@ -42,6 +43,15 @@ struct Design
     int itemOrder;
     QUuid classId;
     QList<LayerRow> layers;
+};
+
+// An editor window of another plug-in.
+class ForeignEditorWindow : public TEditorWindow_orbix<QWidget>
+{
+public:
+    ForeignEditorWindow()
+        : TEditorWindow_orbix<QWidget>(TEditorWindowContext_orbix{})
+    { }
 };
 
 inline void checkEntry(IGenericEditorPluginInterface_orbix *addOn, const Design &design)
@@ -78,6 +88,10 @@ inline void checkEntry(IGenericEditorPluginInterface_orbix *addOn, const Design 
     QCOMPARE(result, S_OK);
     result = E_UNEXPECTED;
     QCOMPARE(addOn->getEditorExtensions(nullptr, &result), nullptr);
+    QCOMPARE(result, S_OK);
+    ForeignEditorWindow otherPlugInsWindow;
+    result = E_UNEXPECTED;
+    QCOMPARE(addOn->getEditorExtensions(&otherPlugInsWindow, &result), nullptr);
     QCOMPARE(result, S_OK);
     QCOMPARE(addOn->showEditorPage(&foreign, 1), E_NOTIMPL);
 }
