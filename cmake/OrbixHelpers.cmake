@@ -19,6 +19,10 @@ if(ORBIX_SANITIZE STREQUAL "address")
     set(_orbix_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 elseif(ORBIX_SANITIZE STREQUAL "thread")
     set(_orbix_san -fsanitize=thread -fno-omit-frame-pointer)
+elseif(ORBIX_SANITIZE STREQUAL "fuzzer")
+    # Coverage for libFuzzer in every library (clang); only the fuzz programs link the
+    # fuzzer itself (fuzz/CMakeLists.txt).
+    set(_orbix_san -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 else()
     set(_orbix_san)
 endif()
@@ -28,13 +32,17 @@ if(_orbix_san)
 endif()
 
 # Hidden visibility and no GNU unique symbols: a library carrying a unique symbol can
-# never be unloaded, which would pin every plug-in in memory.
+# never be unloaded, which would pin every plug-in in memory. Only g++ makes them.
+set(ORBIX_NO_GNU_UNIQUE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 function(_orbix_library_properties target)
     set_target_properties(${target} PROPERTIES
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
-    target_compile_options(${target} PRIVATE -fno-gnu-unique)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    target_compile_options(${target} PRIVATE ${ORBIX_NO_GNU_UNIQUE})
+    # clang's sanitizer runtimes live in the program, not in the libraries.
+    if(NOT ORBIX_SANITIZE STREQUAL "fuzzer")
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
 endfunction()
 
 # Code compiled into plug-ins (a static or object library): position independent, hidden,
@@ -44,7 +52,7 @@ function(orbix_plugin_code_properties target)
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
-    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+    target_compile_options(${target} PRIVATE ${ORBIX_NO_GNU_UNIQUE})
 endfunction()
 
 # orbix_add_plugin_objects(<target> SOURCES ... [LIBS ...])
@@ -247,7 +255,7 @@ function(_orbix_pch_donor name)
             POSITION_INDEPENDENT_CODE ON
             CXX_VISIBILITY_PRESET hidden
             VISIBILITY_INLINES_HIDDEN ON)
-        target_compile_options(${name} PRIVATE -fno-gnu-unique)
+        target_compile_options(${name} PRIVATE ${ORBIX_NO_GNU_UNIQUE})
     endif()
 endfunction()
 

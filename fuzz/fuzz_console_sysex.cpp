@@ -1,0 +1,88 @@
+// System-exclusive messages from the console, as the MIDI pump hands them to the model:
+// the input is split at each F7 into messages, each decoded and then given to one fresh
+// console model through midiInput, so that messages also act on what earlier ones left.
+// A packed dump is unpacked as the model does during a synchronisation. Whatever the
+// bytes, decoding answers a message or a reason, and a decoded message encodes to bytes
+// that decode to the same message.
+#include "fuzzsupport.h"
+
+#include <consolememapi.h>
+#include <consolesysex.h>
+#include <fastsynccodec.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+namespace {
+
+bool sameMessage(const TSysexMessage &a, const TSysexMessage &b)
+{
+    if (a.command != b.command || a.deviceId != b.deviceId || !(a.key == b.key) || a.value != b.value
+        || a.name != b.name || a.version != b.version || a.text != b.text || a.packed != b.packed
+        || a.entries.size() != b.entries.size())
+        return false;
+    for (qsizetype i = 0; i < a.entries.size(); ++i) {
+        const TParameterChange &x = a.entries[i], &y = b.entries[i];
+        if (!(x.key == y.key) || x.isName != y.isName || x.value != y.value || x.name != y.name)
+            return false;
+    }
+    return true;
+}
+
+void checkDecoded(const QByteArray &bytes)
+{
+    TSysexMessage message;
+    QString error;
+    if (!CConsoleSysex_orbix::decode(bytes, &message, &error)) {
+        if (error.isEmpty())
+            std::abort(); // a refusal names its reason
+        return;
+    }
+    TSysexMessage again;
+    if (!CConsoleSysex_orbix::decode(CConsoleSysex_orbix::encode(message), &again) || !sameMessage(message, again))
+        std::abort();
+    if (message.command != TSysexMessage::PackedDump || message.value < 0
+        || message.value > CConsoleSysex_orbix::kMaxPackedDumpLength)
+        return;
+    // As the model unpacks it: the codec into the announced length, then the dump.
+    QByteArray raw(message.value, Qt::Uninitialized);
+    const int produced = NSFastSyncCodec::decompress(reinterpret_cast<const unsigned char *>(message.packed.constData()),
+                                                     int(message.packed.size()),
+                                                     reinterpret_cast<unsigned char *>(raw.data()), int(raw.size()));
+    TSysexMessage dump;
+    if (produced == message.value && CConsoleSysex_orbix::unpackedDump(message, raw, &dump)
+        && (dump.command != TSysexMessage::BlockDump || dump.key.moduleId != message.key.moduleId))
+        std::abort();
+    // The packed bytes taken as the dump itself reach the dump reader without the codec.
+    CConsoleSysex_orbix::unpackedDump(message, message.packed, &dump);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    NSFuzz::quietQt();
+    static QCoreApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    CConsoleMemAPI_orbix model;
+    qsizetype start = 0;
+    while (start < input.size()) {
+        qsizetype end = input.indexOf('\xF7', start);
+        end = end < 0 ? input.size() : end + 1;
+        const QByteArray message = input.mid(start, end - start);
+        start = end;
+        checkDecoded(message);
+        // The MIDI input hands the bytes over behind the F0.
+        const QByteArray body = message.startsWith('\xF0') ? message.mid(1) : message;
+        model.midiInput(0, body.constData(), int(body.size()), true, false);
+    }
+    // Window requests run as posted calls on the model's thread.
+    QCoreApplication::sendPostedEvents();
+    return 0;
+}

@@ -1,0 +1,200 @@
+// Writes the seeds of the fuzz targets (corpus/<target>/seed-N): small valid inputs of
+// every kind each reader takes. Run by hand after a format changes:
+//   build/fuzz/fuzz/fuzz_seeds fuzz/corpus
+#include <consolecatalogue.h>
+#include <consolesysex.h>
+#include <fastsynccodec.h>
+#include <sessiondocumentformat.h>
+#include <undorecord.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRect>
+#include <QVariant>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+int moduleOf(const char *name)
+{
+    return CConsoleCatalogue_orbix::instance().block(QString::fromLatin1(name))->moduleId;
+}
+
+void writeSeeds(const QString &root, const char *target, const QList<QByteArray> &seeds)
+{
+    QDir dir(root);
+    dir.mkpath(QString::fromLatin1(target));
+    for (qsizetype n = 0; n < seeds.size(); ++n) {
+        QFile file(dir.filePath(QStringLiteral("%1/seed-%2").arg(QLatin1StringView(target)).arg(n)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(seeds[n]) != seeds[n].size())
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+    }
+}
+
+TSysexMessage message(TSysexMessage::Command command, TParameterKey key = {}, int value = 0,
+                      const QString &name = QString())
+{
+    TSysexMessage m;
+    m.command = command;
+    m.key = key;
+    m.value = value;
+    m.name = name;
+    return m;
+}
+
+QList<QByteArray> sysexSeeds()
+{
+    const int fade = moduleOf("kInputFadeTime");
+    const int mixName = moduleOf("kNameMixModule");
+    QList<TSysexMessage> messages;
+    messages << message(TSysexMessage::Identity, {}, 0) << message(TSysexMessage::ValueChange, {fade, 1, 5}, 77)
+             << message(TSysexMessage::NameChange, {mixName, 0, 2}, 0, QStringLiteral("Vox"))
+             << message(TSysexMessage::Request, {fade, 1, 5}) << message(TSysexMessage::DumpRequest, {fade, 0, 0})
+             << message(TSysexMessage::IdentityRequest) << message(TSysexMessage::DumpAck, {fade, 0, 0}, 1)
+             << message(TSysexMessage::MeterControl, {}, 1) << message(TSysexMessage::PackedDumpRequest, {fade, 0, 0})
+             << message(TSysexMessage::WindowRequest, {}, 3);
+    messages[0].version = 1;
+    messages[0].text = QStringLiteral("seed console");
+    TSysexMessage dump = message(TSysexMessage::BlockDump, {mixName, 0, 0});
+    dump.entries = {{{mixName, 0, 0}, true, 0, QStringLiteral("Lead")}, {{mixName, 0, 1}, true, 0, QString()}};
+    messages << dump;
+    TSysexMessage window = message(TSysexMessage::WindowRequest, {}, 2);
+    window.packed = QByteArray::fromHex("ecbc421ca96b47a8860fc6db13313140");
+    messages << window;
+    const TCatalogueBlock *meters = CConsoleCatalogue_orbix::instance().block(moduleOf("kMeterCueRaw"));
+    TSysexMessage meter = message(TSysexMessage::MeterBlock, {meters->moduleId, 0, 0});
+    for (int element = 0; element < meters->elementCount; ++element) {
+        for (const TCatalogueParameter &parameter : meters->parameters)
+            meter.entries.append({{meters->moduleId, parameter.number, element}, false, 1000 + element, {}});
+    }
+    messages << meter;
+    // A packed dump of the block dump above.
+    const QByteArray dumpBytes = CConsoleSysex_orbix::encode(dump);
+    std::vector<std::int32_t> table(NSFastSyncCodec::kTableEntries);
+    NSFastSyncCodec::clearTable(table.data());
+    QByteArray packed(dumpBytes.size() + 64, '\0');
+    const int length = NSFastSyncCodec::compress(reinterpret_cast<const unsigned char *>(dumpBytes.constData()),
+                                                 int(dumpBytes.size()), reinterpret_cast<unsigned char *>(packed.data()),
+                                                 int(packed.size()), table.data());
+    if (length > 0) {
+        TSysexMessage packedDump = message(TSysexMessage::PackedDump, {mixName, 0, 0}, int(dumpBytes.size()));
+        packedDump.packed = packed.left(length);
+        messages << packedDump;
+    }
+
+    QList<QByteArray> seeds;
+    for (const TSysexMessage &m : messages)
+        seeds << CConsoleSysex_orbix::encode(m);
+    // A conversation: the console answers, sends a change and a name.
+    seeds << CConsoleSysex_orbix::encode(messages[0]) + CConsoleSysex_orbix::encode(messages[1])
+            + CConsoleSysex_orbix::encode(messages[2]) + CConsoleSysex_orbix::encode(dump);
+    return seeds;
+}
+
+QList<QByteArray> documentSeeds()
+{
+    const int fade = moduleOf("kInputFadeTime");
+    const int mixName = moduleOf("kNameMixModule");
+    const QList<TParameterChange> contents{{{fade, 1, 5}, false, 77, {}},
+                                           {{mixName, 0, 2}, true, 0, QStringLiteral("Vox")}};
+    QByteArray layout;
+    {
+        QDataStream out(&layout, QIODevice::WriteOnly);
+        out << QVariant(QStringLiteral("1;{ecbc421c-a96b-47a8-860f-c6db13313140}")) << QVariant(QRect(10, 20, 300, 200))
+            << QVariant() << QVariant(uint(0));
+        for (int i = 0; i < 4; ++i)
+            out << QVariant();
+    }
+    QList<QByteArray> seeds;
+    const auto document = [&](const QList<TParameterChange> &c, const QByteArray &l) {
+        QByteArray bytes(1, '\0'); // big-endian, current stream version
+        QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+        CSessionDocumentFormat_orbix::write(out, c, l);
+        return bytes;
+    };
+    seeds << document({}, {}) << document(contents, {}) << document(contents, layout);
+    // A version 1 document: no layout block.
+    QByteArray old = document(contents, {});
+    old[6] = '\x01';
+    seeds << old.left(old.size() - 4);
+    return seeds;
+}
+
+QList<QByteArray> undoSeeds()
+{
+    const int fade = moduleOf("kInputFadeTime");
+    const int mixName = moduleOf("kNameMixModule");
+    QList<QByteArray> seeds;
+    QByteArray one, two;
+    {
+        QDataStream out(&one, QIODevice::WriteOnly);
+        CUndoRecord_orbix::writeValue(out, {fade, 1, 5}, 77);
+    }
+    {
+        QDataStream out(&two, QIODevice::WriteOnly);
+        CUndoRecord_orbix::writeName(out, {mixName, 0, 2}, QStringLiteral("Vox"));
+        CUndoRecord_orbix::writeValue(out, {fade, 1, 6}, 6000);
+    }
+    seeds << QByteArray() << one << two;
+    return seeds;
+}
+
+QList<QByteArray> addressSeeds()
+{
+    // The element byte is the element plus one.
+    QList<QByteArray> seeds;
+    seeds << QByteArray("\x06") + "05kInputFadeTime/kFadeTime" << QByteArray("\x01") + "FEkInputFadeTime/kFadeTime"
+          << QByteArray("\x03") + "FEkInputFadeTime" << QByteArray("\x03") + "FEkInputFadeTime/"
+          << QByteArray("\x01") + "00kNameMixModule/;02FEkInputFadeTime/kFadeTime"
+          << QByteArray("\x04") + "FCkInputFadeTime/kFadeTime;02FAkInputFadeTime/kFadeTime"
+          << QByteArray("\x01") + " 5kInputFadeTime/kFadeTime";
+    return seeds;
+}
+
+QList<QByteArray> layoutSeeds()
+{
+    QList<QByteArray> seeds;
+    QByteArray layout(1, '\0');
+    {
+        QDataStream out(&layout, QIODevice::WriteOnly | QIODevice::Append);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << QVariant(QStringLiteral("1;{ecbc421c-a96b-47a8-860f-c6db13313140}")) << QVariant(QRect(10, 20, 300, 200))
+            << QVariant(QByteArray("state")) << QVariant(uint(1));
+        out << QVariant(QStringLiteral("2;{ecbc421c-a96b-47a8-860f-c6db13313141}")) << QVariant(QRect(0, 0, 50, 60))
+            << QVariant(3.5) << QVariant(uint(0));
+        for (int i = 0; i < 4; ++i)
+            out << QVariant();
+    }
+    QByteArray preferences(1, '\x01');
+    {
+        QDataStream out(&preferences, QIODevice::WriteOnly | QIODevice::Append);
+        out.setVersion(QDataStream::Qt_6_4);
+        QMap<int, QVariant> map{{1, QVariant(2)}, {7, QVariant(true)}, {9, QVariant(QStringLiteral("MIDI 1"))},
+                                {12, QVariant(QPoint(3, 4))}, {13, QVariant(QSize(5, 6))}};
+        out << map;
+    }
+    seeds << layout << preferences;
+    return seeds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <corpus folder>\n");
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    writeSeeds(root, "console_sysex", sysexSeeds());
+    writeSeeds(root, "session_document", documentSeeds());
+    writeSeeds(root, "undo_record", undoSeeds());
+    writeSeeds(root, "parameter_address", addressSeeds());
+    writeSeeds(root, "window_layout", layoutSeeds());
+    return 0;
+}

@@ -1,0 +1,93 @@
+// Session documents from the host's stream: the first byte sets the stream's byte order
+// and version as a caller may have left them, the rest is the document. The reader
+// answers the contents or a refusal with its reason and the list untouched; what it
+// accepts writes back to a document that reads the same. A fresh console model then
+// reads the same bytes as a loaded session does, and applies them.
+#include "fuzzsupport.h"
+
+#include <consolememapi.h>
+#include <sessiondocumentformat.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QIODevice>
+
+#include <cstdlib>
+
+namespace {
+
+bool sameContents(const QList<TParameterChange> &a, const QList<TParameterChange> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!(a[i].key == b[i].key) || a[i].isName != b[i].isName || a[i].value != b[i].value || a[i].name != b[i].name)
+            return false;
+    }
+    return true;
+}
+
+void setUp(QDataStream &stream, unsigned char mode)
+{
+    stream.setByteOrder(mode & 1 ? QDataStream::LittleEndian : QDataStream::BigEndian);
+    stream.setVersion(mode & 2 ? QDataStream::Qt_5_0 : QDataStream::Qt_6_4);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    NSFuzz::quietQt();
+    static QCoreApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const unsigned char mode = data[0];
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+
+    const QList<TParameterChange> sentinel{{{1, 2, 3}, true, 0, QStringLiteral("kept")}};
+    QList<TParameterChange> contents = sentinel;
+    QByteArray layout("kept");
+    QString error;
+    HRESULT result;
+    {
+        QDataStream in(bytes);
+        setUp(in, mode);
+        const int version = in.version();
+        const QDataStream::ByteOrder order = in.byteOrder();
+        result = CSessionDocumentFormat_orbix::read(in, &contents, &error, &layout);
+        if (in.version() != version || in.byteOrder() != order)
+            std::abort(); // the stream is left as it was given
+    }
+    if (FAILED(result)) {
+        if (error.isEmpty() || !sameContents(contents, sentinel))
+            std::abort();
+    } else {
+        if (result != S_OK && (error.isEmpty() || !layout.isEmpty()))
+            std::abort();
+        QByteArray written;
+        {
+            QDataStream out(&written, QIODevice::WriteOnly);
+            setUp(out, mode);
+            if (CSessionDocumentFormat_orbix::write(out, contents, layout) != S_OK)
+                std::abort(); // what was read can be written
+        }
+        QList<TParameterChange> again;
+        QByteArray layoutAgain;
+        QDataStream in(written);
+        setUp(in, mode);
+        if (CSessionDocumentFormat_orbix::read(in, &again, nullptr, &layoutAgain) != S_OK
+            || !sameContents(again, contents) || layoutAgain != layout)
+            std::abort();
+    }
+
+    CConsoleMemAPI_orbix model;
+    QDataStream in(bytes);
+    setUp(in, mode);
+    model.readDocument(in);
+    return 0;
+}

@@ -1,0 +1,40 @@
+// Undo records as plug-ins fill them: the reader answers every entry or refuses the whole
+// record; a fresh console model takes the same bytes as a step, and undoes and redoes it.
+#include "fuzzsupport.h"
+
+#include <consolememapi.h>
+#include <undorecord.h>
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    NSFuzz::quietQt();
+    static QCoreApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QList<TParameterChange> sentinel{{{1, 2, 3}, true, 0, QStringLiteral("kept")}};
+    QList<TParameterChange> entries = sentinel;
+    if (CUndoRecord_orbix::read(bytes, &entries)) {
+        if (entries.size() > CUndoRecord_orbix::kMaxEntries)
+            std::abort();
+    } else if (entries.size() != 1 || entries[0].name != sentinel[0].name) {
+        std::abort(); // nothing is kept of a refused record
+    }
+
+    CConsoleMemAPI_orbix model;
+    QIODevice *record = model.createUndoRecord();
+    record->write(bytes);
+    if (model.pushUndoRecord(record) == S_OK) {
+        model.undoRedo(true);
+        model.undoRedo(false);
+    }
+    return 0;
+}
