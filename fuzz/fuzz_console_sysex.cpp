@@ -1,6 +1,8 @@
 // System-exclusive messages from the console, as the MIDI pump hands them to the model:
 // the input is split at each F7 into messages, each decoded and then given to one fresh
 // console model through midiInput, so that messages also act on what earlier ones left.
+// The model has a port and preferences that let the console's meters and window
+// requests in, and has asked for the meters.
 // A packed dump is unpacked as the model does during a synchronisation. Whatever the
 // bytes, decoding answers a message or a reason, and a decoded message encodes to bytes
 // that decode to the same message.
@@ -10,11 +12,48 @@
 #include <consolesysex.h>
 #include <fastsynccodec.h>
 
+#include <iprefsquery.h>
+#include <tmidiproxyinout.h>
+
 #include <QCoreApplication>
+#include <QUuid>
+#include <QVariant>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
+
+// What the model sends goes nowhere.
+class SilentPort : public TMIDIProxyInOut_orbix
+{
+public:
+    int read(int length, const void *, bool, bool) override { return length; }
+    int write(int, const void *) override { return 1; }
+    QUuid portIdentity(int) const override { return QUuid(); }
+    int selectPorts(const QUuid *, int) override { return 0; }
+    void setReceiveChannelMessages(bool) override {}
+    bool receiveChannelMessages() const override { return false; }
+};
+
+// Device 0, window requests and level meters on.
+class Preferences : public IPrefsQuery
+{
+public:
+    QVariant getValue(int id) override
+    {
+        constexpr int kWindowControl = 10, kLevelMeters = 22;
+        return id == kWindowControl || id == kLevelMeters ? QVariant(1) : QVariant(0);
+    }
+    QUuid getPortId(bool) override { return QUuid(); }
+    HRESULT setValue(int, const QVariant &) override { return E_FAIL; }
+    HRESULT queryHostInterface(void **) override { return E_FAIL; }
+    HRESULT saveToStream(QDataStream &, int) override { return S_OK; }
+    HRESULT loadFromStream(QDataStream &, int) override { return S_OK; }
+    HRESULT loadSettings(QSettings &) override { return S_OK; }
+    HRESULT saveSettings(QSettings &) override { return S_OK; }
+    HRESULT selectValueSet(bool) override { return S_OK; }
+};
 
 bool sameMessage(const TSysexMessage &a, const TSysexMessage &b)
 {
@@ -30,21 +69,22 @@ bool sameMessage(const TSysexMessage &a, const TSysexMessage &b)
     return true;
 }
 
-void checkDecoded(const QByteArray &bytes)
+// Whether the bytes are a message.
+bool checkDecoded(const QByteArray &bytes)
 {
     TSysexMessage message;
     QString error;
     if (!CConsoleSysex_orbix::decode(bytes, &message, &error)) {
         if (error.isEmpty())
             std::abort(); // a refusal names its reason
-        return;
+        return false;
     }
     TSysexMessage again;
     if (!CConsoleSysex_orbix::decode(CConsoleSysex_orbix::encode(message), &again) || !sameMessage(message, again))
         std::abort();
     if (message.command != TSysexMessage::PackedDump || message.value < 0
         || message.value > CConsoleSysex_orbix::kMaxPackedDumpLength)
-        return;
+        return true;
     // As the model unpacks it: the codec into the announced length, then the dump.
     QByteArray raw(message.value, Qt::Uninitialized);
     const int produced = NSFastSyncCodec::decompress(reinterpret_cast<const unsigned char *>(message.packed.constData()),
@@ -56,6 +96,7 @@ void checkDecoded(const QByteArray &bytes)
         std::abort();
     // The packed bytes taken as the dump itself reach the dump reader without the codec.
     CConsoleSysex_orbix::unpackedDump(message, message.packed, &dump);
+    return true;
 }
 
 } // namespace
@@ -70,17 +111,27 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    CConsoleMemAPI_orbix model;
+    // Made for the first message: the model refuses what does not decode before it looks
+    // at anything of its own, and making one costs more than most inputs.
+    std::unique_ptr<CConsoleMemAPI_orbix> model;
     qsizetype start = 0;
     while (start < input.size()) {
         qsizetype end = input.indexOf('\xF7', start);
         end = end < 0 ? input.size() : end + 1;
         const QByteArray message = input.mid(start, end - start);
         start = end;
-        checkDecoded(message);
+        if (!checkDecoded(message))
+            continue;
+        if (!model) {
+            static SilentPort port;
+            static Preferences preferences;
+            model = std::make_unique<CConsoleMemAPI_orbix>();
+            model->registerMidiPort(&port, &preferences, 0, nullptr);
+            model->setMetering(true);
+        }
         // The MIDI input hands the bytes over behind the F0.
         const QByteArray body = message.startsWith('\xF0') ? message.mid(1) : message;
-        model.midiInput(0, body.constData(), int(body.size()), true, false);
+        model->midiInput(0, body.constData(), int(body.size()), true, false);
     }
     // Window requests run as posted calls on the model's thread.
     QCoreApplication::sendPostedEvents();

@@ -85,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
             std::abort();
     }
 
+    if (FAILED(result))
+        return 0; // the model reads nothing more of a document it refuses
     CConsoleMemAPI_orbix model;
     QDataStream in(bytes);
     setUp(in, mode);

@@ -22,12 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QList<TParameterChange> sentinel{{{1, 2, 3}, true, 0, QStringLiteral("kept")}};
     QList<TParameterChange> entries = sentinel;
-    if (CUndoRecord_orbix::read(bytes, &entries)) {
-        if (entries.size() > CUndoRecord_orbix::kMaxEntries)
-            std::abort();
-    } else if (entries.size() != 1 || entries[0].name != sentinel[0].name) {
-        std::abort(); // nothing is kept of a refused record
+    if (!CUndoRecord_orbix::read(bytes, &entries)) {
+        if (entries.size() != 1 || entries[0].name != sentinel[0].name)
+            std::abort(); // nothing is kept of a refused record
+        return 0; // and the model makes no step of it
     }
+    if (entries.size() > CUndoRecord_orbix::kMaxEntries)
+        std::abort();
 
     CConsoleMemAPI_orbix model;
     QIODevice *record = model.createUndoRecord();
