@@ -2,7 +2,9 @@
 // the input is split at each F7 into messages, each decoded and then given to one fresh
 // console model through midiInput, so that messages also act on what earlier ones left.
 // The model has a port and preferences that let the console's meters and window
-// requests in, and has asked for the meters.
+// requests in, and has asked for the meters. The first byte is not a message: its lowest
+// bit set, each message's checksum is made right first, so that mutations reach the
+// payloads rather than end at the checksum.
 // A packed dump is unpacked as the model does during a synchronisation. Whatever the
 // bytes, decoding answers a message or a reason, and a decoded message encodes to bytes
 // that decode to the same message.
@@ -54,6 +56,19 @@ public:
     HRESULT saveSettings(QSettings &) override { return S_OK; }
     HRESULT selectValueSet(bool) override { return S_OK; }
 };
+
+// The sum of device, command and payload bytes in the checksum's place.
+void repairChecksum(QByteArray *message)
+{
+    const qsizetype begin = message->startsWith('\xF0') ? 2 : 1; // behind the manufacturer
+    const qsizetype checksum = message->size() - 2;
+    if (checksum <= begin || !message->endsWith('\xF7'))
+        return;
+    int sum = 0;
+    for (qsizetype i = begin; i < checksum; ++i)
+        sum += static_cast<unsigned char>(message->at(i));
+    (*message)[checksum] = char(sum & 0x7F);
+}
 
 bool sameMessage(const TSysexMessage &a, const TSysexMessage &b)
 {
@@ -110,7 +125,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (size < 1)
+        return 0;
+    const bool repair = data[0] & 1;
+    const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     // Made for the first message: the model refuses what does not decode before it looks
     // at anything of its own, and making one costs more than most inputs.
     std::unique_ptr<CConsoleMemAPI_orbix> model;
@@ -118,8 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     while (start < input.size()) {
         qsizetype end = input.indexOf('\xF7', start);
         end = end < 0 ? input.size() : end + 1;
-        const QByteArray message = input.mid(start, end - start);
+        QByteArray message = input.mid(start, end - start);
         start = end;
+        if (repair)
+            repairChecksum(&message);
         if (!checkDecoded(message))
             continue;
         if (!model) {

@@ -87,11 +87,12 @@ QList<QByteArray> sysexSeeds()
         messages << packedDump;
     }
 
+    // The first byte: checksums taken as they are.
     QList<QByteArray> seeds;
     for (const TSysexMessage &m : messages)
-        seeds << CConsoleSysex_orbix::encode(m);
+        seeds << QByteArray(1, '\0') + CConsoleSysex_orbix::encode(m);
     // A conversation: the console answers, sends a change and a name.
-    seeds << CConsoleSysex_orbix::encode(messages[0]) + CConsoleSysex_orbix::encode(messages[1])
+    seeds << QByteArray(1, '\0') + CConsoleSysex_orbix::encode(messages[0]) + CConsoleSysex_orbix::encode(messages[1])
             + CConsoleSysex_orbix::encode(messages[2]) + CConsoleSysex_orbix::encode(dump);
     return seeds;
 }
