@@ -56,7 +56,10 @@ void tst_StripsInHost::stereoInputs()
                               // A patched channel is asked about; No keeps the patch, Yes changes it.
                               "answer 1\n"
                               "key popSourceL Down\n"
-                              "pause 200\n"
+                              // Sent after the patch would have been: once the fader has
+                              // arrived, the console holds the patch it keeps.
+                              "key fadFader Up\n"
+                              "expect-device 1084 0 48 51\n"
                               "expect-device 1046 0 48 49\n"
                               "answer 0\n"
                               "key popSourceL Down\n"
