@@ -6,26 +6,6 @@
 
 #include <QWidget>
 
-class C48VDial_orbix;
-class C48V_orbix;
-class CCompositeAux_orbix;
-class CDial_orbix;
-class CEqCurve_orbix;
-class CFader_orbix;
-class CHotspotLabel_orbix;
-class CLabelDisplay_orbix;
-class CMeter_orbix;
-class CNameEditor_orbix;
-class COnOffButton_orbix;
-class CPopup_orbix;
-class CSelectButton_orbix;
-class CSimpleNotifier_orbix;
-class CStateDisplayMulti_orbix;
-class CTextSlider_orbix;
-class CThresholdMeter_orbix;
-class QFrame;
-class QGridLayout;
-
 // One strip of the FX RTN window: the controls of an effect return pair (FA the left
 // channel, F9 the right), 78 x 815, in sections stacked from the top, each section a
 // layer the window folds: source, +48V, HA gain, HPF, phase, EQ, the channel number, the

@@ -12,14 +12,10 @@
 #include <conoffbutton_orbix.h>
 #include <cpopup_orbix.h>
 #include <cselectbutton_orbix.h>
-#include <csimplenotifier.h>
 #include <cstatedisplaymulti_orbix.h>
 #include <ctextslider_orbix.h>
 #include <cthresholdmeter_orbix.h>
 #include <cvaluecontrol_orbix.h>
-#include <editoropener_orbix.h>
-#include <guid.h>
-#include <imemapi.h>
 #include <nsutilities.h>
 #include <tnameobserver.h>
 
@@ -30,76 +26,9 @@ using namespace NSStripForm;
 
 namespace {
 
-constexpr int kWidth = 78;
-constexpr int kHeight = 815;
-constexpr int kSectionWidth = 77;
-const QColor kForeground(165, 207, 211);
-
-// The channel editor, opened from the number label.
-constexpr V_GUID_orbix kChannelEditorClassId{0x95304B36, 0x33F5, 0x4803, 0xB8, 0xD7, 0x8D, 0xFF, 0xC9, 0xE2, 0xC2, 0x2B};
-
 QPixmap picture(const char *name)
 {
     return NS_Utilities::loadPixmap(QString::fromLatin1(name));
-}
-
-QFrame *section(QWidget *parent, const char *name, int y, int height, const char *background)
-{
-    return NSFormCommon::pictureFrame(parent, name, QRect(0, y, kSectionWidth, height), background);
-}
-
-template<class Widget>
-Widget *control(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *widget = new Widget(parent, name);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-COnOffButton_orbix *switchButton(QWidget *parent, const char *name, const QRect &geometry, const char *pictureName)
-{
-    auto *button = control<COnOffButton_orbix>(parent, name, geometry);
-    switchStyle(button, pictureName);
-    return button;
-}
-
-CPopup_orbix *sourcePopup(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *popup = control<CPopup_orbix>(parent, name, geometry);
-    valueStyle(popup, 8);
-    popup->setColumnsCount(8);
-    popup->setLabelSize(QSize(55, 16));
-    popup->setTableId(15);
-    popup->setButtonTextColor(Qt::white);
-    return popup;
-}
-
-C48V_orbix *phantomSwitch(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *button = control<C48V_orbix>(parent, name, geometry);
-    switchStyle(button, "brev_stin_layr_nsw_48v.png", 4);
-    button->setHasDisableImage(true);
-    return button;
-}
-
-C48VDial_orbix *gainDial(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *dial = control<C48VDial_orbix>(parent, name, geometry);
-    dial->setFocusPolicy(Qt::ClickFocus);
-    dial->setnSubImages(62);
-    dial->setDisabledImageIndex(61);
-    dial->setCombinedImage(picture("brev_stin_layr_knb_left_61plusdisabled.png"));
-    dial->setTableId(-3);
-    return dial;
-}
-
-CLabelDisplay_orbix *valueLabel(QWidget *parent, const char *name, const QRect &geometry, bool editable)
-{
-    auto *label = control<CLabelDisplay_orbix>(parent, name, geometry);
-    valueStyle(label, 8);
-    label->setEditable(editable);
-    return label;
 }
 
 CThresholdMeter_orbix *gateMeter(QWidget *parent, const char *name, const QRect &geometry)
@@ -131,45 +60,11 @@ CTextSlider_orbix *delaySlider(QWidget *parent, const char *name, const QRect &g
     return slider;
 }
 
-CDial_orbix *panDial(QWidget *parent, const char *name, const QRect &geometry)
+CDial_orbix *stinPanDial(QWidget *parent, const char *name, const QRect &geometry)
 {
-    auto *dial = control<CDial_orbix>(parent, name, geometry);
-    dial->setFocusPolicy(Qt::ClickFocus);
+    CDial_orbix *dial = panDial(parent, name, geometry, "lumo_stin_layr_knb_center_61.png");
     dial->setRange(-63, 63);
-    dial->setnSubImages(61);
-    dial->setCombinedImage(picture("lumo_stin_layr_knb_center_61.png"));
-    dial->setTableId(2);
     return dial;
-}
-
-CSelectButton_orbix *selectButton(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *button = control<CSelectButton_orbix>(parent, name, geometry);
-    switchStyle(button, "brev_stin_layr_nsw_select.png");
-    button->setProperty("selBaseOffset", 48);
-    return button;
-}
-
-CNameEditor_orbix *nameEditor(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *editor = control<CNameEditor_orbix>(parent, name, geometry);
-    editor->setColours(QColor(0, 255, 0), QColor(48, 48, 112));
-    QFont font = editor->font();
-    font.setPointSize(8);
-    editor->setFont(font);
-    editor->setFocusPolicy(Qt::StrongFocus);
-    editor->setFrame(false);
-    editor->setMaxLength(4);
-    editor->setAlignment(Qt::AlignHCenter);
-    return editor;
-}
-
-CMeter_orbix *levelMeter(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *meter = control<CMeter_orbix>(parent, name, geometry);
-    meter->setMeterImage(picture("brev_stin_layr_lmt_fader.png"));
-    meter->setMeterSelector(3);
-    return meter;
 }
 
 } // namespace
@@ -179,45 +74,27 @@ CStin1_4::CStin1_4(QWidget *parent, const char *name)
     , m_panModeHop(this, &CStin1_4::showPanMode)
 {
     setObjectName(QString::fromLatin1(name ? name : "CStin1_4"));
-    setMinimumSize(kWidth, kHeight);
-    setMaximumSize(kWidth, kHeight);
-    NSFormCommon::setForegroundColour(this, kForeground);
-    NSFormCommon::setFontFamily(this, "Tarnhold Dot Font 1", 6);
     CStin1_4Layout = new QGridLayout(this);
     CStin1_4Layout->setObjectName(QStringLiteral("CStin1_4Layout"));
-    CStin1_4Layout->setContentsMargins(0, 0, 0, 0);
-    CStin1_4Layout->setSpacing(0);
-    frmMainOutline = NSFormCommon::pictureFrame(this, "frmMainOutline", QRect(0, 0, kWidth, kHeight),
-                                                "brev_stin_layr_bgnd_strip.png");
-    frmMainOutline->setMinimumSize(kWidth, kHeight);
-    frmMainOutline->setMaximumSize(kWidth, kHeight);
+    frmMainOutline = setupStrip(this, CStin1_4Layout, "brev_stin_layr_bgnd_strip.png", 6);
 
-    Source = new QFrame(frmMainOutline);
-    Source->setObjectName(QStringLiteral("Source"));
-    Source->setGeometry(0, 0, kSectionWidth, 17);
-    Source->setFrameShape(QFrame::NoFrame);
-    NSFormCommon::setBackgroundColour(Source, QColor(48, 48, 12));
-    popSourceR = sourcePopup(Source, "popSourceR", QRect(41, 0, 35, 15));
-    popSourceL = sourcePopup(Source, "popSourceL", QRect(2, 0, 35, 15));
+    Source = sourceSection(frmMainOutline, 17, QColor(48, 48, 12));
+    popSourceR = sourcePopup(Source, "popSourceR", QRect(41, 0, 35, 15), kValueBackground);
+    popSourceL = sourcePopup(Source, "popSourceL", QRect(2, 0, 35, 15), kValueBackground);
 
     switch_48v = section(frmMainOutline, "switch_48v", 17, 13, "brev_stin_layr_bak_fxrtn_+48v.png");
-    onof48vL = phantomSwitch(switch_48v, "onof48vL", QRect(2, 1, 35, 11));
-    onof48vR = phantomSwitch(switch_48v, "onof48vR", QRect(41, 1, 35, 11));
+    onof48vL = phantomSwitch(switch_48v, "onof48vL", QRect(2, 1, 35, 11), "brev_stin_layr_nsw_48v.png");
+    onof48vR = phantomSwitch(switch_48v, "onof48vR", QRect(41, 1, 35, 11), "brev_stin_layr_nsw_48v.png");
 
     HA_Gain = section(frmMainOutline, "HA_Gain", 30, 66, "brev_stin_layr_bak_stin_hagain.png");
-    dialHAGainL = gainDial(HA_Gain, "dialHAGainL", QRect(2, 26, 33, 31));
-    dialHaGainR = gainDial(HA_Gain, "dialHaGainR", QRect(41, 26, 33, 31));
-    labHaGainL = valueLabel(HA_Gain, "labHaGainL", QRect(1, 11, 36, 12), true);
-    labHaGainR = valueLabel(HA_Gain, "labHaGainR", QRect(40, 11, 36, 12), true);
+    dialHAGainL = gainDial(HA_Gain, "dialHAGainL", QRect(2, 26, 33, 31), "brev_stin_layr_knb_left_61plusdisabled.png");
+    dialHaGainR = gainDial(HA_Gain, "dialHaGainR", QRect(41, 26, 33, 31), "brev_stin_layr_knb_left_61plusdisabled.png");
+    labHaGainL = valueLabel(HA_Gain, "labHaGainL", QRect(1, 11, 36, 12), true, 8);
+    labHaGainR = valueLabel(HA_Gain, "labHaGainR", QRect(40, 11, 36, 12), true, 8);
 
     High_Pass_Filter = section(frmMainOutline, "High_Pass_Filter", 96, 26, "brev_stin_layr_bak_fxrtn_hpf.png");
     onoffHpf = switchButton(High_Pass_Filter, "onoffHpf", QRect(21, 1, 35, 11), "brev_stin_layr_nsw_hpf.png");
-    labHpf = control<CTextSlider_orbix>(High_Pass_Filter, "labHpf", QRect(21, 14, 36, 11));
-    valueStyle(labHpf, 8);
-    labHpf->setFocusPolicy(Qt::ClickFocus);
-    labHpf->setTableId(10);
-    labHpf->setUseTableId(true);
-    labHpf->setEditable(true);
+    labHpf = hpfSlider(High_Pass_Filter, "labHpf", QRect(21, 14, 36, 11), 8);
 
     Phase = section(frmMainOutline, "Phase", 122, 13, "brev_stin_layr_bak_stin_phase.png");
     onofPhaseR = switchButton(Phase, "onofPhaseR", QRect(41, 1, 35, 11), "brev_stin_layr_nsw_phase.png");
@@ -242,9 +119,8 @@ CStin1_4::CStin1_4(QWidget *parent, const char *name)
 
     Equalizer = section(frmMainOutline, "Equalizer", 206, 44, "brev_stin_layr_bak_stin_eq.png");
     onofEq = switchButton(Equalizer, "onofEq", QRect(21, 1, 35, 11), "brev_stin_layr_nsw_eq.png");
-    eqEqualiser = control<CEqCurve_orbix>(Equalizer, "eqEqualiser", QRect(20, 13, 36, 31));
-    eqEqualiser->setBackgroundImage(picture("brev_stin_layr_bak_stin_eq.png"));
-    eqEqualiser->setHandleImage(picture("brev_stin_mstr_bak_mix_eq_gr.png"));
+    eqEqualiser = eqCurve(Equalizer, "eqEqualiser", QRect(20, 13, 36, 31), "brev_stin_layr_bak_stin_eq.png",
+                          "brev_stin_mstr_bak_mix_eq_gr.png");
 
     Delay = section(frmMainOutline, "Delay", 250, 23, "brev_stin_layr_bak_stindelay.png");
     onofDelay = switchButton(Delay, "onofDelay", QRect(21, 1, 35, 11), "brev_stin_layr_nsw_delay.png");
@@ -252,15 +128,9 @@ CStin1_4::CStin1_4(QWidget *parent, const char *name)
     slidDelayR = delaySlider(Delay, "slidDelayR", QRect(40, 14, 36, 9));
 
     Channel_No = section(frmMainOutline, "Channel_No", 273, 15, "brev_stin_layr_bak_stin_number.png");
-    hotChan = control<CHotspotLabel_orbix>(Channel_No, "hotChan", QRect(0, 1, kSectionWidth, 14));
-    NSFormCommon::setForegroundColour(hotChan, Qt::white);
-    QFont numberFont = hotChan->font();
-    numberFont.setPointSize(8);
-    hotChan->setFont(numberFont);
+    hotChan = numberLabel(Channel_No, "hotChan", QRect(0, 1, kSectionWidth, 14), "brev_stin_layr_bak_stin_number.png",
+                          QRect(1, 1, 77, 13));
     hotChan->setLineWidth(0);
-    hotChan->setAlignment(Qt::AlignCenter);
-    hotChan->setProperty("combinedImage", picture("brev_stin_layr_bak_stin_number.png"));
-    hotChan->setHotSpot(1, 1, 77, 13);
 
     CompositeAux = control<CCompositeAux_orbix>(frmMainOutline, "CompositeAux", QRect(0, 288, kSectionWidth, 214));
     setupSendComposite(CompositeAux,
@@ -270,57 +140,36 @@ CStin1_4::CStin1_4(QWidget *parent, const char *name)
                         "brev_stin_layr_lmt_send_nail_pre.png"});
 
     Pan = section(frmMainOutline, "Pan", 502, 54, "brev_stin_layr_bak_ch_pan.png");
-    dialPanL = panDial(Pan, "dialPanL", QRect(2, 16, 33, 31));
-    dialPanR = panDial(Pan, "dialPanR", QRect(40, 16, 33, 31));
-    labPanR = valueLabel(Pan, "labPanR", QRect(41, 1, 36, 11), false);
-    labPanL = valueLabel(Pan, "labPanL", QRect(2, 1, 36, 11), false);
+    dialPanL = stinPanDial(Pan, "dialPanL", QRect(2, 16, 33, 31));
+    dialPanR = stinPanDial(Pan, "dialPanR", QRect(40, 16, 33, 31));
+    labPanR = valueLabel(Pan, "labPanR", QRect(41, 1, 36, 11), false, 8);
+    labPanL = valueLabel(Pan, "labPanL", QRect(2, 1, 36, 11), false, 8);
 
     Fader = section(frmMainOutline, "Fader", 556, 259, "brev_stin_layr_bak_stin_rest.png");
     onofIn = switchButton(Fader, "onofIn", QRect(21, 13, 35, 11), "brev_stin_layr_nsw_on.png");
     onofIn->setOnStateTrigger(1);
-    fadFader = control<CFader_orbix>(Fader, "fadFader", QRect(31, 40, 19, 171));
-    fadFader->setFocusPolicy(Qt::ClickFocus);
-    fadFader->setThumbImage(picture("brev_stin_mstr_fdr_level.png"));
-    // The form flips its fader as Qt 3's sliders needed (they ran downwards): here the
-    // highest level already stands at the top.
-    fadFader->setFlipValues(false);
-    fadFader->setTableId(3);
+    fadFader = fader(Fader, "fadFader", QRect(31, 40, 19, 171), "brev_stin_mstr_fdr_level.png");
     onofCue = switchButton(Fader, "onofCue", QRect(22, 229, 35, 11), "brev_stin_layr_nsw_cue.png");
-    cStateDisplayMulti1 = control<CStateDisplayMulti_orbix>(Fader, "cStateDisplayMulti1", QRect(69, 39, 6, 178));
-    cStateDisplayMulti1->setProperty("pixImgOnList", picture("brev_stin_layr_txt_groupsafe.png"));
-    cStateDisplayMulti1->setProperty("pixImgOffList", picture("brev_stin_layr_txt_groupsafe_back.png"));
-    cStateDisplayMulti1->setProperty("iTtlNumber", 18);
-    onofSelectL = selectButton(Fader, "onofSelectL", QRect(2, 1, 35, 11));
-    onofSelectR = selectButton(Fader, "onofSelectR", QRect(41, 1, 35, 11));
-    edNameL = nameEditor(Fader, "edNameL", QRect(1, 25, 36, 11));
-    edNameR = nameEditor(Fader, "edNameR", QRect(40, 25, 36, 11));
-    metL = levelMeter(Fader, "metL", QRect(53, 46, 3, 160));
-    metR = levelMeter(Fader, "metR", QRect(61, 46, 3, 160));
-    labVol = valueLabel(Fader, "labVol", QRect(22, 218, 36, 9), true);
+    cStateDisplayMulti1 = groupSafeDisplay(Fader, "cStateDisplayMulti1", QRect(69, 39, 6, 178),
+                                           "brev_stin_layr_txt_groupsafe.png", "brev_stin_layr_txt_groupsafe_back.png");
+    onofSelectL = selectButton(Fader, "onofSelectL", QRect(2, 1, 35, 11), "brev_stin_layr_nsw_select.png", 48);
+    onofSelectR = selectButton(Fader, "onofSelectR", QRect(41, 1, 35, 11), "brev_stin_layr_nsw_select.png", 48);
+    edNameL = nameEditor(Fader, "edNameL", QRect(1, 25, 36, 11), 8, FontUnit::Points);
+    edNameR = nameEditor(Fader, "edNameR", QRect(40, 25, 36, 11), 8, FontUnit::Points);
+    metL = levelMeter(Fader, "metL", QRect(53, 46, 3, 160), "brev_stin_layr_lmt_fader.png");
+    metR = levelMeter(Fader, "metR", QRect(61, 46, 3, 160), "brev_stin_layr_lmt_fader.png");
+    labVol = valueLabel(Fader, "labVol", QRect(22, 218, 36, 9), true, 8);
 
     CStin1_4Layout->addWidget(frmMainOutline, 0, 0);
     languageChange();
-    resize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
+    resize(QSize(kStripWidth, kStripHeight).expandedTo(minimumSizeHint()));
 
-    connect(fadFader, &CValueControl_orbix::textualValueChange, labVol, &CLabelDisplay_orbix::setText);
-    connect(labVol, &CLabelDisplay_orbix::valueChanged, fadFader, &CValueControl_orbix::acceptNum);
-    connect(dialPanL, &CValueControl_orbix::textualValueChange, labPanL, &CLabelDisplay_orbix::setText);
-    connect(dialPanR, &CValueControl_orbix::textualValueChange, labPanR, &CLabelDisplay_orbix::setText);
-    for (CLabelDisplay_orbix *label : {labPanL, labPanR}) {
-        connect(CompositeAux, &CCompositeAux_orbix::alternativeDisplayBegin, label, &CLabelDisplay_orbix::altDisplayBegin);
-        connect(CompositeAux, &CCompositeAux_orbix::alternativeDisplayEnd, label, &CLabelDisplay_orbix::altDisplayEnd);
-        connect(CompositeAux, &CCompositeAux_orbix::textualValueChange, label, &CLabelDisplay_orbix::setText);
-    }
+    connectPairControls({dialHAGainL, dialHaGainR, labHaGainL, labHaGainR, dialPanL, dialPanR, labPanL, labPanR,
+                         fadFader, labVol, CompositeAux});
     connect(dialHAGainL, &CValueControl_orbix::valueChanged, this, &CStin1_4::slotHaGainLeftDisplay);
-    connect(labHaGainL, &CLabelDisplay_orbix::valueChanged, dialHAGainL, &CValueControl_orbix::acceptNum);
     connect(dialHaGainR, &CValueControl_orbix::valueChanged, this, &CStin1_4::slotHaGainRightDisplay);
-    connect(labHaGainR, &CLabelDisplay_orbix::valueChanged, dialHaGainR, &CValueControl_orbix::acceptNum);
-    connect(dialHAGainL, &C48VDial_orbix::enabledUpdate, labHaGainL, &QWidget::setEnabled);
-    connect(dialHaGainR, &C48VDial_orbix::enabledUpdate, labHaGainR, &QWidget::setEnabled);
     connect(dialHAGainL, &C48VDial_orbix::enabledUpdate, this, &CStin1_4::changeEnabledStatus4gain);
     connect(dialHaGainR, &C48VDial_orbix::enabledUpdate, this, &CStin1_4::changeEnabledStatus4gain);
-    connect(dialHAGainL, &CValueControl_orbix::textualValueChange, labHaGainL, &CLabelDisplay_orbix::setText);
-    connect(dialHaGainR, &CValueControl_orbix::textualValueChange, labHaGainR, &CLabelDisplay_orbix::setText);
 
     setAttribute(Qt::WA_StaticContents);
     haGainBackgrounds = loadHaGainBackgrounds(
@@ -339,20 +188,13 @@ CStin1_4::CStin1_4(QWidget *parent, const char *name)
     m_layers.appendUILayer(Equalizer, true, "EQ");
     m_layers.appendUILayer(Delay, true);
     m_layers.appendUILayer(Channel_No, false);
-    for (const char *mix : {"MIX 1-4", "MIX 5-8", "MIX 9-12", "MIX 13-16", "MIX 17-20", "MIX 21-24"})
-        m_layers.appendUILayer(CompositeAux, true, mix);
+    appendSendLayers(m_layers, CompositeAux);
     m_layers.appendUILayer(Pan, true, "Pan/Balance");
     m_layers.appendUILayer(Fader, false);
 
     setupNameEdit();
-    new EditorOpener_orbix(hotChan, fadFader, kChannelEditorClassId, 2, EditorOpener_orbix::kControlButton, 0);
-    new EditorOpener_orbix(hotChan, fadFader, kChannelEditorClassId, 1, 0, 0);
-
-    panModeWatcher = new CStripWatcher(this);
-    panModeWatcher->setNamedAddress(tr("FCkInputPan/kPanMode"));
-    // Reports come on the console's thread too: the knobs change on the GUI thread.
-    connect(panModeWatcher, &CSimpleNotifier_orbix::valueChanged, this, [this] { m_panModeHop.request(); },
-            Qt::DirectConnection);
+    openChannelEditorFrom(hotChan, fadFader);
+    panModeWatcher = NSStripForm::panModeWatcher(this, tr("FCkInputPan/kPanMode"), m_panModeHop);
 }
 
 CStin1_4::~CStin1_4() = default;
@@ -391,10 +233,8 @@ void CStin1_4::changeEnabledStatus4gain(bool)
 
 void CStin1_4::slotInputPanModeChanged(int mode)
 {
-    const QPixmap knob = picture(mode == 3 ? "brev_stin_layr_knb_center_71plusdisabled.png"
-                                           : "lumo_stin_layr_knb_center_61.png");
-    dialPanL->setCombinedImage(knob);
-    dialPanR->setCombinedImage(knob);
+    NSStripForm::showPanMode(dialPanL, dialPanR, mode, "brev_stin_layr_knb_center_71plusdisabled.png",
+                             "lumo_stin_layr_knb_center_61.png");
 }
 
 void CStin1_4::showPanMode()
@@ -404,20 +244,12 @@ void CStin1_4::showPanMode()
 
 void CStin1_4::slotHaGainLeftDisplay(int value)
 {
-    if (IMemAPI *model = dialHAGainL->memAPI()) {
-        QString text;
-        model->valueText(0, -3, &text, 0, value, 0, 0, 0);
-        labHaGainL->setText(text);
-    }
+    showHaGainText(dialHAGainL, labHaGainL, value);
 }
 
 void CStin1_4::slotHaGainRightDisplay(int value)
 {
-    if (IMemAPI *model = dialHaGainR->memAPI()) {
-        QString text;
-        model->valueText(0, -3, &text, 0, value, 0, 0, 0);
-        labHaGainR->setText(text);
-    }
+    showHaGainText(dialHaGainR, labHaGainR, value);
 }
 
 void CStin1_4::languageChange()
