@@ -272,6 +272,34 @@ CMeter_orbix *levelMeter(QWidget *parent, const char *name, const QRect &geometr
     return meter;
 }
 
+void bindSourcePopup(CPopup_orbix *popup, const QString &address)
+{
+    popup->setGroupOverride(QString::fromLatin1("1;48;8;64;16;6;4"));
+    popup->setNamedAddress(address);
+}
+
+void bindPhantomSwitch(C48V_orbix *button, const QString &inputPatch)
+{
+    button->setText(QString());
+    button->setXtraInfo(QString::fromLatin1("kRX812/kRX812Phantom1"));
+    button->setNamedAddress(inputPatch);
+}
+
+void bindGainDial(C48VDial_orbix *dial, const QString &inputPatch)
+{
+    dial->setXtraInfo(QString::fromLatin1("kRX812/kRX812Gain1"));
+    dial->setNamedAddress(inputPatch);
+}
+
+void bindGroupSafeDisplay(CStateDisplayMulti_orbix *display, const QString &dcaAddress)
+{
+    display->setProperty("strItemGroups", QString::fromLatin1("8;16"));
+    display->setProperty("strItemStarts", QString::fromLatin1("80;161"));
+    display->setXtraInfo(QString::fromLatin1(
+        "00kInputMute/kMuteAssign;0100kSetupRecallSafeIn/kRecallSafeOn;0100kMuteSafeInput/kMuteSafeOn"));
+    display->setNamedAddress(dcaAddress);
+}
+
 void connectPairControls(const PairControls &c)
 {
     QObject::connect(c.fader, &CValueControl_orbix::textualValueChange, c.volume, &CLabelDisplay_orbix::setText);

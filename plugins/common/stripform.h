@@ -122,6 +122,14 @@ enum class FontUnit { Points, Pixels };
 CNameEditor_orbix *nameEditor(QWidget *parent, const char *name, const QRect &geometry, int size, FontUnit unit);
 CMeter_orbix *levelMeter(QWidget *parent, const char *name, const QRect &geometry, const char *picture);
 
+// The bindings a strip's controls share but for the channel's address: a source popup's
+// groups of sources, a head amp's +48V or gain through the input patch, the DCA groups
+// and safes beside the fader.
+void bindSourcePopup(CPopup_orbix *popup, const QString &address);
+void bindPhantomSwitch(C48V_orbix *button, const QString &inputPatch);
+void bindGainDial(C48VDial_orbix *dial, const QString &inputPatch);
+void bindGroupSafeDisplay(CStateDisplayMulti_orbix *display, const QString &dcaAddress);
+
 // The controls of a pair's strip that show each other's values.
 struct PairControls
 {

@@ -202,21 +202,13 @@ void CFxRtn1_4::languageChange()
 {
     setWindowTitle(tr("Form1"));
     popSourceL->setText(QString());
-    popSourceL->setGroupOverride(tr("1;48;8;64;16;6;4"));
-    popSourceL->setNamedAddress(tr("FAkPatchInInput/kPatchIn"));
+    bindSourcePopup(popSourceL, tr("FAkPatchInInput/kPatchIn"));
     popSourceR->setText(QString());
-    popSourceR->setGroupOverride(tr("1;48;8;64;16;6;4"));
-    popSourceR->setNamedAddress(tr("F9kPatchInInput/kPatchIn"));
-    onof48vL->setText(QString());
-    onof48vL->setXtraInfo(tr("kRX812/kRX812Phantom1"));
-    onof48vL->setNamedAddress(tr("FAkPatchInInput"));
-    onof48vR->setText(QString());
-    onof48vR->setXtraInfo(tr("kRX812/kRX812Phantom1"));
-    onof48vR->setNamedAddress(tr("F9kPatchInInput"));
-    dialHaGainR->setXtraInfo(tr("kRX812/kRX812Gain1"));
-    dialHaGainR->setNamedAddress(tr("F9kPatchInInput"));
-    dialHaGainL->setXtraInfo(tr("kRX812/kRX812Gain1"));
-    dialHaGainL->setNamedAddress(tr("FAkPatchInInput"));
+    bindSourcePopup(popSourceR, tr("F9kPatchInInput/kPatchIn"));
+    bindPhantomSwitch(onof48vL, tr("FAkPatchInInput"));
+    bindPhantomSwitch(onof48vR, tr("F9kPatchInInput"));
+    bindGainDial(dialHaGainR, tr("F9kPatchInInput"));
+    bindGainDial(dialHaGainL, tr("FAkPatchInInput"));
     lblHpf->setNamedAddress(tr("FAkInputHPF/kEQHPFFreq"));
     onofHpf->setText(QString());
     onofHpf->setNamedAddress(tr("FAkInputHPF/kEQHPFOn"));
@@ -235,11 +227,7 @@ void CFxRtn1_4::languageChange()
     onofCue->setText(QString());
     onofCue->setNamedAddress(tr("FAkSetupCueInput/kCueOn"));
     fadFader->setNamedAddress(tr("FAkInputFader/kFader"));
-    cStateDisplayMulti1->setProperty("strItemGroups", tr("8;16"));
-    cStateDisplayMulti1->setProperty("strItemStarts", tr("80;161"));
-    cStateDisplayMulti1->setXtraInfo(
-        tr("00kInputMute/kMuteAssign;0100kSetupRecallSafeIn/kRecallSafeOn;0100kMuteSafeInput/kMuteSafeOn"));
-    cStateDisplayMulti1->setNamedAddress(tr("FAkInputDCA/kDCAAssign"));
+    bindGroupSafeDisplay(cStateDisplayMulti1, tr("FAkInputDCA/kDCAAssign"));
     onofIn->setText(QString());
     onofIn->setNamedAddress(tr("FAkInputOn/kChannelOn"));
     onofSelectL->setText(QString());

@@ -256,21 +256,13 @@ void CStin1_4::languageChange()
 {
     setWindowTitle(tr("Form1"));
     popSourceR->setText(tr("NONE"));
-    popSourceR->setGroupOverride(tr("1;48;8;64;16;6;4"));
-    popSourceR->setNamedAddress(tr("FBkPatchInInput/kPatchIn"));
+    bindSourcePopup(popSourceR, tr("FBkPatchInInput/kPatchIn"));
     popSourceL->setText(tr("NONE"));
-    popSourceL->setGroupOverride(tr("1;48;8;64;16;6;4"));
-    popSourceL->setNamedAddress(tr("FCkPatchInInput/kPatchIn"));
-    onof48vL->setText(QString());
-    onof48vL->setXtraInfo(tr("kRX812/kRX812Phantom1"));
-    onof48vL->setNamedAddress(tr("FCkPatchInInput"));
-    onof48vR->setText(QString());
-    onof48vR->setXtraInfo(tr("kRX812/kRX812Phantom1"));
-    onof48vR->setNamedAddress(tr("FBkPatchInInput"));
-    dialHAGainL->setXtraInfo(tr("kRX812/kRX812Gain1"));
-    dialHAGainL->setNamedAddress(tr("FCkPatchInInput"));
-    dialHaGainR->setXtraInfo(tr("kRX812/kRX812Gain1"));
-    dialHaGainR->setNamedAddress(tr("FBkPatchInInput"));
+    bindSourcePopup(popSourceL, tr("FCkPatchInInput/kPatchIn"));
+    bindPhantomSwitch(onof48vL, tr("FCkPatchInInput"));
+    bindPhantomSwitch(onof48vR, tr("FBkPatchInInput"));
+    bindGainDial(dialHAGainL, tr("FCkPatchInInput"));
+    bindGainDial(dialHaGainR, tr("FBkPatchInInput"));
     labHaGainL->setText(QString());
     labHaGainR->setText(QString());
     onoffHpf->setText(QString());
@@ -322,11 +314,7 @@ void CStin1_4::languageChange()
     fadFader->setNamedAddress(tr("FCkInputFader/kFader"));
     onofCue->setText(QString());
     onofCue->setNamedAddress(tr("FCkSetupCueInput/kCueOn"));
-    cStateDisplayMulti1->setProperty("strItemGroups", tr("8;16"));
-    cStateDisplayMulti1->setProperty("strItemStarts", tr("80;161"));
-    cStateDisplayMulti1->setXtraInfo(
-        tr("00kInputMute/kMuteAssign;0100kSetupRecallSafeIn/kRecallSafeOn;0100kMuteSafeInput/kMuteSafeOn"));
-    cStateDisplayMulti1->setNamedAddress(tr("FCkInputDCA/kDCAAssign"));
+    bindGroupSafeDisplay(cStateDisplayMulti1, tr("FCkInputDCA/kDCAAssign"));
     onofSelectL->setText(QString());
     onofSelectL->setNamedAddress(tr("FEkBackupKeySelect/kKeySelectSelCh"));
     onofSelectR->setText(QString());
