@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -487,6 +488,12 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
     if (name == QLatin1String("touch")) {
         QFile file(command.rest);
         return file.open(QIODevice::WriteOnly) ? QString() : QStringLiteral("cannot create '%1'").arg(command.rest);
+    }
+    if (name == QLatin1String("expect-file")) {
+        // Documents are written whole under their name (QSaveFile), so there is a file only once all of it is.
+        return waitFor([&] { return QFileInfo::exists(command.rest); })
+            ? QString()
+            : QStringLiteral("no file '%1'").arg(command.rest);
     }
     if (name == QLatin1String("answer-file")) {
         g_fileAnswers.append(command.rest);

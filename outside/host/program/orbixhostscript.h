@@ -88,6 +88,7 @@ QMenuBar *orbixHostPageMenuBar();
 //   grab-window TITLE FILE    writes a PNG of a whole editor window, also the part the
 //                             workspace cannot show
 //   touch FILE                creates an empty file (for scripts waiting outside)
+//   expect-file PATH          waits until the file is there (a document saved by the editor)
 //   answer-file PATH          the next file dialog chooses PATH
 //   pause MS                  runs the loop for MS milliseconds
 //   quit                      ends the script

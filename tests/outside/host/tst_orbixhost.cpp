@@ -117,6 +117,8 @@ void tst_OrbixHost::scripted_data()
                       "expect-window DCA Group\nopen Console/Effect Unit 8\nopen Console/Mute Assign\n"
                       "expect-windows 2\nquit\n")
         << 0 << QString();
+    QTest::newRow("a file that never comes") << QByteArray("expect-file @/never.session\n") << 1
+                                             << QStringLiteral("no file '");
     QTest::newRow("a session file that cannot be read")
         << QByteArray("load @/missing.session\n") << 1 << QStringLiteral("cannot read the session file");
     // 0x43B (1083): the DCA names.

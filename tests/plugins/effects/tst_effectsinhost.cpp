@@ -25,7 +25,7 @@ void tst_EffectsInHost::theEditorsRoundTripThroughTheConsole()
                         "click sw2Toggle\n"
                         "expect-device 118 19 1 1\n"
                         "device-set 118 18 1 100\n"
-                        "pause 200\n"
+                        "expect-control G2Label text 100\n"
                         "click flatToggle\n"
                         "expect-device 118 18 1 64\n"
                         "open Edit/Undo\n"

@@ -91,7 +91,7 @@ void tst_StripsInHost::stereoInputs()
                               // Saved with the session, unfolded, and back with it.
                               "answer-file " + at + "strips.session\n"
                               "open File/Save Session As...\n"
-                              "pause 500\n"
+                              "expect-file " + at + "strips.ses\n"
                               "show-menu View\n"
                               "open View/EQ\n"
                               "expect-control Delay y 250\n"
