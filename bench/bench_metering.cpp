@@ -23,6 +23,8 @@
 #include <tinputoutput_orbix.h>
 #include <tmemproxy.h>
 
+#include "meterbenchsupport.h"
+
 #include <QCoreApplication>
 #include <QUuid>
 
@@ -36,7 +38,8 @@
 #include <thread>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
+using MeterBench::Clock;
+using MeterBench::nowNs;
 
 namespace {
 
@@ -48,16 +51,9 @@ const QUuid kOutputPort{QStringLiteral("{3d2c1b0a-5f4e-4d3c-8b2a-1f0e9d8c7b02}")
 constexpr int kCommandByte = 3;
 constexpr int kModuleByte = 4;
 
-long long nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
 double processCpuSeconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    return MeterBench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // When the console last sent each meter block, by module id.
@@ -185,20 +181,7 @@ int main(int argc, char **argv)
         // The console answers, the model goes online; faders up and the inputs sent to
         // the mix buses, so that every meter moves.
         model.hostSyncRequest(0, true, 0, 0, 0);
-        const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
-        const auto number = [&](const char *blockName, const QString &parameter) {
-            return int(CConsoleCatalogue_orbix::parameter(*catalogue.block(QString::fromLatin1(blockName)), parameter)
-                           ->number);
-        };
-        const int toMix = catalogue.block(u"kInputToMix")->moduleId;
-        for (int e = 0; e < 64; ++e) {
-            console.setValue(catalogue.block(u"kInputFader")->moduleId, 0, e, 56 + e % 10);
-            const int bus = e % 24 + 1;
-            console.setValue(toMix, number("kInputToMix", QStringLiteral("kMix%1On").arg(bus)), e, 1);
-            console.setValue(toMix, number("kInputToMix", QStringLiteral("kMix%1Level").arg(bus)), e, 60);
-        }
-        for (int e = 0; e < 24; ++e)
-            console.setValue(catalogue.block(u"kMixFader")->moduleId, 0, e, 58);
+        MeterBench::raiseEveryFader(console);
         const auto until = [](const std::function<bool()> &done, std::chrono::milliseconds timeout) {
             const auto end = Clock::now() + timeout;
             while (!done() && Clock::now() < end)
