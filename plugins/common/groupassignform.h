@@ -8,6 +8,7 @@
 #include <span>
 
 class CGrid_orbix;
+class QColor;
 class COnOffButton_orbix;
 class IMemAPI;
 class QBoxLayout;
