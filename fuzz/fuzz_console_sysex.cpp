@@ -1,61 +1,26 @@
 // System-exclusive messages from the console, as the MIDI pump hands them to the model:
-// the input is split at each F7 into messages, each decoded and then given to one fresh
-// console model through midiInput, so that messages also act on what earlier ones left.
-// The model has a port and preferences that let the console's meters and window
-// requests in, and has asked for the meters. The first byte is not a message: its lowest
+// the input is split at each F7 into messages, each decoded and then given to the console
+// model through midiInput, so that messages also act on what earlier ones left. The model
+// has a port and preferences that let the console's meters and window requests in, has
+// asked for the meters and has heard from the console; it is made once and put back
+// after each input. The first byte is not a message: its lowest
 // bit set, each message's checksum is made right first, so that mutations reach the
 // payloads rather than end at the checksum.
 // A packed dump is unpacked as the model does during a synchronisation. Whatever the
 // bytes, decoding answers a message or a reason, and a decoded message encodes to bytes
 // that decode to the same message.
+#include "fuzzmodel.h"
 #include "fuzzsupport.h"
 
 #include <consolememapi.h>
 #include <consolesysex.h>
 #include <fastsynccodec.h>
 
-#include <iprefsquery.h>
-#include <tmidiproxyinout.h>
-
 #include <QCoreApplication>
-#include <QUuid>
-#include <QVariant>
 
 #include <cstdlib>
-#include <memory>
 
 namespace {
-
-// What the model sends goes nowhere.
-class SilentPort : public TMIDIProxyInOut_orbix
-{
-public:
-    int read(int length, const void *, bool, bool) override { return length; }
-    int write(int, const void *) override { return 1; }
-    QUuid portIdentity(int) const override { return QUuid(); }
-    int selectPorts(const QUuid *, int) override { return 0; }
-    void setReceiveChannelMessages(bool) override {}
-    bool receiveChannelMessages() const override { return false; }
-};
-
-// Device 0, window requests and level meters on.
-class Preferences : public IPrefsQuery
-{
-public:
-    QVariant getValue(int id) override
-    {
-        constexpr int kWindowControl = 10, kLevelMeters = 22;
-        return id == kWindowControl || id == kLevelMeters ? QVariant(1) : QVariant(0);
-    }
-    QUuid getPortId(bool) override { return QUuid(); }
-    HRESULT setValue(int, const QVariant &) override { return E_FAIL; }
-    HRESULT queryHostInterface(void **) override { return E_FAIL; }
-    HRESULT saveToStream(QDataStream &, int) override { return S_OK; }
-    HRESULT loadFromStream(QDataStream &, int) override { return S_OK; }
-    HRESULT loadSettings(QSettings &) override { return S_OK; }
-    HRESULT saveSettings(QSettings &) override { return S_OK; }
-    HRESULT selectValueSet(bool) override { return S_OK; }
-};
 
 // The sum of device, command and payload bytes in the checksum's place.
 void repairChecksum(QByteArray *message)
@@ -114,12 +79,16 @@ bool checkDecoded(const QByteArray &bytes)
     return true;
 }
 
+NSFuzz::ModelFixture *fixture;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     NSFuzz::quietQt();
     static QCoreApplication application(*argc, *argv);
+    static NSFuzz::ModelFixture model(true);
+    fixture = &model;
     return 0;
 }
 
@@ -129,9 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
         return 0;
     const bool repair = data[0] & 1;
     const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    // Made for the first message: the model refuses what does not decode before it looks
-    // at anything of its own, and making one costs more than most inputs.
-    std::unique_ptr<CConsoleMemAPI_orbix> model;
     qsizetype start = 0;
     while (start < input.size()) {
         qsizetype end = input.indexOf('\xF7', start);
@@ -142,18 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
             repairChecksum(&message);
         if (!checkDecoded(message))
             continue;
-        if (!model) {
-            static SilentPort port;
-            static Preferences preferences;
-            model = std::make_unique<CConsoleMemAPI_orbix>();
-            model->registerMidiPort(&port, &preferences, 0, nullptr);
-            model->setMetering(true);
-        }
         // The MIDI input hands the bytes over behind the F0.
         const QByteArray body = message.startsWith('\xF0') ? message.mid(1) : message;
-        model->midiInput(0, body.constData(), int(body.size()), true, false);
+        fixture->model().midiInput(0, body.constData(), int(body.size()), true, false);
     }
     // Window requests run as posted calls on the model's thread.
     QCoreApplication::sendPostedEvents();
+    fixture->reset();
     return 0;
 }

@@ -183,6 +183,38 @@ QList<QByteArray> layoutSeeds()
     return seeds;
 }
 
+QList<QByteArray> settingsSeeds()
+{
+    // The first byte picks the reader: 0 the preferences file, 1 a preferences stream,
+    // 2 and 3 the layer defaults of a named and the unnamed window.
+    QList<QByteArray> seeds;
+    seeds << QByteArray(1, '\0') + "[preferences]\nenum0=3\nenum10=0\nenum23=300\nenum17=-5\n"
+                        "enum8={ecbc421c-a96b-47a8-860f-c6db13313140}\nenum9=MIDI 2\nenum11=MIDI 1\n"
+          << QByteArray("\x24[preferences]\nenum0=x\nenum1=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"
+                        "enum22=true\nenum25=255\nenum1025=@ByteArray(abc)\n");
+    QByteArray stream(1, '\x09'); // with the ports
+    {
+        QDataStream out(&stream, QIODevice::WriteOnly | QIODevice::Append);
+        out.setVersion(QDataStream::Qt_6_4);
+        QMap<int, QVariant> map{{0, QVariant(5)},
+                                {10, QVariant(true)},
+                                {23, QVariant(uint(17))},
+                                {24, QVariant(256)},
+                                {8, QVariant(QStringLiteral("{ecbc421c-a96b-47a8-860f-c6db13313140}"))},
+                                {9, QVariant(QStringLiteral("not a port"))},
+                                {11, QVariant(QStringLiteral("MIDI 1"))},
+                                {22, QVariant(0)},
+                                {17, QVariant(QStringLiteral("3"))}};
+        out << map;
+    }
+    seeds << stream;
+    seeds << QByteArray("\x02[InputStrips]\nPreferences\\LayerDefault=-1\n")
+          << QByteArray("\x03[Preferences]\nLayerDefault=4294967295\n")
+          << QByteArray("\x02[InputStrips]\nPreferences\\LayerDefault=4294967296\n")
+          << QByteArray("\x03[Preferences]\nLayerDefault=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n");
+    return seeds;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -197,5 +229,8 @@ int main(int argc, char **argv)
     writeSeeds(root, "undo_record", undoSeeds());
     writeSeeds(root, "parameter_address", addressSeeds());
     writeSeeds(root, "window_layout", layoutSeeds());
+    // The MIDI input takes the console's messages as the sysex reader does.
+    writeSeeds(root, "midi_input", sysexSeeds());
+    writeSeeds(root, "editor_settings", settingsSeeds());
     return 0;
 }

@@ -1,8 +1,10 @@
 // Session documents from the host's stream: the first byte sets the stream's byte order
 // and version as a caller may have left them, the rest is the document. The reader
 // answers the contents or a refusal with its reason and the list untouched; what it
-// accepts writes back to a document that reads the same. A fresh console model then
-// reads the same bytes as a loaded session does, and applies them.
+// accepts writes back to a document that reads the same. The console model then reads
+// the same bytes as a loaded session does, and applies them; it is made once and put
+// back after each input.
+#include "fuzzmodel.h"
 #include "fuzzsupport.h"
 
 #include <consolememapi.h>
@@ -33,12 +35,16 @@ void setUp(QDataStream &stream, unsigned char mode)
     stream.setVersion(mode & 2 ? QDataStream::Qt_5_0 : QDataStream::Qt_6_4);
 }
 
+NSFuzz::ModelFixture *fixture;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     NSFuzz::quietQt();
     static QCoreApplication application(*argc, *argv);
+    static NSFuzz::ModelFixture model(false);
+    fixture = &model;
     return 0;
 }
 
@@ -87,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
 
     if (FAILED(result))
         return 0; // the model reads nothing more of a document it refuses
-    CConsoleMemAPI_orbix model;
     QDataStream in(bytes);
     setUp(in, mode);
-    model.readDocument(in);
+    fixture->model().readDocument(in);
+    fixture->reset();
     return 0;
 }

@@ -1,5 +1,7 @@
 // Undo records as plug-ins fill them: the reader answers every entry or refuses the whole
-// record; a fresh console model takes the same bytes as a step, and undoes and redoes it.
+// record; the console model takes the same bytes as a step, and undoes and redoes it.
+// The model is made once and put back after each input.
+#include "fuzzmodel.h"
 #include "fuzzsupport.h"
 
 #include <consolememapi.h>
@@ -10,10 +12,18 @@
 
 #include <cstdlib>
 
+namespace {
+
+NSFuzz::ModelFixture *fixture;
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     NSFuzz::quietQt();
     static QCoreApplication application(*argc, *argv);
+    static NSFuzz::ModelFixture model(false);
+    fixture = &model;
     return 0;
 }
 
@@ -30,12 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     if (entries.size() > CUndoRecord_orbix::kMaxEntries)
         std::abort();
 
-    CConsoleMemAPI_orbix model;
+    CConsoleMemAPI_orbix &model = fixture->model();
     QIODevice *record = model.createUndoRecord();
     record->write(bytes);
     if (model.pushUndoRecord(record) == S_OK) {
         model.undoRedo(true);
         model.undoRedo(false);
     }
+    fixture->reset();
     return 0;
 }
