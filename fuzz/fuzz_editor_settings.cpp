@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -120,16 +121,19 @@ struct Files
 
 Files *files;
 
+// Every preference as getValue answers, numbers first, in the tables' order.
 struct Snapshot
 {
-    QMap<int, QVariant> values;
+    static constexpr std::size_t kCount = std::size(kNumeric) + std::size(kText);
+    std::array<QVariant, kCount> values;
+
     explicit Snapshot(EditorIPrefsQuery &prefs)
     {
-        for (const Range &range : kNumeric)
-            values.insert(range.id, prefs.getValue(range.id));
-        for (int id : kText)
-            values.insert(id, prefs.getValue(id));
+        for (std::size_t i = 0; i < kCount; ++i)
+            values[i] = prefs.getValue(id(i));
     }
+    static int id(std::size_t i) { return i < std::size(kNumeric) ? kNumeric[i].id : kText[i - std::size(kNumeric)]; }
+    static bool numeric(std::size_t i) { return i < std::size(kNumeric); }
 };
 
 bool validPortText(const QString &text)
@@ -185,18 +189,19 @@ void preferencesFromFile(EditorIPrefsQuery &prefs, const QByteArray &bytes)
         std::abort();
     checkKept(prefs);
     // The file is read with the defaults as numbers: what changed is the stored number.
-    for (const Range &range : kNumeric) {
-        const int now = prefs.getValue(range.id).toInt();
-        if (now == before.values.value(range.id).toInt())
-            continue;
-        bool ok = false;
-        if (settings.value(key(range.id)).toInt(&ok) != now || !ok)
-            std::abort();
-    }
-    for (int id : kText) {
-        const QString now = prefs.getValue(id).toString();
-        if (now != before.values.value(id).toString() && settings.value(key(id)) != QVariant(now))
-            std::abort();
+    const Snapshot after(prefs);
+    for (std::size_t i = 0; i < Snapshot::kCount; ++i) {
+        const QVariant stored = settings.value(key(Snapshot::id(i)));
+        if (Snapshot::numeric(i)) {
+            const int now = after.values[i].toInt();
+            bool ok = false;
+            if (now != before.values[i].toInt() && (stored.toInt(&ok) != now || !ok))
+                std::abort();
+        } else {
+            const QString now = after.values[i].toString();
+            if (now != before.values[i].toString() && stored != QVariant(now))
+                std::abort();
+        }
     }
 }
 
@@ -223,16 +228,17 @@ void preferencesFromStream(EditorIPrefsQuery &prefs, const QByteArray &bytes, un
     again.setByteOrder(order);
     if (!NS_Utilities::readScalarVariantMap(again, &map, kMaxStreamEntries, kMaxStreamTextBytes))
         std::abort(); // taken, though it is no map
-    for (auto it = after.values.constBegin(); it != after.values.constEnd(); ++it) {
-        const QVariant &was = before.values.value(it.key());
-        if (*it == was)
+    for (std::size_t i = 0; i < Snapshot::kCount; ++i) {
+        const QVariant &now = after.values[i];
+        if (now == before.values[i])
             continue;
-        const bool may = listed(kInStream, it.key()) || (withPorts && listed(kPortsInStream, it.key()));
-        if (!may || !map.contains(it.key()))
+        const int id = Snapshot::id(i);
+        const bool may = listed(kInStream, id) || (withPorts && listed(kPortsInStream, id));
+        const auto carried = map.constFind(id);
+        if (!may || carried == map.constEnd())
             std::abort(); // changed what the stream does not carry
-        const QVariant &carried = map.value(it.key());
-        const bool numeric = it->metaType().id() == QMetaType::Int;
-        if (numeric ? carried.toInt() != it->toInt() : carried != *it)
+        if (Snapshot::numeric(i) ? now.metaType().id() != QMetaType::Int || carried->toInt() != now.toInt()
+                                 : *carried != now)
             std::abort();
     }
 }

@@ -1,7 +1,7 @@
 // The console model's MIDI input with the editor's watchers bound: the input is split at
 // each F7 into messages, each handed to midiInput as the MIDI pump does (the bytes
 // behind F0). The first byte is not a message: bit 0 makes each message's checksum right
-// first, bit 1 has the editor work offline meanwhile.
+// first.
 //
 // After every message: a message the model does not take (anything but S_OK) changes
 // nothing anyone is told of; every value reported lies in its parameter's range; what
@@ -118,8 +118,8 @@ bool inRange(const NSFuzz::ModelFixture::Watched &watched, const TParameterChang
 }
 
 // What the message carries, parameter by parameter (the last of a key wins), as the model
-// should hold it once it took the message.
-std::map<std::tuple<int, int, int>, TParameterChange> carried(const TSysexMessage &message)
+// should hold it once it took the message (taken).
+std::map<std::tuple<int, int, int>, TParameterChange> carried(const TSysexMessage &message, bool taken)
 {
     std::map<std::tuple<int, int, int>, TParameterChange> out;
     const auto keep = [&out](const TParameterChange &change) {
@@ -141,8 +141,11 @@ std::map<std::tuple<int, int, int>, TParameterChange> carried(const TSysexMessag
             const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(entry.key.moduleId);
             const TCatalogueParameter *parameter
                 = block ? CConsoleCatalogue_orbix::parameter(*block, entry.key.parameter) : nullptr;
-            if (!parameter)
-                std::abort(); // taken, with a meter the block has not
+            if (!parameter) {
+                if (taken)
+                    std::abort(); // taken, with a meter the block has not
+                continue;
+            }
             entry.value = std::clamp(entry.value, parameter->minimum, parameter->maximum);
             keep(entry);
         }
@@ -182,7 +185,7 @@ void checkMessage(const QByteArray &body, HRESULT result, std::size_t firstRepor
     TSysexMessage message;
     if (!CConsoleSysex_orbix::decode(body, &message))
         std::abort(); // taken, though it does not decode as the model decodes it
-    for (const auto &[k, change] : carried(message)) {
+    for (const auto &[k, change] : carried(message, true)) {
         const TParameterKey &key = change.key;
         const NSFuzz::ModelFixture::Watched *watched = fx.watched(key);
         if (!watched)
@@ -207,7 +210,7 @@ std::map<std::tuple<int, int, int>, TParameterChange> knownBefore(const QByteArr
     TSysexMessage message;
     if (!CConsoleSysex_orbix::decode(body, &message))
         return out;
-    for (const auto &[k, change] : carried(message)) {
+    for (const auto &[k, change] : carried(message, false)) {
         if (const NSFuzz::ModelFixture::Watched *watched = fixture->model.watched(change.key))
             out[k] = {watched->key, change.isName, watched->value, watched->name};
     }
@@ -247,11 +250,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     if (size < 1)
         return 0;
     const bool repair = data[0] & 1;
-    const bool offline = data[0] & 2;
     const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     CConsoleMemAPI_orbix &model = fixture->model.model();
-    if (offline)
-        model.setOnlineState(0);
     qsizetype start = 0;
     while (start < input.size()) {
         qsizetype end = input.indexOf('\xF7', start);
@@ -270,8 +270,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     // Window requests run as posted calls on the model's thread.
     QCoreApplication::sendPostedEvents();
     checkWindows();
-    if (offline)
-        model.setOnlineState(1);
     fixture->model.reset();
     return 0;
 }

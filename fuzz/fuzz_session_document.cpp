@@ -1,9 +1,12 @@
 // Session documents from the host's stream: the first byte sets the stream's byte order
 // and version as a caller may have left them, the rest is the document. The reader
 // answers the contents or a refusal with its reason and the list untouched; what it
-// accepts writes back to a document that reads the same. The console model then reads
+// accepts writes back to a document that reads the same. For one input in eight (by a
+// hash of its bytes, so that a mutation cannot keep it), the console model then reads
 // the same bytes as a loaded session does, and applies them; it is made once and put
-// back after each input.
+// back after each input. Loading builds a whole new memory, which costs many times what
+// reading does: the fuzzer would otherwise spend nearly all its time there, since those
+// inputs reach the most code.
 #include "fuzzmodel.h"
 #include "fuzzsupport.h"
 
@@ -14,6 +17,7 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -36,6 +40,15 @@ void setUp(QDataStream &stream, unsigned char mode)
 }
 
 NSFuzz::ModelFixture *fixture;
+
+// One input in eight, the same each time it runs.
+bool loadsInModel(const unsigned char *data, size_t size)
+{
+    std::uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash % 8 == 0;
+}
 
 } // namespace
 
@@ -91,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
             std::abort();
     }
 
-    if (FAILED(result))
+    if (FAILED(result) || !loadsInModel(data, size))
         return 0; // the model reads nothing more of a document it refuses
     QDataStream in(bytes);
     setUp(in, mode);

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -120,24 +121,22 @@ public:
     }
 
     // Back to the values and names the model was made with, an empty undo history and
-    // no reports. Meters go back to 0 as the stream stops and starts again.
+    // no reports.
     void reset()
     {
         m_resetting = true;
-        bool meters = false;
+        std::set<int> meterBlocks;
         for (Watched *watched : m_touched) {
             const TParameterKey &k = watched->key;
             if (watched->parameter->kind == TParameterKind::Meter)
-                meters = true;
+                meterBlocks.insert(k.moduleId);
             else if (watched->parameter->kind == TParameterKind::Name)
                 m_model.setName(k.moduleId, k.parameter, k.index, watched->firstName, kNotEdited, 0);
             else
                 m_model.setValue(k.moduleId, k.parameter, k.index, watched->firstValue, kNotEdited, 0);
         }
-        if (meters && m_model.isMetering()) {
-            m_model.setMetering(false);
-            m_model.setMetering(true);
-        }
+        for (int moduleId : meterBlocks)
+            resetMeters(moduleId);
         m_model.clearUndoHistory();
         // The fixture's own check: an input that leaves the model elsewhere would make the
         // next inputs' results depend on it.
@@ -158,6 +157,29 @@ public:
 private:
     // Writes of the fixture's own are not the editor's: no undo, nothing sent.
     static constexpr int kNotEdited = -1;
+
+    // Meters change only as the console streams them: the first readings of a block go
+    // back as one meter block from the console. Stopping and starting the stream would
+    // do too, but reads every meter of the console.
+    void resetMeters(int moduleId)
+    {
+        const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(moduleId);
+        TSysexMessage message;
+        message.command = TSysexMessage::MeterBlock;
+        message.key = {moduleId, 0, 0};
+        for (int e = 0; e < block->elementCount; ++e) {
+            for (const TCatalogueParameter &parameter : block->parameters) {
+                const Watched *meter = watched({moduleId, parameter.number, e});
+                message.entries.append({meter->key, false, meter->firstValue, {}});
+            }
+        }
+        const QByteArray bytes = CConsoleSysex_orbix::encode(message).mid(1);
+        if (m_model.midiInput(0, bytes.constData(), int(bytes.size()), true, false) != S_OK) {
+            // The stream is off: stopping it read every meter 0 already.
+            m_model.setMetering(false);
+            m_model.setMetering(true);
+        }
+    }
 
     class Watcher : public TMemProxy_orbix
     {
