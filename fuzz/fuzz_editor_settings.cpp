@@ -171,9 +171,10 @@ void setOwnValues(EditorIPrefsQuery &prefs)
     prefs.setValue(1025, QVariant(QStringLiteral("own")));
 }
 
-// QSettings reads "@Variant(...)" values of a file with QDataStream, which reserves
-// what a list's count claims before reading it (gigabytes from a dozen bytes): that is
-// Qt's reader, not the editor's, so the files given here have none.
+// QSettings reads "@Variant(...)" values of a file with QDataStream, which reserves what
+// a list's count claims before reading it: tens of gigabytes from a dozen bytes. A plain
+// process is refused that memory and reads on; the fuzzer's malloc limit stops there.
+// That is Qt's reader, not the editor's, so the files given here have none.
 bool readableByQt(const QByteArray &bytes)
 {
     return !bytes.contains("@Variant(");

@@ -55,7 +55,8 @@ struct Fixture
     Receiver receiver;
     // Editors of names, each with its observer as a child; "text" is what they show.
     std::vector<std::unique_ptr<QObject>> nameEditors;
-    std::vector<TNameObserver_orbix *> nameObservers;
+    // The observers that showed a name since the last check.
+    std::set<TNameObserver_orbix *> shown;
 
     Fixture()
     {
@@ -71,8 +72,9 @@ struct Fixture
                             = TNameObserver_orbix::CreateAndConnect(editor.get(), address, false);
                         if (!observer || m.bindProxy(observer, element) != S_OK)
                             std::abort();
+                        QObject::connect(observer, &TNameObserver_orbix::nameChange, observer,
+                                         [this, observer] { shown.insert(observer); });
                         nameEditors.push_back(std::move(editor));
-                        nameObservers.push_back(observer);
                     } else if (!CSimpleNotifier::Create(m, &receiver, address, element,
                                                         SLOT(changed(int, CSimpleNotifier *)), nullptr, nullptr)) {
                         std::abort();
@@ -83,6 +85,7 @@ struct Fixture
             }
         }
         receiver.reported.clear();
+        shown.clear();
         // Binding reported every parameter once.
         model.reset();
     }
@@ -226,12 +229,12 @@ void checkWindows()
             std::abort();
     }
     fixture->receiver.reported.clear();
-    for (const TNameObserver_orbix *observer : fixture->nameObservers) {
+    for (const TNameObserver_orbix *observer : std::as_const(fixture->shown)) {
         const TParameterKey key = observer->parameterKey();
-        const QVariant text = observer->label()->property("text");
-        if (text.isValid() && text.toString() != model.name(key.moduleId, key.parameter, key.index))
+        if (observer->label()->property("text").toString() != model.name(key.moduleId, key.parameter, key.index))
             std::abort();
     }
+    fixture->shown.clear();
 }
 
 } // namespace

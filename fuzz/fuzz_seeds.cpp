@@ -190,7 +190,7 @@ QList<QByteArray> settingsSeeds()
     QList<QByteArray> seeds;
     seeds << QByteArray(1, '\0') + "[preferences]\nenum0=3\nenum10=0\nenum23=300\nenum17=-5\n"
                         "enum8={ecbc421c-a96b-47a8-860f-c6db13313140}\nenum9=MIDI 2\nenum11=MIDI 1\n"
-          << QByteArray("\x24[preferences]\nenum0=x\nenum1=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"
+          << QByteArray("\x24[preferences]\nenum0=x\nenum1=@Point(3 4)\nenum2=1, 2\n"
                         "enum22=true\nenum25=255\nenum1025=@ByteArray(abc)\n");
     QByteArray stream(1, '\x09'); // with the ports
     {
@@ -211,7 +211,7 @@ QList<QByteArray> settingsSeeds()
     seeds << QByteArray("\x02[InputStrips]\nPreferences\\LayerDefault=-1\n")
           << QByteArray("\x03[Preferences]\nLayerDefault=4294967295\n")
           << QByteArray("\x02[InputStrips]\nPreferences\\LayerDefault=4294967296\n")
-          << QByteArray("\x03[Preferences]\nLayerDefault=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n");
+          << QByteArray("\x03[Preferences]\nLayerDefault=@Size(5 6)\n");
     return seeds;
 }
 
