@@ -11,6 +11,7 @@
 // that decode to the same message.
 #include "fuzzmodel.h"
 #include "fuzzsupport.h"
+#include "fuzzsysex.h"
 
 #include <consolememapi.h>
 #include <consolesysex.h>
@@ -21,19 +22,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The sum of device, command and payload bytes in the checksum's place.
-void repairChecksum(QByteArray *message)
-{
-    const qsizetype begin = message->startsWith('\xF0') ? 2 : 1; // behind the manufacturer
-    const qsizetype checksum = message->size() - 2;
-    if (checksum <= begin || !message->endsWith('\xF7'))
-        return;
-    int sum = 0;
-    for (qsizetype i = begin; i < checksum; ++i)
-        sum += static_cast<unsigned char>(message->at(i));
-    (*message)[checksum] = char(sum & 0x7F);
-}
 
 bool sameMessage(const TSysexMessage &a, const TSysexMessage &b)
 {
@@ -98,18 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
         return 0;
     const bool repair = data[0] & 1;
     const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    qsizetype start = 0;
-    while (start < input.size()) {
-        qsizetype end = input.indexOf('\xF7', start);
-        end = end < 0 ? input.size() : end + 1;
-        QByteArray message = input.mid(start, end - start);
-        start = end;
-        if (repair)
-            repairChecksum(&message);
+    for (const QByteArray &message : NSFuzz::consoleMessages(input, repair)) {
         if (!checkDecoded(message))
             continue;
-        // The MIDI input hands the bytes over behind the F0.
-        const QByteArray body = message.startsWith('\xF0') ? message.mid(1) : message;
+        const QByteArray body = NSFuzz::behindF0(message);
         fixture->model().midiInput(0, body.constData(), int(body.size()), true, false);
     }
     // Window requests run as posted calls on the model's thread.

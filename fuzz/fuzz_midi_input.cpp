@@ -13,6 +13,7 @@
 // The model, its port and watchers are made once; each input puts back what it changed.
 #include "fuzzmodel.h"
 #include "fuzzsupport.h"
+#include "fuzzsysex.h"
 
 #include <consolecatalogue.h>
 #include <consolesysex.h>
@@ -92,19 +93,6 @@ struct Fixture
 };
 
 Fixture *fixture;
-
-// The sum of device, command and payload bytes in the checksum's place.
-void repairChecksum(QByteArray *message)
-{
-    const qsizetype begin = 1; // behind the manufacturer
-    const qsizetype checksum = message->size() - 2;
-    if (checksum <= begin || !message->endsWith('\xF7'))
-        return;
-    int sum = 0;
-    for (qsizetype i = begin; i < checksum; ++i)
-        sum += static_cast<unsigned char>(message->at(i));
-    (*message)[checksum] = char(sum & 0x7F);
-}
 
 bool inRange(const NSFuzz::ModelFixture::Watched &watched, const TParameterChange &report)
 {
@@ -255,16 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     const bool repair = data[0] & 1;
     const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     CConsoleMemAPI_orbix &model = fixture->model.model();
-    qsizetype start = 0;
-    while (start < input.size()) {
-        qsizetype end = input.indexOf('\xF7', start);
-        end = end < 0 ? input.size() : end + 1;
-        QByteArray body = input.mid(start, end - start);
-        start = end;
-        if (body.startsWith('\xF0'))
-            body.remove(0, 1);
-        if (repair)
-            repairChecksum(&body);
+    for (const QByteArray &message : NSFuzz::consoleMessages(input, repair)) {
+        const QByteArray body = NSFuzz::behindF0(message);
         const auto before = knownBefore(body);
         const std::size_t firstReport = fixture->model.reports().size();
         const HRESULT result = model.midiInput(0, body.constData(), int(body.size()), true, false);
