@@ -73,8 +73,7 @@ NSFuzz::ModelFixture *fixture;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    NSFuzz::quietQt();
-    static QCoreApplication application(*argc, *argv);
+    NSFuzz::startApplication(argc, argv);
     static NSFuzz::ModelFixture model(true);
     fixture = &model;
     return 0;

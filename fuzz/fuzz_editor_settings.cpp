@@ -17,7 +17,6 @@
 #include <orbixsettings.h>
 #include <scalarvariantstream.h>
 
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
@@ -292,8 +291,7 @@ void layerDefault(const QByteArray &bytes, bool named)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    NSFuzz::quietQt();
-    static QCoreApplication application(*argc, *argv);
+    NSFuzz::startApplication(argc, argv);
     static Files made;
     files = &made;
     return 0;

@@ -229,8 +229,7 @@ void checkWindows()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    NSFuzz::quietQt();
-    static QCoreApplication application(*argc, *argv);
+    NSFuzz::startApplication(argc, argv);
     static Fixture made;
     fixture = &made;
     return 0;

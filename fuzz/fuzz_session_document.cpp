@@ -13,7 +13,6 @@
 #include <consolememapi.h>
 #include <sessiondocumentformat.h>
 
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 
@@ -54,8 +53,7 @@ bool loadsInModel(const unsigned char *data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    NSFuzz::quietQt();
-    static QCoreApplication application(*argc, *argv);
+    NSFuzz::startApplication(argc, argv);
     static NSFuzz::ModelFixture model(false);
     fixture = &model;
     return 0;

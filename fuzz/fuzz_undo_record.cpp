@@ -7,7 +7,6 @@
 #include <consolememapi.h>
 #include <undorecord.h>
 
-#include <QCoreApplication>
 #include <QIODevice>
 
 #include <cstdlib>
@@ -20,8 +19,7 @@ NSFuzz::ModelFixture *fixture;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    NSFuzz::quietQt();
-    static QCoreApplication application(*argc, *argv);
+    NSFuzz::startApplication(argc, argv);
     static NSFuzz::ModelFixture model(false);
     fixture = &model;
     return 0;

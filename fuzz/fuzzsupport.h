@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QtGlobal>
 
@@ -11,6 +12,13 @@ inline void quietQt()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+
+// A quiet Qt and the application that every input shares; from LLVMFuzzerInitialize.
+inline void startApplication(int *argc, char ***argv)
+{
+    quietQt();
+    static QCoreApplication application(*argc, *argv);
 }
 
 } // namespace NSFuzz
