@@ -211,8 +211,9 @@ private:
                              unsigned modifiers);
     QWidget *createWindow(IGenericEditorPluginInterface_orbix *server, const TAddOnEntry &entry,
                           TAddOnDescriptor *descriptor, int entryIndex, const QString &key);
-    // Into a frame of the workspace at (0, 0), keeping its size.
+    // Into a frame of the workspace, keeping its size, where no shown window starts.
     void placeInWorkspace(QWidget *window, bool show);
+    QPoint cascadePlace(const QMdiSubWindow *frame) const;
     void applyGeometry(QWidget *window, const QRect &geometry);
     static void resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size);
     void showAndActivate(QWidget *window, const QString &key);

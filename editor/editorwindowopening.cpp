@@ -18,6 +18,9 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+
+#include <algorithm>
 
 TAddOnEntry *CUserInterfaceServer::fetchEntry(TAddOnDescriptor *descriptor, int index, unsigned modifiers) const
 {
@@ -198,13 +201,29 @@ void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)
     QMdiSubWindow *frame = workspace()->addSubWindow(window, frameFlags);
     // The window decides whether it dies when it closes; its frame only follows it.
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->move(0, 0);
+    frame->move(cascadePlace(frame));
     resizeInFrame(frame, window, own);
     const auto found = m_windows.find(window);
     if (found != m_windows.end())
         found->frame = frame;
     if (show)
         frame->show();
+}
+
+QPoint CUserInterfaceServer::cascadePlace(const QMdiSubWindow *frame) const
+{
+    // From the corner down and right by a title bar, to the first place where no shown
+    // window starts: a new window never hides the one before it exactly.
+    QList<QPoint> taken;
+    for (const QMdiSubWindow *other : workspace()->subWindowList()) {
+        if (other != frame && !other->isHidden())
+            taken << other->pos();
+    }
+    const int step = std::max(1, frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame));
+    QPoint place(0, 0);
+    while (taken.contains(place))
+        place += QPoint(step, step);
+    return place;
 }
 
 void CUserInterfaceServer::applyGeometry(QWidget *window, const QRect &geometry)

@@ -78,7 +78,8 @@ void CForeignWindowWrapper_orbix::mySetParent(std::uintptr_t hostWindow, const Q
     m_hostWindow = hostWindow;
     if (hostWindow) {
         leaveIntermediateWindow();
-        auto *intermediate = new QMainWindow(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        // A window of its own on the desktop, which a person moves, resizes and closes.
+        auto *intermediate = new QMainWindow(nullptr, Qt::Window);
         m_intermediate = intermediate;
         const QPoint origin = hostContentOrigin(hostWindow);
         intermediate->setGeometry(origin.x(), origin.y(), extent.width(), extent.height());

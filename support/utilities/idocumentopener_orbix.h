@@ -6,9 +6,10 @@ class QString;
 
 namespace NS_Utilities {
 
-// Opens a document in the desktop's viewer for its type. The default asks the desktop
-// (QDesktopServices, which starts the viewer directly, never through a shell); tests
-// install their own, since a headless machine opens nothing.
+// Opens a document in the desktop's viewer for its type. The default asks the desktop's
+// opener (xdg-open, given the path as an argument that no shell reads, or else
+// QDesktopServices) and keeps its output off the terminal; it answers false when the
+// opener finds no viewer. Tests install their own, since a headless machine opens nothing.
 class ORBIX_UTILITIES_EXPORT IDocumentOpener_orbix
 {
 public:

@@ -102,6 +102,7 @@ private slots:
     void commandEntryCreatesNoWindow();
     void geometry_data();
     void geometry();
+    void windowsWithoutGeometryCascade();
     void openingRestoresTheMaximizedActiveWindow_data();
     void openingRestoresTheMaximizedActiveWindow();
     void toolWindowStaysOnTop();
@@ -371,6 +372,33 @@ void tst_UserInterfaceServer::geometry()
         QCOMPARE(frame->pos(), topLeft);
         QCOMPARE(window->size(), geometry.size());
     }
+}
+
+void tst_UserInterfaceServer::windowsWithoutGeometryCascade()
+{
+    EditorSession &s = *m_session;
+    // Entry 11 is not single instance: a new window at each opening.
+    QList<QPointer<QWidget>> windows;
+    for (int n = 0; n < 3; ++n)
+        windows << s.open(11);
+    QCOMPARE(frameOf(windows[0])->pos(), QPoint(0, 0));
+    const int step = frameOf(windows[1])->pos().x();
+    QVERIFY(step > 0);
+    QCOMPARE(frameOf(windows[1])->pos(), QPoint(step, step));
+    QCOMPARE(frameOf(windows[2])->pos(), QPoint(2 * step, 2 * step));
+
+    // A place left free is taken again; a hidden window holds none.
+    frameOf(windows[0])->move(300, 40);
+    frameOf(windows[1])->hide();
+    QCOMPARE(frameOf(s.open(11))->pos(), QPoint(0, 0));
+    QCOMPARE(frameOf(s.open(11))->pos(), QPoint(step, step));
+
+    // A saved geometry still holds, also on a taken place.
+    const QRect geometry(QPoint(step, step), QSize(200, 100));
+    QWidget *placed = s.open(6, 0, &geometry);
+    QVERIFY(placed);
+    QCOMPARE(frameOf(placed)->pos(), geometry.topLeft());
+    QCOMPARE(placed->size(), geometry.size());
 }
 
 void tst_UserInterfaceServer::openingRestoresTheMaximizedActiveWindow_data()

@@ -69,6 +69,7 @@ struct CSimulatedConsole_orbix::Private
     std::condition_variable delayWake;
     std::deque<std::pair<std::chrono::steady_clock::time_point, QByteArray>> delayed;
     int delayMs = 0;
+    int linkRate = 0; // bytes per second; 0: no limit
     bool stopping = false;
     std::thread delayThread;
 
@@ -129,8 +130,9 @@ struct CSimulatedConsole_orbix::Private
         return key.moduleId == sceneMemory && memory.value({sceneMemory, kSceneReadOnly, key.index}) != 0;
     }
 
-    // Answers to block requests and dumps: held, delayed or sent on this thread.
-    void answer(const QByteArray &message, QList<QByteArray> *now)
+    // Answers to block requests and dumps: held, delayed or sent on this thread. The
+    // request's bytes and the answer's cross the link before the answer is there.
+    void answer(const QByteArray &message, qsizetype requestBytes, QList<QByteArray> *now)
     {
         {
             std::lock_guard guard(lock);
@@ -140,15 +142,18 @@ struct CSimulatedConsole_orbix::Private
             }
         }
         std::unique_lock delay(delayLock);
-        if (delayMs <= 0 && delayed.empty()) {
+        if (delayMs <= 0 && linkRate <= 0 && delayed.empty()) {
             delay.unlock();
             now->append(message);
             return;
         }
+        using namespace std::chrono;
+        const auto crossing = linkRate > 0
+            ? duration_cast<steady_clock::duration>(duration<double>(double(requestBytes + message.size()) / linkRate))
+            : steady_clock::duration::zero();
         // Each answer waits its own delay after the one before: one block at a time.
-        const auto after = delayed.empty() ? std::chrono::steady_clock::now() : delayed.back().first;
-        delayed.emplace_back(std::max(after, std::chrono::steady_clock::now()) + std::chrono::milliseconds(delayMs),
-                             message);
+        const auto after = delayed.empty() ? steady_clock::now() : delayed.back().first;
+        delayed.emplace_back(std::max(after, steady_clock::now()) + milliseconds(delayMs) + crossing, message);
         if (!delayThread.joinable())
             delayThread = std::thread([this] { sendDelayed(); });
         delay.unlock();
@@ -326,7 +331,7 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
         refusal.key.moduleId = message.key.moduleId;
         refusal.value = TSysexMessage::DumpRefused;
         QList<QByteArray> answer;
-        d->answer(CConsoleSysex_orbix::encode(refusal), &answer);
+        d->answer(CConsoleSysex_orbix::encode(refusal), bytes.size(), &answer);
         d->send(answer);
         return E_FAIL;
     }
@@ -443,7 +448,7 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
     if (FAILED(result))
         ++d->refused;
     for (const QByteArray &answer : blockAnswers)
-        d->answer(answer, &replies);
+        d->answer(answer, bytes.size(), &replies);
     d->send(replies);
     // Outside the console's lock: stopping waits for the clock's last frame.
     if (meterSwitch >= 0)
@@ -553,7 +558,7 @@ void CSimulatedConsole_orbix::holdAnswers(bool hold)
     }
     QList<QByteArray> now;
     for (const QByteArray &answer : released)
-        d->answer(answer, &now);
+        d->answer(answer, 0, &now);
     d->send(now);
 }
 
@@ -567,6 +572,12 @@ void CSimulatedConsole_orbix::setAnswerDelay(int milliseconds)
 {
     std::lock_guard guard(d->delayLock);
     d->delayMs = std::max(0, milliseconds);
+}
+
+void CSimulatedConsole_orbix::setLinkRate(int bytesPerSecond)
+{
+    std::lock_guard guard(d->delayLock);
+    d->linkRate = std::max(0, bytesPerSecond);
 }
 
 int CSimulatedConsole_orbix::meterFrame()

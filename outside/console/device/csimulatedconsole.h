@@ -72,6 +72,12 @@ public:
     // Each answer to a block request or dump goes out this many milliseconds later,
     // from the console's own thread, in order. 0: at once, on the receiving thread.
     void setAnswerDelay(int milliseconds);
+    // The link's speed in bytes per second (0: no limit). Each answer to a block request
+    // or dump then also waits while the editor's message and the answer itself cross the
+    // link, one after the other (so a synchronisation takes as long as on a cable); the
+    // console's other messages are not held back. A MIDI cable carries
+    // CConsoleSysex_orbix::kMidiCableRate.
+    void setLinkRate(int bytesPerSecond);
 
     // The meters. While the editor asks for them the console sends every meter block
     // 30 times a second from a clock thread of its own; meterFrame() sends one frame

@@ -465,6 +465,12 @@ constexpr struct
 } elementDefaults[] = {{118, 10, 0, 49},  {118, 10, 1, 52},  {118, 10, 2, 53}, {0x44D, 0, 49, 1},
                        {0x44D, 0, 52, 1}, {0x44D, 0, 53, 1}, {117, 0, 0, 8}};
 
+constexpr struct
+{
+    const char16_t *name;
+    int type;
+} addOnEffects[] = {{u"HERONEQ", 52}, {u"SPOOLBOX", 53}, {u"VANTOR9S", 49}};
+
 // Other names of blocks and parameters, as some windows write them.
 constexpr struct
 {
@@ -591,4 +597,22 @@ TParameterKey CConsoleCatalogue_orbix::currentKey(const TParameterKey &key)
             return {entry.module, entry.parameter, key.index};
     }
     return key;
+}
+
+int CConsoleCatalogue_orbix::addOnEffectType(QStringView name)
+{
+    for (const auto &effect : addOnEffects) {
+        if (name == QStringView(effect.name))
+            return effect.type;
+    }
+    return -1;
+}
+
+QString CConsoleCatalogue_orbix::addOnEffectName(int type)
+{
+    for (const auto &effect : addOnEffects) {
+        if (effect.type == type)
+            return QString::fromUtf16(effect.name);
+    }
+    return {};
 }

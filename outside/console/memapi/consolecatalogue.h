@@ -65,6 +65,10 @@ public:
     // Where a parameter that earlier documents name by other numbers lives now; any
     // other key as it is. Documents of version 1 keep loading.
     static TParameterKey currentKey(const TParameterKey &key);
+    // The add-on effects a unit can hold, known by the names their editor windows carry:
+    // the type id of a name (-1 for none), the name of a type id (empty for any other effect).
+    static int addOnEffectType(QStringView name);
+    static QString addOnEffectName(int type);
     // Every (parameter, element) of every block.
     int slotCount() const { return m_slotCount; }
 

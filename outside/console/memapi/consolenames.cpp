@@ -55,21 +55,10 @@ HRESULT CConsoleMemAPI_orbix::resolveNames(TParamNameEntry *table)
 int CConsoleMemAPI_orbix::effectTypeId(const QString &name, int, int *result)
 {
     // The add-on effects by the names of their windows.
-    static const struct
-    {
-        const char16_t *name;
-        int type;
-    } effects[] = {{u"HERONEQ", 52}, {u"SPOOLBOX", 53}, {u"VANTOR9S", 49}};
-    for (const auto &effect : effects) {
-        if (name == QStringView(effect.name)) {
-            if (result)
-                *result = S_OK;
-            return effect.type;
-        }
-    }
+    const int type = CConsoleCatalogue_orbix::addOnEffectType(name);
     if (result)
-        *result = E_FAIL;
-    return -1;
+        *result = type < 0 ? E_FAIL : S_OK;
+    return type;
 }
 
 HRESULT CConsoleMemAPI_orbix::statusText(int status, QString *text)

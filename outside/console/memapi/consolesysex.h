@@ -67,6 +67,8 @@ public:
     // The longest block dump message a packed dump may stand for.
     static constexpr int kMaxPackedDumpLength = 16 * 1024 * 1024;
     static constexpr int kMaxMeterReading = 0x3FFF;
+    // The slowest link between editor and console: a MIDI cable, in bytes per second.
+    static constexpr int kMidiCableRate = 3125;
 
     // The whole message, F0 to F7.
     static QByteArray encode(const TSysexMessage &message);

@@ -98,6 +98,9 @@ private:
     // Set: the blocks travel packed both ways.
     VICodec *const m_codec;
     int m_readOnlyScenes = 0;
+    // The block's bytes on the link for the transfer under way: its answer may take as
+    // long as they need on a MIDI cable.
+    qsizetype m_blockBytes = 0;
 };
 
 void CSynchronisationRun_orbix::progress(int done, int total, const TCatalogueBlock *block)
@@ -134,6 +137,14 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
             }
         }
         d.pendingDumps[moduleId] = std::move(keep);
+        TSysexMessage own;
+        own.command = TSysexMessage::BlockDump;
+        own.key.moduleId = moduleId;
+        {
+            std::lock_guard memory(d.memoryLock);
+            own.entries = d.memory.blockContents(moduleId);
+        }
+        m_blockBytes = CConsoleSysex_orbix::encode(own).size();
     } else {
         message.command = TSysexMessage::BlockDump;
         {
@@ -160,6 +171,7 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
         }
         if (m_codec)
             message = packedWhenSmaller(message);
+        m_blockBytes = CConsoleSysex_orbix::encode(message).size();
     }
     return d.send(message) ? S_OK : HRESULT(IConsoleMemAPI::kSyncNotConnected);
 }
@@ -185,9 +197,19 @@ TSysexMessage CSynchronisationRun_orbix::packedWhenSmaller(TSysexMessage dump) c
 HRESULT CSynchronisationRun_orbix::awaitAnswer(const Transfer &transfer)
 {
     const int moduleId = transfer.block->moduleId;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(d.syncAnswerTimeoutMs.load());
+    // The console is silent when nothing of it came for the time-out and the time the
+    // block needs on a MIDI cable; answers it still owes for earlier requests (the
+    // editor's first request for its state) come first on a slow link.
+    const auto patience = std::chrono::milliseconds(d.syncAnswerTimeoutMs.load())
+        + std::chrono::milliseconds(m_blockBytes * 1000 / CConsoleSysex_orbix::kMidiCableRate);
+    auto deadline = std::chrono::steady_clock::now() + patience;
     std::unique_lock guard(d.syncAnswers.lock);
+    std::uint64_t answersSeen = d.syncAnswers.answerCount;
     while (true) {
+        if (d.syncAnswers.answerCount != answersSeen) {
+            answersSeen = d.syncAnswers.answerCount;
+            deadline = std::chrono::steady_clock::now() + patience;
+        }
         if (const auto ack = d.syncAnswers.acknowledged.find(moduleId); ack != d.syncAnswers.acknowledged.end()) {
             switch (ack->second) {
             case TSysexMessage::DumpTaken:

@@ -1,14 +1,33 @@
 #include "consolemenu.h"
 
+#include <consolecatalogue.h>
 #include <csimulatedconsole.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace {
 
-constexpr int kEffectUnits = 8;
+// How often the menu looks at the units' effects: a unit's effect changes at the console
+// or through the editor, and the menu is reached without being shown by a script too.
+constexpr int kEffectRefreshMs = 200;
+
+// Each unit's item names its effect; only an add-on effect has an editor to open.
+void showEffects(const QList<QAction *> &units, const CSimulatedConsole_orbix &console)
+{
+    const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
+    const TCatalogueBlock *effects = catalogue.block(u"kEffect");
+    const TCatalogueParameter *type = effects ? CConsoleCatalogue_orbix::parameter(*effects, u"kEffectType") : nullptr;
+    for (qsizetype unit = 0; unit < units.size(); ++unit) {
+        const int held = type ? console.value(effects->moduleId, type->number, int(unit)) : -1;
+        const QString name = CConsoleCatalogue_orbix::addOnEffectName(held);
+        const QString effect = name.isEmpty() ? QStringLiteral("type %1").arg(held) : name;
+        units[unit]->setText(QStringLiteral("Effect Unit %1 (%2)").arg(unit + 1).arg(effect));
+        units[unit]->setEnabled(!name.isEmpty());
+    }
+}
 
 } // namespace
 
@@ -25,9 +44,16 @@ void addConsoleMenu(QMenuBar *bar, CSimulatedConsole_orbix &console)
     QObject::connect(menu->addAction(QStringLiteral("DCA Assign")), &QAction::triggered, menu,
                      [panel] { panel->requestWindow(kConsoleDCAAssignWindow, 1); });
     menu->addSeparator();
-    for (int unit = 1; unit <= kEffectUnits; ++unit) {
-        QObject::connect(menu->addAction(QStringLiteral("Effect Unit %1").arg(unit)), &QAction::triggered, menu,
-                         [panel, unit] { panel->requestEffectWindow(unit); });
+    QList<QAction *> units;
+    for (int unit = 1; unit <= kConsoleEffectUnits; ++unit) {
+        units << menu->addAction(QString());
+        QObject::connect(units.constLast(), &QAction::triggered, menu, [panel, unit] { panel->requestEffectWindow(unit); });
     }
+    const auto refresh = [units, panel] { showEffects(units, *panel); };
+    refresh();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, refresh);
+    auto *timer = new QTimer(menu);
+    QObject::connect(timer, &QTimer::timeout, menu, refresh);
+    timer->start(kEffectRefreshMs);
     bar->addMenu(menu);
 }

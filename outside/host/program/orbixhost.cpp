@@ -1,6 +1,7 @@
 #include "orbixhost.h"
 
 #include "consolemenu.h"
+#include "hostwindowfollower.h"
 #include "orbixhostscript.h"
 
 #include <chostasyncoutput.h>
@@ -8,6 +9,7 @@
 #include <chostmemorystream.h>
 #include <chostmidithread.h>
 #include <chostobject.h>
+#include <consolesysex.h>
 #include <csimulatedconsole.h>
 #include <hostevents.h>
 #include <hostloop.h>
@@ -19,6 +21,7 @@
 #include <orbixsettings.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -53,6 +56,19 @@ constexpr int kQuitTimeoutMs = 5000;
 constexpr qint64 kMaxSessionFile = 0x1000000 + 4;
 
 std::atomic<bool> quitRequested{false};
+
+// The fastest link the option takes: far beyond any cable, still a rate.
+constexpr int kMaxLinkRate = 100'000'000;
+
+// "din" for a MIDI cable, or bytes per second.
+std::optional<int> linkRate(const QString &text)
+{
+    if (text == QLatin1String("din"))
+        return CConsoleSysex_orbix::kMidiCableRate;
+    bool ok = false;
+    const int rate = text.toInt(&ok);
+    return ok && rate >= 1 && rate <= kMaxLinkRate ? std::optional<int>(rate) : std::nullopt;
+}
 
 extern "C" void requestQuit(int)
 {
@@ -98,6 +114,16 @@ std::optional<TOrbixHostOptions> parseOrbixHostArguments(const QStringList &argu
             options.help = true;
             continue;
         }
+        if (argument == QLatin1String("--link-rate")) {
+            const std::optional<int> rate = linkRate(arguments.value(++i));
+            if (!rate) {
+                *error = QStringLiteral("--link-rate needs 'din' or a number of bytes per second (1 to %1)")
+                             .arg(kMaxLinkRate);
+                return std::nullopt;
+            }
+            options.linkRate = *rate;
+            continue;
+        }
         QString *value = nullptr;
         if (argument == QLatin1String("--bundle"))
             value = &options.bundle;
@@ -120,7 +146,7 @@ std::optional<TOrbixHostOptions> parseOrbixHostArguments(const QStringList &argu
 
 QString orbixHostUsage()
 {
-    return QStringLiteral("Usage: orbix-host [--bundle DIR] [--session FILE] [--script FILE]\n"
+    return QStringLiteral("Usage: orbix-host [--bundle DIR] [--session FILE] [--script FILE] [--link-rate RATE]\n"
                           "\n"
                           "Loads the ORBIX editor from its bundle as a host application does, connects it\n"
                           "to a simulated console through the host's MIDI and shows it in a window.\n"
@@ -130,6 +156,9 @@ QString orbixHostUsage()
                           "                   save it there when the host quits\n"
                           "  --script FILE    run the commands in FILE instead of waiting for the user,\n"
                           "                   then quit (exit code 1 when a command fails)\n"
+                          "  --link-rate RATE the speed of the link to the simulated console: 'din' for\n"
+                          "                   a MIDI cable (3125 bytes a second) or bytes a second; a\n"
+                          "                   synchronisation then takes its time (default: no limit)\n"
                           "  --help           show this text\n"
                           "\n"
                           "Quit with Ctrl+C in the terminal or by closing the window.\n");
@@ -143,6 +172,7 @@ struct COrbixHost::Private
     IPropertyPage *page = nullptr;
     IMPEventFilter *eventFilter = nullptr;
     NS_Platform::WindowRef hostWindow = nullptr;
+    std::unique_ptr<CHostWindowFollower_orbix> follower;
 
     CHostObject_orbix *hostObject = nullptr;
     CHostAsyncOutput_orbix *output = nullptr;
@@ -210,6 +240,7 @@ void COrbixHost::Private::startMidi()
     output = new CHostAsyncOutput_orbix;
     input = std::make_unique<CHostMidiThread_orbix>();
     console = std::make_unique<CSimulatedConsole_orbix>();
+    console->setLinkRate(options.linkRate);
     link = std::make_unique<CHostConsoleLink_orbix>(*console, *output, kConsoleOutputRef, *input, kConsoleInputRef);
 
     // With no ports chosen yet, the simulated console's are the editor's, so it works
@@ -258,7 +289,10 @@ bool COrbixHost::Private::activate()
     }
     IUnknown *objects[] = {component};
     page->SetObjects(1, objects);
-    const RECT rect{0, 0, kPageWidth, kPageHeight};
+    // The page fills the window as a person left it.
+    NS_Platform::Rect content{kWindowTop, kWindowLeft, kWindowTop + kPageHeight, kWindowLeft + kPageWidth};
+    NS_Platform::GetWindowBounds(hostWindow, NS_Platform::kWindowContentRgn, &content);
+    const RECT rect{0, 0, content.right - content.left, content.bottom - content.top};
     HRESULT result = page->Activate(NS_Platform::GetHostWindowId(hostWindow), &rect, false);
     if (result == S_OK)
         result = page->Show(1);
@@ -272,11 +306,15 @@ bool COrbixHost::Private::activate()
     NS_Platform::SendEventToApplication(&activated);
     // The page's bar is new with each activation; the console's panel joins it.
     addConsoleMenu(orbixHostPageMenuBar(), *console);
+    // The page's window stands for the host window, which a person resizes and moves.
+    if (QMenuBar *bar = orbixHostPageMenuBar())
+        follower = std::make_unique<CHostWindowFollower_orbix>(bar->window(), hostWindow, page);
     return true;
 }
 
 void COrbixHost::Private::deactivate()
 {
+    follower.reset();
     if (page) {
         page->Show(0);
         page->Deactivate();

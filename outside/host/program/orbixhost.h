@@ -12,6 +12,7 @@ struct TOrbixHostOptions
     QString bundle; // the editor's bundle folder
     QString session; // load at start when present, save at the end
     QString script; // scripted mode: run these commands, then quit
+    int linkRate = 0; // the simulated console's link in bytes per second; 0: no limit
     bool help = false;
 };
 

@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTextStream>
 #include <QTimer>
 
@@ -197,26 +199,47 @@ private:
     void answerDialog();
 
     const TOrbixHostScriptContext &m_context;
-    // The buttons to click in the next modal dialog, in order.
-    QStringList m_dialogClicks;
+    // For each of the next modal dialogs, in order, the buttons to click in it.
+    QList<QStringList> m_dialogClicks;
+    // The dialog answered last: the next answer goes to another one.
+    QPointer<QWidget> m_answered;
     QTimer m_dialogTimer;
 };
 
 void TScriptRunner::answerDialog()
 {
     QWidget *dialog = QApplication::activeModalWidget();
-    if (!dialog)
+    if (!dialog || dialog == m_answered || m_dialogClicks.isEmpty())
         return;
-    m_dialogTimer.stop();
-    const QStringList clicks = std::exchange(m_dialogClicks, {});
-    for (const QString &name : clicks) {
-        auto *button = dialog->findChild<QAbstractButton *>(name);
-        if (!button) {
-            std::fprintf(stderr, "orbix-host script: no button '%s' in the dialog\n", qPrintable(name));
-            continue;
-        }
-        clickAsAPerson(button);
+    QStringList clicks = m_dialogClicks.constFirst();
+    // "progress": a progress dialog is answered once its bar has moved.
+    if (clicks.value(0) == QLatin1String("progress")) {
+        auto *progress = qobject_cast<QProgressDialog *>(dialog);
+        if (progress && progress->value() <= progress->minimum())
+            return;
+        clicks.removeFirst();
     }
+    m_dialogClicks.removeFirst();
+    m_answered = dialog;
+    if (m_dialogClicks.isEmpty())
+        m_dialogTimer.stop();
+    // The clicks run from a timer of their own: a click that opens the next dialog waits
+    // in it, and this timer has to fire again in that dialog's loop.
+    QTimer::singleShot(0, dialog, [dialog, clicks] {
+        for (const QString &name : clicks) {
+            QAbstractButton *button = dialog->findChild<QAbstractButton *>(name);
+            // A button without a name of its own is known by its text.
+            for (QAbstractButton *candidate : dialog->findChildren<QAbstractButton *>()) {
+                if (!button && candidate->objectName().isEmpty() && plainText(candidate->text()) == name)
+                    button = candidate;
+            }
+            if (!button) {
+                std::fprintf(stderr, "orbix-host script: no button '%s' in the dialog\n", qPrintable(name));
+                continue;
+            }
+            clickAsAPerson(button);
+        }
+    });
 }
 
 bool TScriptRunner::numbers(const TCommand &command, int count, int first, QList<int> *out) const
@@ -314,6 +337,38 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
             ? QString()
             : QStringLiteral("%1 windows shown").arg(shownWindows().size());
     }
+    if (name == QLatin1String("resize-host")) {
+        if (!numbers(command, 2, 1, &values) || values[0] < 1 || values[1] < 1)
+            return QStringLiteral("needs a width and a height");
+        QWidget *page = pageWindow();
+        if (!page)
+            return QStringLiteral("no page window");
+        // As a person drags the window's corner: the window on the desktop changes.
+        page->window()->resize(values[0], values[1]);
+        return {};
+    }
+    if (name == QLatin1String("expect-page")) {
+        if (!numbers(command, 2, 1, &values))
+            return QStringLiteral("needs a width and a height");
+        // The page has the size, and its workspace fills it below the menu bar.
+        const auto fits = [&] {
+            QWidget *page = pageWindow();
+            QMdiArea *area = workspace();
+            return page && area && page->size() == QSize(values[0], values[1]) && area->width() == values[0]
+                && area->geometry().bottom() == values[1] - 1;
+        };
+        if (waitFor(fits))
+            return {};
+        const QSize page = pageWindow() ? pageWindow()->size() : QSize();
+        const QRect area = workspace() ? workspace()->geometry() : QRect();
+        return QStringLiteral("the page is %1 x %2, its workspace %3 x %4 at %5, %6")
+            .arg(page.width())
+            .arg(page.height())
+            .arg(area.width())
+            .arg(area.height())
+            .arg(area.x())
+            .arg(area.y());
+    }
     if (name == QLatin1String("geometry") || name == QLatin1String("expect-geometry"))
         return geometry(command, name == QLatin1String("expect-geometry"));
     if (name == QLatin1String("click")) {
@@ -326,7 +381,7 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
     if (name == QLatin1String("answer-dialog")) {
         if (command.words.size() < 2)
             return QStringLiteral("needs the buttons to click");
-        m_dialogClicks = command.words.mid(1);
+        m_dialogClicks.append(command.words.mid(1));
         m_dialogTimer.start();
         return {};
     }

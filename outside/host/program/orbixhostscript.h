@@ -65,10 +65,15 @@ QMenuBar *orbixHostPageMenuBar();
 //   expect-window TITLE       waits for an editor window with that title
 //   expect-windows N          waits until N editor windows are shown
 //   geometry TITLE X Y W H    places an editor window in the workspace
+//   resize-host W H           resizes the host window, as a person drags its corner
+//   expect-page W H           waits until the page is W x H and its workspace fills it
 //   expect-geometry TITLE X Y W H
 //   click NAME                clicks the button with that object name
 //   answer-dialog NAME...     the next modal dialog gets these buttons clicked, in order,
-//                             while it runs (a command that opens one waits for its end)
+//                             while it runs (a command that opens one waits for its end);
+//                             each answer-dialog line answers one more dialog. A button
+//                             without an object name is named by its text ("Stop"); a
+//                             first word "progress" waits until a progress bar has moved
 //   key NAME KEY [N]          presses a key N times (Up, Down, Left, Right, PageUp, PageDown,
 //                             Home, End, Space, Return) on the control or its focus proxy,
 //                             which takes the keyboard focus first

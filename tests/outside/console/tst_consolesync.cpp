@@ -10,6 +10,7 @@
 #include <csimulatedconsole.h>
 #include <impclientprogresshandler.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -73,6 +74,7 @@ private slots:
     void runBothWays_data();
     void runBothWays();
     void stopWithinABlock();
+    void answersTakeTheirTimeOnASlowLink();
     void consoleRefuses_data();
     void consoleRefuses();
     void secondRunAndOtherModes();
@@ -88,11 +90,17 @@ void tst_ConsoleSync::runBothWays_data()
     QTest::addColumn<bool>("toConsole");
     QTest::addColumn<bool>("allLibraries");
     QTest::addColumn<int>("answerDelay");
-    QTest::newRow("from the console") << false << true << 0;
-    QTest::newRow("to the console") << true << true << 0;
-    QTest::newRow("from the console, answers delayed") << false << true << 1;
-    QTest::newRow("to the console, answers delayed") << true << true << 1;
-    QTest::newRow("without libraries") << false << false << 0;
+    QTest::addColumn<int>("linkRate");
+    QTest::newRow("from the console") << false << true << 0 << 0;
+    QTest::newRow("to the console") << true << true << 0 << 0;
+    QTest::newRow("from the console, answers delayed") << false << true << 1 << 0;
+    QTest::newRow("to the console, answers delayed") << true << true << 1 << 0;
+    QTest::newRow("without libraries") << false << false << 0 << 0;
+    // Large blocks take longer than the answer time-out to cross a slow link: the run
+    // allows each block the time it needs on a MIDI cable.
+    constexpr int kSlowLink = 8 * CConsoleSysex_orbix::kMidiCableRate;
+    QTest::newRow("from the console, slow link") << false << false << 0 << kSlowLink;
+    QTest::newRow("to the console, slow link") << true << false << 0 << kSlowLink;
 }
 
 void tst_ConsoleSync::runBothWays()
@@ -100,9 +108,13 @@ void tst_ConsoleSync::runBothWays()
     QFETCH(bool, toConsole);
     QFETCH(bool, allLibraries);
     QFETCH(int, answerDelay);
+    QFETCH(int, linkRate);
     PumpedLink link;
     QVERIFY(link.connect());
     link.console.setAnswerDelay(answerDelay);
+    link.console.setLinkRate(linkRate);
+    if (linkRate > 0)
+        link.model.setSyncAnswerTimeout(50);
     // The two sides differ: the editor worked offline, the console was changed meanwhile.
     link.model.setOnlineState(2);
     link.model.setValue(kInputFade, kFadeTime, 3, 111, kEdit, 1);
@@ -156,6 +168,49 @@ void tst_ConsoleSync::stopWithinABlock()
     std::lock_guard guard(progress.lock);
     QCOMPARE(progress.reports.size(), 1); // the first block, never finished
     link.console.holdAnswers(false);
+}
+
+void tst_ConsoleSync::answersTakeTheirTimeOnASlowLink()
+{
+    // Two block requests at 20000 bytes a second: each answer comes once the request and
+    // the answer have crossed the link, the second after the first; a value request is
+    // answered at once.
+    constexpr int kRate = 20000;
+    std::mutex lock;
+    QList<QByteArray> answers;
+    QList<qint64> arrivals;
+    QElapsedTimer clock;
+    CSimulatedConsole_orbix console;
+    console.setLinkRate(kRate);
+    console.setOutput([&](const QByteArray &bytes) {
+        std::lock_guard guard(lock);
+        answers.append(bytes);
+        arrivals.append(clock.nsecsElapsed());
+    });
+    TSysexMessage request;
+    request.command = TSysexMessage::DumpRequest;
+    request.key.moduleId = kInputFade;
+    const QByteArray dumpRequest = CConsoleSysex_orbix::encode(request);
+    request.command = TSysexMessage::Request;
+    request.key = {kInputFade, kFadeTime, 0};
+    const QByteArray valueRequest = CConsoleSysex_orbix::encode(request);
+
+    const auto answered = [&] {
+        std::lock_guard guard(lock);
+        return answers.size();
+    };
+
+    clock.start();
+    QCOMPARE(console.receive(dumpRequest), S_OK);
+    QCOMPARE(console.receive(dumpRequest), S_OK);
+    QCOMPARE(console.receive(valueRequest), S_OK);
+    QCOMPARE(answered(), 1); // the value, past the dumps still crossing
+    QTRY_COMPARE(answered(), 3);
+    std::lock_guard guard(lock);
+    QCOMPARE(answers[1], answers[2]);
+    const qint64 crossing = qint64(dumpRequest.size() + answers[1].size()) * 1000000000 / kRate;
+    QVERIFY2(arrivals[1] >= crossing, qPrintable(QStringLiteral("%1 ns").arg(arrivals[1])));
+    QVERIFY2(arrivals[2] >= 2 * crossing, qPrintable(QStringLiteral("%1 ns").arg(arrivals[2])));
 }
 
 void tst_ConsoleSync::consoleRefuses_data()

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,11 +18,13 @@ struct Run
     QString output;
 };
 
-Run runHost(const QStringList &arguments)
+Run runHost(const QStringList &arguments,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProgram(QStringLiteral(ORBIX_HOST_PATH));
     process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start();
     Run run;
@@ -56,6 +59,11 @@ private slots:
     void commandLine();
     void scripted_data();
     void scripted();
+    void theConsoleMenuNamesEachUnitsEffect_data();
+    void theConsoleMenuNamesEachUnitsEffect();
+    void helpWithoutAViewerSaysSo();
+    void thePageFollowsTheHostWindow();
+    void aSynchronisationOverACableCanBeStopped();
     void consoleChangesReachTheSession();
     void aSessionAtTheConsoleEndToEnd();
     void sessionFileAcrossRuns();
@@ -86,6 +94,13 @@ void tst_OrbixHost::commandLine_data()
                                     << "no editor bundle at '/nonexistent/orbix.bundle'";
     QTest::newRow("missing script") << QStringList{"--script", "/nonexistent/script"} << 1
                                     << "cannot read the script '/nonexistent/script'";
+    QTest::newRow("help names the link rate") << QStringList{"--help"} << 0 << "--link-rate RATE";
+    QTest::newRow("link rate without a speed")
+        << QStringList{"--link-rate"} << 2 << "--link-rate needs 'din' or a number of bytes per second";
+    QTest::newRow("link rate that is no speed")
+        << QStringList{"--link-rate", "fast"} << 2 << "--link-rate needs 'din' or a number of bytes per second";
+    QTest::newRow("link rate of nothing")
+        << QStringList{"--link-rate", "0"} << 2 << "--link-rate needs 'din' or a number of bytes per second";
 }
 
 void tst_OrbixHost::commandLine()
@@ -114,8 +129,7 @@ void tst_OrbixHost::scripted_data()
         << QByteArray("open &Nothing/Here\n") << 1 << QStringLiteral("no menu item '&Nothing/Here'");
     QTest::newRow("the console's panel opens the group assign windows")
         << QByteArray("open Console/Mute Assign\nexpect-window Mute Group\nopen Console/DCA Assign\n"
-                      "expect-window DCA Group\nopen Console/Effect Unit 8\nopen Console/Mute Assign\n"
-                      "expect-windows 2\nquit\n")
+                      "expect-window DCA Group\nopen Console/Mute Assign\nexpect-windows 2\nquit\n")
         << 0 << QString();
     QTest::newRow("a file that never comes") << QByteArray("expect-file @/never.session\n") << 1
                                              << QStringLiteral("no file '");
@@ -152,6 +166,98 @@ void tst_OrbixHost::scripted()
         QCOMPARE(bytes, framed(bytes.mid(4)));
         QCOMPARE(b.readAll(), bytes);
     }
+}
+
+void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect_data()
+{
+    // 118/10: the effect type of a unit (0-7); a console from the factory holds the three
+    // add-on effects in units 1-3 and nothing the editor has an editor for in 4-8.
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("an add-on effect opens its editor")
+        << QByteArray("open Console/Effect Unit 2 (HERONEQ)\nexpect-window HeronEq [Unit 2] [Locked]\n") << 0 << QString();
+    QTest::newRow("an effect without editor is greyed")
+        << QByteArray("open Console/Effect Unit 8 (type 0)\n") << 1
+        << QStringLiteral("menu item 'Console/Effect Unit 8 (type 0)' is disabled");
+    QTest::newRow("the item follows the unit's effect")
+        << QByteArray("device-set 118 10 7 53\nopen Console/Effect Unit 8 (SPOOLBOX)\n"
+                      "expect-window Spoolbox [Unit 8] [Locked]\n")
+        << 0 << QString();
+    QTest::newRow("an add-on effect taken out of its unit")
+        << QByteArray("device-set 118 10 0 0\nopen Console/Effect Unit 1 (type 0)\n") << 1
+        << QStringLiteral("menu item 'Console/Effect Unit 1 (type 0)' is disabled");
+}
+
+void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    const Run run = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), script + "quit\n")});
+    QVERIFY2(run.output.contains(says), qPrintable(run.output));
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void tst_OrbixHost::helpWithoutAViewerSaysSo()
+{
+    // The desktop's opener finds no viewer, as on a machine without one, and says so at
+    // length: the user gets the help's own message, and the terminal hears nothing.
+    const QString opener = writeScript(QStringLiteral("xdg-open"),
+                                       "#!/bin/sh\necho '/usr/bin/xdg-open: 882: w3m: not found' >&2\n"
+                                       "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    QVERIFY(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), m_dir.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    const Run run = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), "open Help/Help\nquit\n")},
+                            environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("message box 'ORBIX': Failed to load \"")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("/Contents/TH_ORBIX.pdf\" help document.\n\nPlease try re-installing the package.")),
+             qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QLatin1String("not found")) && !run.output.contains(QLatin1String("no method")),
+             qPrintable(run.output));
+}
+
+void tst_OrbixHost::thePageFollowsTheHostWindow()
+{
+    // The host window made taller than the page's own 716 pixels: the page and its
+    // workspace follow, and an ST IN window (817 pixels) shows whole. Back again after the
+    // page has gone and come back.
+    const QByteArray script = "expect-page 996 716\n"
+                              "resize-host 1000 900\n"
+                              "expect-page 1000 900\n"
+                              "deactivate\nactivate\n"
+                              "expect-page 1000 900\n"
+                              "resize-host 800 600\n"
+                              "expect-page 800 600\n"
+                              "quit\n";
+    const Run run = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), script)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+}
+
+void tst_OrbixHost::aSynchronisationOverACableCanBeStopped()
+{
+    // Over a slow link a run from the console takes its time: its progress shows, and
+    // Stop ends it before the last blocks (1102: the effect units' VU type, near the end)
+    // arrive, so the editor keeps what it had. Offline, the console's change waits for a
+    // run. At 30,000 bytes a second the console's first answers at the start (its whole
+    // state, some 150 KB) are through in seconds; a run started meanwhile waits behind them.
+    QByteArray script = "open Synchronization/Offline Edit\n"
+                        "device-set 1102 0 4 1\n"
+                        "pause 200\n"
+                        "save @/before.session\n"
+                        "open Synchronization/Offline Edit\n"
+                        "answer-dialog console2pc_item ok_item\n"
+                        "answer-dialog progress Stop\n"
+                        "open Synchronization/Re-Synchronize...\n"
+                        "pause 300\n"
+                        "expect-session same @/before.session\n"
+                        "quit\n";
+    const QString path = writeScript(QStringLiteral("script"), script.replace('@', m_dir.path().toUtf8()));
+    const Run run = runHost({QStringLiteral("--link-rate"), QStringLiteral("30000"), QStringLiteral("--script"), path});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QLatin1String("Synchronization failed")), qPrintable(run.output));
 }
 
 void tst_OrbixHost::consoleChangesReachTheSession()

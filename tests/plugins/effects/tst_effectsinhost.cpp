@@ -18,7 +18,7 @@ void tst_EffectsInHost::theEditorsRoundTripThroughTheConsole()
 {
     // Blocks by number: 118 the effect units (10 the type, parameter n at 11 + n), 1102 the
     // units' VU type. A console from the factory has all eight units active.
-    QByteArray script = "open Console/Effect Unit 2\n"
+    QByteArray script = "open Console/Effect Unit 2 (HERONEQ)\n"
                         "expect-window HeronEq [Unit 2] [Locked]\n"
                         "key volumeDialF2 Up 5\n"
                         "expect-device 118 17 1 5\n"
@@ -33,12 +33,12 @@ void tst_EffectsInHost::theEditorsRoundTripThroughTheConsole()
                         "click typeToggle\n"
                         "expect-device 118 38 1 1\n"
                         "expect-control driveCleanToggle on true\n"
-                        "open Console/Effect Unit 3\n"
+                        "open Console/Effect Unit 3 (SPOOLBOX)\n"
                         "expect-window Spoolbox [Unit 3] [Locked]\n"
                         "click recordToggleControl\n"
                         "expect-device 1102 0 2 1\n"
                         "expect-control LevelMeter1 namedAddress FEkMeterEffectRaw/kMeterVU5\n"
-                        "open Console/Effect Unit 1\n"
+                        "open Console/Effect Unit 1 (VANTOR9S)\n"
                         "expect-window Vantor9s [Unit 1] [Locked]\n"
                         "click vntr_Push_10Radio\n"
                         "expect-control vntr_VUMeter_L namedAddress FEkMeterEffectRaw/kMeterVU1\n"

@@ -49,7 +49,8 @@ private Q_SLOTS:
         QMainWindow *intermediate = wrapper->intermediateWindow();
         QVERIFY(intermediate);
         QVERIFY(intermediate->isWindow());
-        QVERIFY(intermediate->windowFlags() & Qt::FramelessWindowHint);
+        // It is the host window on the desktop: framed, so that a person can resize it.
+        QVERIFY(!(intermediate->windowFlags() & Qt::FramelessWindowHint));
         QCOMPARE(intermediate->geometry(), QRect(30, 40, 400, 300));
         QCOMPARE(wrapper->parentWidget(), intermediate);
         QCOMPARE(wrapper->geometry(), QRect(5, 7, 400, 300));
@@ -75,7 +76,8 @@ private Q_SLOTS:
         HostWindowFixture host(Rect{10, 10, 100, 100});
         WrapperPtr wrapper(new CForeignWindowWrapper_orbix(host.id(), nullptr, nullptr));
         QCOMPARE(wrapper->pos(), QPoint(0, 0));
-        QCOMPARE(wrapper->intermediateWindow()->pos(), QPoint(10, 10));
+        // The content lines up with the host window's; the frame lies around it.
+        QCOMPARE(wrapper->intermediateWindow()->geometry().topLeft(), QPoint(10, 10));
     }
 
     void movingToAnotherHostWindowKeepsTheWrapper()
@@ -152,7 +154,10 @@ private Q_SLOTS:
         const std::uintptr_t id = ownWindow ? std::uintptr_t(wrapper->winId()) : std::uintptr_t(0x5eed);
         wrapper->mySetParent(id, nullptr, &size, false);
         QVERIFY(wrapper->intermediateWindow());
-        QCOMPARE(wrapper->intermediateWindow()->geometry(), QRect(0, 0, 30, 20));
+        // At the screen's corner, where the platform keeps the window's frame on the
+        // screen: the frame takes the corner, the content the size.
+        QCOMPARE(wrapper->intermediateWindow()->frameGeometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(wrapper->intermediateWindow()->geometry().size(), QSize(30, 20));
         QCOMPARE(wrapper->parentWidget(), wrapper->intermediateWindow());
     }
 

@@ -4,6 +4,7 @@
 #include <testbundle.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +115,42 @@ private Q_SLOTS:
         QCOMPARE(prompts.prompts.first().caption, QStringLiteral("Jaguar"));
         QCOMPARE(prompts.prompts.first().text,
                  QStringLiteral("Due to some technical difficulties, your help file can not be opened at this time."));
+    }
+
+    // The desktop's own opener, with a stand-in for xdg-open first on the path: its answer
+    // decides, and what it prints never reaches the terminal.
+    void desktopOpenerAnswersForTheViewer_data()
+    {
+        QTest::addColumn<QByteArray>("openerEnd");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no viewer") << QByteArray("echo 'w3m: not found'; echo 'no method available' >&2; exit 3")
+                                   << false;
+        QTest::newRow("handed on to the desktop") << QByteArray("exit 0") << true;
+        QTest::newRow("viewer runs in its place") << QByteArray("sleep 3") << true;
+    }
+    void desktopOpenerAnswersForTheViewer()
+    {
+        QFETCH(QByteArray, openerEnd);
+        QFETCH(bool, shown);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString document = bin.filePath(QStringLiteral("with blank's.pdf"));
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        // Where its output goes, and what it was asked to open.
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" \"$(readlink /proc/$$/fd/1)\" \"$(readlink /proc/$$/fd/2)\" > \"$1.seen\"\n"
+                     + openerEnd + '\n');
+        opener.close();
+        QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        const bool opened = NS_Utilities::documentOpener().openDocument(document);
+        qputenv("PATH", path);
+        QCOMPARE(opened, shown);
+        QFile seen(document + QStringLiteral(".seen"));
+        QVERIFY(seen.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(seen.readAll()).split(QLatin1Char('\n')).mid(0, 3),
+                 (QStringList{document, QStringLiteral("/dev/null"), QStringLiteral("/dev/null")}));
     }
 };
 
