@@ -51,6 +51,17 @@ int readOnlyScenes(CConsoleMemAPI_orbix &model)
     return count;
 }
 
+// memoryLock held. The length of a block dump of the memory's copy of the block, as the
+// console would send it.
+qsizetype blockDumpBytes(const CParameterMemory_orbix &memory, int moduleId)
+{
+    TSysexMessage dump;
+    dump.command = TSysexMessage::BlockDump;
+    dump.key.moduleId = moduleId;
+    dump.entries = memory.blockContents(moduleId);
+    return CConsoleSysex_orbix::encode(dump).size();
+}
+
 } // namespace
 
 // One run, on its worker thread.
@@ -69,6 +80,7 @@ public:
     { }
 
     HRESULT run();
+    void setOwedBytes(qsizetype bytes) { m_owedBytes = bytes; }
 
 private:
     enum class Step { Fetch, Send };
@@ -101,6 +113,8 @@ private:
     // The block's bytes on the link for the transfer under way: its answer may take as
     // long as they need on a MIDI cable.
     qsizetype m_blockBytes = 0;
+    // Answers to earlier requests still on their way when the run began.
+    qsizetype m_owedBytes = 0;
 };
 
 void CSynchronisationRun_orbix::progress(int done, int total, const TCatalogueBlock *block)
@@ -137,14 +151,8 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
             }
         }
         d.pendingDumps[moduleId] = std::move(keep);
-        TSysexMessage own;
-        own.command = TSysexMessage::BlockDump;
-        own.key.moduleId = moduleId;
-        {
-            std::lock_guard memory(d.memoryLock);
-            own.entries = d.memory.blockContents(moduleId);
-        }
-        m_blockBytes = CConsoleSysex_orbix::encode(own).size();
+        std::lock_guard memory(d.memoryLock);
+        m_blockBytes = blockDumpBytes(d.memory, moduleId);
     } else {
         message.command = TSysexMessage::BlockDump;
         {
@@ -198,10 +206,10 @@ HRESULT CSynchronisationRun_orbix::awaitAnswer(const Transfer &transfer)
 {
     const int moduleId = transfer.block->moduleId;
     // The console is silent when nothing of it came for the time-out and the time the
-    // block needs on a MIDI cable; answers it still owes for earlier requests (the
-    // editor's first request for its state) come first on a slow link.
+    // block, and what it still owed when the run began (the answers to the editor's first
+    // request for its state), need on a MIDI cable: a slow link sends them first.
     const auto patience = std::chrono::milliseconds(d.syncAnswerTimeoutMs.load())
-        + std::chrono::milliseconds(m_blockBytes * 1000 / CConsoleSysex_orbix::kMidiCableRate);
+        + std::chrono::milliseconds((m_blockBytes + m_owedBytes) * 1000 / CConsoleSysex_orbix::kMidiCableRate);
     auto deadline = std::chrono::steady_clock::now() + patience;
     std::unique_lock guard(d.syncAnswers.lock);
     std::uint64_t answersSeen = d.syncAnswers.answerCount;
@@ -282,8 +290,13 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
         return kSyncModeRefused;
     if (!midiPort(0) || !(d->online.load() & 2))
         return kSyncNotConnected;
+    // Dumps the console still owes for an earlier request come before this run's answers.
+    qsizetype owedBytes = 0;
     {
         DeliveryGuard lock(*d);
+        std::lock_guard memory(d->memoryLock);
+        for (const auto &[moduleId, keep] : d->pendingDumps)
+            owedBytes += blockDumpBytes(d->memory, moduleId);
         d->pendingDumps.clear();
     }
 
@@ -291,6 +304,7 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
     VICodec *codec = fastSyncCodec();
     d->syncCodec = codec;
     CSynchronisationRun_orbix run(*this, *d, toConsole, !withoutAllLibs, handler, status, codec);
+    run.setOwedBytes(owedBytes);
     QEventLoop loop;
     std::atomic<HRESULT> result{E_FAIL};
     std::atomic<bool> workerDone{false};
