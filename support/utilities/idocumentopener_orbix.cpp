@@ -37,7 +37,8 @@ public:
         // not for the terminal.
         QProcess process;
         process.setProgram(QStringLiteral("/bin/sh"));
-        process.setArguments({QStringLiteral("-c"), QString::fromLatin1(kWaitForOpener), QStringLiteral("sh"), opener, path});
+        process.setArguments(
+            {QStringLiteral("-c"), QString::fromLatin1(kWaitForOpener), QStringLiteral("sh"), opener, path});
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());

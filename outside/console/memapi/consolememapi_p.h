@@ -126,7 +126,7 @@ struct CConsoleMemAPI_orbix::Private
         std::set<int> dumped;            // modules whose dump came, this run
         std::set<int> damaged;           // modules whose packed dump did not decode, this run
         std::set<int> everDumped;        // modules the console has given the model once
-        std::uint64_t answerCount = 0;   // dumps and acknowledgements so far, of any block
+        std::uint64_t answerCount = 0; // dumps and acknowledgements so far, of any block
     } syncAnswers;
     std::atomic<int> syncAnswerTimeoutMs{3000};
     // The fast-sync codec of a run that moves its blocks packed; set only while the run's

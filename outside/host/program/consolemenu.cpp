@@ -47,9 +47,12 @@ void addConsoleMenu(QMenuBar *bar, CSimulatedConsole_orbix &console)
     QList<QAction *> units;
     for (int unit = 1; unit <= kConsoleEffectUnits; ++unit) {
         units << menu->addAction(QString());
-        QObject::connect(units.constLast(), &QAction::triggered, menu, [panel, unit] { panel->requestEffectWindow(unit); });
+        QObject::connect(units.constLast(), &QAction::triggered, menu,
+                         [panel, unit] { panel->requestEffectWindow(unit); });
     }
-    const auto refresh = [units, panel] { showEffects(units, *panel); };
+    const auto refresh = [units, panel] {
+        showEffects(units, *panel);
+    };
     refresh();
     QObject::connect(menu, &QMenu::aboutToShow, menu, refresh);
     auto *timer = new QTimer(menu);

@@ -21,9 +21,9 @@
 #include <orbixsettings.h>
 
 #include <QApplication>
-#include <QMenuBar>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QSaveFile>
 #include <QSettings>
 #include <QWidget>
@@ -146,7 +146,8 @@ std::optional<TOrbixHostOptions> parseOrbixHostArguments(const QStringList &argu
 
 QString orbixHostUsage()
 {
-    return QStringLiteral("Usage: orbix-host [--bundle DIR] [--session FILE] [--script FILE] [--link-rate RATE]\n"
+    return QStringLiteral("Usage: orbix-host [--bundle DIR] [--session FILE] [--script FILE]\n"
+                          "                  [--link-rate RATE]\n"
                           "\n"
                           "Loads the ORBIX editor from its bundle as a host application does, connects it\n"
                           "to a simulated console through the host's MIDI and shows it in a window.\n"

@@ -176,7 +176,8 @@ void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("says");
     QTest::newRow("an add-on effect opens its editor")
-        << QByteArray("open Console/Effect Unit 2 (HERONEQ)\nexpect-window HeronEq [Unit 2] [Locked]\n") << 0 << QString();
+        << QByteArray("open Console/Effect Unit 2 (HERONEQ)\nexpect-window HeronEq [Unit 2] [Locked]\n") << 0
+        << QString();
     QTest::newRow("an effect without editor is greyed")
         << QByteArray("open Console/Effect Unit 8 (type 0)\n") << 1
         << QStringLiteral("menu item 'Console/Effect Unit 8 (type 0)' is disabled");
@@ -208,12 +209,14 @@ void tst_OrbixHost::helpWithoutAViewerSaysSo()
                                        "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
     QVERIFY(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PATH"), m_dir.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    const Run run = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), "open Help/Help\nquit\n")},
-                            environment);
+    environment.insert(QStringLiteral("PATH"),
+                       m_dir.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    const Run run = runHost(
+        {QStringLiteral("--script"), writeScript(QStringLiteral("script"), "open Help/Help\nquit\n")}, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY2(run.output.contains(QLatin1String("message box 'ORBIX': Failed to load \"")), qPrintable(run.output));
-    QVERIFY2(run.output.contains(QLatin1String("/Contents/TH_ORBIX.pdf\" help document.\n\nPlease try re-installing the package.")),
+    QVERIFY2(run.output.contains(
+                 QLatin1String("/Contents/TH_ORBIX.pdf\" help document.\n\nPlease try re-installing the package.")),
              qPrintable(run.output));
     QVERIFY2(!run.output.contains(QLatin1String("not found")) && !run.output.contains(QLatin1String("no method")),
              qPrintable(run.output));

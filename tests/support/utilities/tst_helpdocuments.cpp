@@ -138,7 +138,8 @@ private Q_SLOTS:
         QFile opener(bin.filePath(QStringLiteral("xdg-open")));
         QVERIFY(opener.open(QIODevice::WriteOnly));
         // Where its output goes, and what it was asked to open.
-        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" \"$(readlink /proc/$$/fd/1)\" \"$(readlink /proc/$$/fd/2)\" > \"$1.seen\"\n"
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" \"$(readlink /proc/$$/fd/1)\" \"$(readlink /proc/$$/fd/2)\" > "
+                     "\"$1.seen\"\n"
                      + openerEnd + '\n');
         opener.close();
         QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
