@@ -221,7 +221,7 @@ void tst_PropertyPage::activateBuildsTheUserInterface()
     QVERIFY(workspace->isVisible());
     // Over the host window's content, at the page's rectangle.
     QCOMPARE(mainWindow->hostWindowId(), NS_Platform::GetHostWindowId(fixture.hostWindow));
-    QCOMPARE(mainWindow->intermediateWindow()->pos(), QPoint(50, 100));
+    QCOMPARE(mainWindow->intermediateWindow()->geometry().topLeft(), QPoint(50, 100));
     QCOMPARE(mainWindow->geometry(), QRect(10, 20, 800, 600));
     QVERIFY(mainWindow->statusBar()->isHidden());
 
