@@ -113,8 +113,10 @@ void tst_ConsoleSync::runBothWays()
     QVERIFY(link.connect());
     link.console.setAnswerDelay(answerDelay);
     link.console.setLinkRate(linkRate);
+    // Shorter than the largest block's 2.2 s at the slow link's speed, long enough for a
+    // busy machine.
     if (linkRate > 0)
-        link.model.setSyncAnswerTimeout(50);
+        link.model.setSyncAnswerTimeout(1000);
     // The two sides differ: the editor worked offline, the console was changed meanwhile.
     link.model.setOnlineState(2);
     link.model.setValue(kInputFade, kFadeTime, 3, 111, kEdit, 1);
@@ -172,10 +174,10 @@ void tst_ConsoleSync::stopWithinABlock()
 
 void tst_ConsoleSync::answersTakeTheirTimeOnASlowLink()
 {
-    // Two block requests at 20000 bytes a second: each answer comes once the request and
+    // Two block requests at 2000 bytes a second: each answer comes once the request and
     // the answer have crossed the link, the second after the first; a value request is
     // answered at once.
-    constexpr int kRate = 20000;
+    constexpr int kRate = 2000;
     std::mutex lock;
     QList<QByteArray> answers;
     QList<qint64> arrivals;
