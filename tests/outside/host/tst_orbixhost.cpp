@@ -246,7 +246,11 @@ void tst_OrbixHost::aSynchronisationOverACableCanBeStopped()
     // arrive, so the editor keeps what it had. Offline, the console's change waits for a
     // run. At 30,000 bytes a second the console's first answers at the start (its whole
     // state, some 150 KB) are through in seconds; a run started meanwhile waits behind them.
-    QByteArray script = "open Synchronization/Offline Edit\n"
+    // A first run, whole, ends once the console's answers to the start-up request are
+    // through: nothing of the console's arrives later behind the test's back.
+    QByteArray script = "answer-dialog console2pc_item ok_item\n"
+                        "open Synchronization/Re-Synchronize...\n"
+                        "open Synchronization/Offline Edit\n"
                         "device-set 1102 0 4 1\n"
                         "pause 200\n"
                         "save @/before.session\n"
