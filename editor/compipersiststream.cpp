@@ -14,6 +14,9 @@
 
 namespace {
 
+// A document up to this size is read in one Read after its length.
+constexpr quint32 kLoadStep = 1024 * 1024;
+
 // Whole reads only: a short read (S_FALSE) is a failure, as is a stream that reports
 // success with fewer bytes.
 HRESULT readExactly(IStream *stream, void *buffer, ULONG count)
@@ -162,9 +165,14 @@ HRESULT CompIPersistStream::Load(IStream *stream)
     const quint32 size = qFromBigEndian<quint32>(length);
     if (size > kMaxDocumentSize)
         return E_FAIL;
-    QByteArray document(qsizetype(size), Qt::Uninitialized);
-    if (size) {
-        result = readExactly(stream, document.data(), size);
+    // Read in steps: the length is only a claim until the bytes are there, and a stream
+    // cut short must not cost the memory it claims.
+    QByteArray document;
+    while (quint32(document.size()) < size) {
+        const ULONG step = qMin<quint32>(size - quint32(document.size()), kLoadStep);
+        const qsizetype at = document.size();
+        document.resize(at + qsizetype(step));
+        result = readExactly(stream, document.data() + at, step);
         if (result != S_OK)
             return result;
     }

@@ -59,6 +59,20 @@ std::vector<std::string> loadedBinaries()
     return paths;
 }
 
+// The text of the bundle's Info.plist; empty when it cannot be read.
+std::string readPlist(const std::string &bundlePath)
+{
+    const fs::path plist = fs::path(bundlePath) / "Contents" / "Info.plist";
+    std::error_code ec;
+    if (!fs::is_regular_file(plist, ec))
+        return {};
+    const std::uintmax_t size = fs::file_size(plist, ec);
+    if (ec || size > kMaxPlistSize)
+        return {};
+    std::ifstream in(plist, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string programPath()
 {
     std::error_code ec;
@@ -70,7 +84,12 @@ std::string programPath()
 
 std::string ParseBundleIdentifier(const std::string &plistText)
 {
-    static const std::string key = "<key>CFBundleIdentifier</key>";
+    return ParsePlistString(plistText, "CFBundleIdentifier");
+}
+
+std::string ParsePlistString(const std::string &plistText, const std::string &name)
+{
+    const std::string key = "<key>" + name + "</key>";
     const std::size_t at = plistText.find(key);
     if (at == std::string::npos)
         return {};
@@ -87,16 +106,7 @@ std::string ParseBundleIdentifier(const std::string &plistText)
 
 std::string BundleIdentifier(const std::string &bundlePath)
 {
-    const fs::path plist = fs::path(bundlePath) / "Contents" / "Info.plist";
-    std::error_code ec;
-    if (!fs::is_regular_file(plist, ec))
-        return {};
-    const std::uintmax_t size = fs::file_size(plist, ec);
-    if (ec || size > kMaxPlistSize)
-        return {};
-    std::ifstream in(plist, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return ParseBundleIdentifier(text);
+    return ParseBundleIdentifier(readPlist(bundlePath));
 }
 
 bool BundleOfBinary(const std::string &binaryPath, std::string *bundlePath)
@@ -122,15 +132,30 @@ bool FindBundleWithIdentifier(const char *identifier, std::string *bundlePath)
         return false;
     std::vector<std::string> binaries = loadedBinaries();
     binaries.push_back(programPath());
+    // A bundle is loaded when its executable is: a host may load a bundle's executable
+    // from one copy of the bundle while the libraries beside it come from another.
+    // Without a loaded executable, the bundle of any loaded library.
+    std::string found;
     for (const std::string &binary : binaries) {
         std::string bundle;
-        if (BundleOfBinary(binary, &bundle) && BundleIdentifier(bundle) == identifier) {
-            if (bundlePath)
-                *bundlePath = bundle;
-            return true;
+        if (!BundleOfBinary(binary, &bundle))
+            continue;
+        const std::string text = readPlist(bundle);
+        if (ParseBundleIdentifier(text) != identifier)
+            continue;
+        const std::string executable = ParsePlistString(text, "CFBundleExecutable");
+        if (!executable.empty() && fs::path(binary).filename() == executable) {
+            found = bundle;
+            break;
         }
+        if (found.empty())
+            found = bundle;
     }
-    return false;
+    if (found.empty())
+        return false;
+    if (bundlePath)
+        *bundlePath = found;
+    return true;
 }
 
 bool FindMainBundle(std::string *bundlePath)

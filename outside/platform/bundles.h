@@ -10,8 +10,9 @@
 namespace NS_Platform {
 
 // The folder of the bundle, among those whose libraries are loaded in this process,
-// whose identifier is exactly `identifier`. False for an unknown or empty identifier:
-// never another bundle in its place.
+// whose identifier is exactly `identifier`: the one whose executable (CFBundleExecutable,
+// a file in Contents/Linux) is loaded, else the first with any library loaded. False for
+// an unknown or empty identifier: never another bundle in its place.
 ORBIX_PLATFORM_EXPORT bool FindBundleWithIdentifier(const char *identifier, std::string *bundlePath);
 
 // The folder of the bundle that holds the running program; false when the program is
@@ -30,5 +31,7 @@ ORBIX_PLATFORM_EXPORT std::string BundleIdentifier(const std::string &bundlePath
 
 // The CFBundleIdentifier of an XML property list text; empty when it has none.
 ORBIX_PLATFORM_EXPORT std::string ParseBundleIdentifier(const std::string &plistText);
+// The string under the key `name` of an XML property list text; empty when it has none.
+ORBIX_PLATFORM_EXPORT std::string ParsePlistString(const std::string &plistText, const std::string &name);
 
 } // namespace NS_Platform

@@ -9,18 +9,23 @@
 #include <taddonlist.h>
 
 #include <igenericeditorplugininterface_orbix.h>
+#include <nsutilities.h>
 
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
+#include <link.h>
+
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -70,6 +75,41 @@ QStringList loadedFiles(const TAddOnList &list, const PlugInTree &tree)
     for (const TAddOnDescriptor *descriptor : list)
         files.append(root.relativeFilePath(descriptor->library->fileName()));
     return files;
+}
+
+// The bundle's plug-in folder and the plug-in the cut cases damage.
+QString bundlePlugInFolder()
+{
+    return qEnvironmentVariable("ORBIX_BUNDLE_DIR") + QStringLiteral("/Resources/Plugins");
+}
+const QString kCutPlugIn = QStringLiteral("liborbix_mute_addon.dylib");
+
+// Every plug-in file below folder, relative to it, in name order.
+QStringList plugInFilesBelow(const QString &folder)
+{
+    QStringList files;
+    QDir dir(folder, QString(), QDir::Name | QDir::IgnoreCase, QDir::AllEntries);
+    NS_Utilities::enumDirectory(dir, files, true);
+    QStringList plugIns;
+    for (const QString &file : std::as_const(files)) {
+        if (file.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive))
+            plugIns.append(QDir(folder).relativeFilePath(file));
+    }
+    return plugIns;
+}
+
+// A copy of the bundle's plug-in folder.
+bool copyTree(const QString &from, const QString &to)
+{
+    QStringList files;
+    QDir dir(from, QString(), QDir::Name, QDir::AllEntries);
+    NS_Utilities::enumDirectory(dir, files, true);
+    for (const QString &file : std::as_const(files)) {
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
 }
 
 QString readelf(const QStringList &arguments)
@@ -135,6 +175,8 @@ private slots:
     void copiesInSubFoldersAreBothLoaded();
     void subFolderPlugInFindsItsLibraries();
     void emptyOrMissingFolderScansNothing();
+    void damagedPlugInIsSkipped_data();
+    void damagedPlugInIsSkipped();
     void plugInFolderOfBundle_data();
     void plugInFolderOfBundle();
     void editorFindsItsOwnBundle();
@@ -270,6 +312,84 @@ void tst_AddOnDiscovery::emptyOrMissingFolderScansNothing()
     QCOMPARE(list.loadFolder(QString()), 0);
     QCOMPARE(list.loadFolder(tree.path("missing")), 0);
     QVERIFY(list.isEmpty());
+}
+
+void tst_AddOnDiscovery::damagedPlugInIsSkipped_data()
+{
+    // Offsets from the built plug-in's own headers.
+    QFile file(bundlePlugInFolder() + QLatin1Char('/') + kCutPlugIn);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray bytes = file.readAll();
+    ElfW(Ehdr) header;
+    QVERIFY(bytes.size() > qsizetype(sizeof header));
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    QList<ElfW(Phdr)> loads;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) segment;
+        std::memcpy(&segment, bytes.constData() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            loads.append(segment);
+    }
+    QVERIFY(loads.size() > 2);
+    const auto end = [](const ElfW(Phdr) &segment) { return qint64(segment.p_offset + segment.p_filesz); };
+
+    QTest::addColumn<qint64>("cutAt"); // -1: whole
+    QTest::addColumn<int>("patchAt");
+    QTest::addColumn<QByteArray>("patch");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("cut in the ELF header") << qint64(20) << 0 << QByteArray() << false;
+    QTest::newRow("cut in the program headers")
+        << qint64(header.e_phoff + header.e_phentsize + 3) << 0 << QByteArray() << false;
+    QTest::newRow("cut inside a loadable segment")
+        << qint64(loads[1].p_offset + loads[1].p_filesz / 2) << 0 << QByteArray() << false;
+    QTest::newRow("cut at the end of the first loadable segment") << end(loads[0]) << 0 << QByteArray() << false;
+    QTest::newRow("cut at the end of the last loadable segment")
+        << end(loads.last()) << 0 << QByteArray() << true;
+    QTest::newRow("a 32-bit object") << qint64(-1) << int(EI_CLASS) << QByteArray(1, char(ELFCLASS32)) << false;
+    const quint16 otherMachine = header.e_machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+    QTest::newRow("built for another machine")
+        << qint64(-1) << int(offsetof(ElfW(Ehdr), e_machine))
+        << QByteArray(reinterpret_cast<const char *>(&otherMachine), sizeof otherMachine) << false;
+    const quint16 executable = ET_EXEC;
+    QTest::newRow("an executable") << qint64(-1) << int(offsetof(ElfW(Ehdr), e_type))
+                                   << QByteArray(reinterpret_cast<const char *>(&executable), sizeof executable)
+                                   << false;
+}
+
+void tst_AddOnDiscovery::damagedPlugInIsSkipped()
+{
+    // A plug-in file cut short once crashed every start inside dlopen: the loader maps its
+    // segments past the end of the file. Only that file is passed over.
+    QFETCH(qint64, cutAt);
+    QFETCH(int, patchAt);
+    QFETCH(QByteArray, patch);
+    QFETCH(bool, loaded);
+    QTemporaryDir copy;
+    QVERIFY(copyTree(bundlePlugInFolder(), copy.path()));
+    const QString damaged = copy.filePath(kCutPlugIn);
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    if (cutAt >= 0)
+        QVERIFY(file.resize(cutAt));
+    if (!patch.isEmpty())
+        QVERIFY(file.seek(patchAt) && file.write(patch) == patch.size());
+    file.close();
+
+    QStringList expected = plugInFilesBelow(copy.path());
+    QVERIFY(expected.size() > 1);
+    if (!loaded) {
+        expected.removeOne(kCutPlugIn);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^plug-in file skipped, .*: %1$")
+                                                    .arg(QRegularExpression::escape(damaged))));
+    }
+    TAddOnList list;
+    QCOMPARE(list.loadFolder(copy.path()), int(expected.size()));
+    QStringList files;
+    for (const TAddOnDescriptor *descriptor : list)
+        files.append(QDir(copy.path()).relativeFilePath(descriptor->library->fileName()));
+    QCOMPARE(files, expected);
+    QCOMPARE(TestLib::libraryIsLoaded(damaged), loaded);
 }
 
 void tst_AddOnDiscovery::plugInFolderOfBundle_data()

@@ -114,6 +114,20 @@ private:
     qsizetype position = 0;
 };
 
+// A host stream that notes the largest read asked of it: what Load allocates for one read
+// before it knows the bytes are there.
+class WatchedStream final : public CHostMemoryStream_orbix
+{
+public:
+    using CHostMemoryStream_orbix::CHostMemoryStream_orbix;
+    HRESULT Read(void *buffer, ULONG count, ULONG *read) override
+    {
+        largestRead = qMax(largestRead, count);
+        return CHostMemoryStream_orbix::Read(buffer, count, read);
+    }
+    ULONG largestRead = 0;
+};
+
 QByteArray framed(const QByteArray &document)
 {
     QByteArray bytes;
@@ -171,6 +185,8 @@ private slots:
     void load();
     void loadFailures_data();
     void loadFailures();
+    void lengthIsAClaimOnly_data();
+    void lengthIsAClaimOnly();
     void outOfOrder();
     void loadBeforeConnectFromAnotherThreadIsRetried();
     void dirtyAndIdentity();
@@ -294,6 +310,30 @@ void tst_SessionStream::loadFailures()
     stream.done = done;
     QCOMPARE(session.persist->Load(&stream), expected);
     QCOMPARE(session.model().readCalls, 0);
+}
+
+void tst_SessionStream::lengthIsAClaimOnly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<HRESULT>("expected");
+    QTest::newRow("4 bytes claiming 16 MiB") << QByteArray::fromHex("01000000") << E_FAIL;
+    QTest::newRow("a claim of 16 MiB with 100 bytes")
+        << QByteArray::fromHex("01000000") + QByteArray(100, 'x') << E_FAIL;
+    QTest::newRow("a document of 3 MiB") << framed(QByteArray(3 * 1024 * 1024, 'x')) << S_OK;
+}
+
+void tst_SessionStream::lengthIsAClaimOnly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(HRESULT, expected);
+    Session session;
+    auto *stream = new WatchedStream(bytes);
+    QCOMPARE(session.persist->Load(stream), expected);
+    QCOMPARE(session.model().readCalls, expected == S_OK ? 1 : 0);
+    if (expected == S_OK)
+        QCOMPARE(session.model().read, bytes.mid(4));
+    QVERIFY2(stream->largestRead <= 1024 * 1024, qPrintable(QString::number(stream->largestRead)));
+    stream->Release();
 }
 
 void tst_SessionStream::outOfOrder()

@@ -9,7 +9,9 @@
 #include <QLibrary>
 #include <QString>
 
-inline bool makeLoadedBundle(const QString &folder, const QString &identifier, QLibrary &library)
+// executable: the file the Info.plist names as the bundle's executable (none when empty).
+inline bool makeLoadedBundle(const QString &folder, const QString &identifier, QLibrary &library,
+                             const QString &executable = QString())
 {
     const QString linuxDir = folder + QStringLiteral("/Contents/Linux");
     if (!QDir().mkpath(linuxDir))
@@ -17,9 +19,13 @@ inline bool makeLoadedBundle(const QString &folder, const QString &identifier, Q
     QFile plist(folder + QStringLiteral("/Contents/Info.plist"));
     if (!plist.open(QIODevice::WriteOnly))
         return false;
+    const QString executableKey = executable.isEmpty() ? QString()
+                                                       : QStringLiteral("\t<key>CFBundleExecutable</key>\n"
+                                                                        "\t<string>%1</string>\n")
+                                                             .arg(executable.toHtmlEscaped());
     plist.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                               "\t<key>CFBundleIdentifier</key>\n\t<string>%1</string>\n</dict>\n</plist>\n")
-                    .arg(identifier.toHtmlEscaped())
+                               "\t<key>CFBundleIdentifier</key>\n\t<string>%1</string>\n%2</dict>\n</plist>\n")
+                    .arg(identifier.toHtmlEscaped(), executableKey)
                     .toUtf8());
     plist.close();
     const QString lib = linuxDir + QStringLiteral("/libbundle.so");

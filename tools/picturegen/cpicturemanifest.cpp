@@ -397,8 +397,10 @@ bool CPictureManifest::parseItem(const QStringList &tokens, int first, int line,
         } else if (option == QLatin1String("centre") && item->kind == TPictureItem::Text) {
             const int width = value.toInt(&ok);
             ok = ok && width > 0 && width <= kMaxSide;
-            item->rect.setWidth(width);
-            item->centred = true;
+            if (ok) {
+                item->rect.setWidth(width);
+                item->centred = true;
+            }
         } else {
             return fail(QStringLiteral("unknown option %1").arg(option));
         }

@@ -95,6 +95,8 @@ struct CSimulatedConsole_orbix::Private
     // The block dump a packed dump stands for; false for a stream that does not decode.
     static bool unpack(TSysexMessage *message)
     {
+        if (message->value > NSFastSyncCodec::maxDecodedLength(message->packed.size()))
+            return false;
         QByteArray raw(message->value, Qt::Uninitialized);
         const int produced = NSFastSyncCodec::decompress(
             reinterpret_cast<const unsigned char *>(message->packed.constData()), int(message->packed.size()),

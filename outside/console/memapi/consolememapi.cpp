@@ -15,6 +15,7 @@
 #include "valuetexts.h"
 
 #include <combasics.h>
+#include <fastsynccodec.h>
 #include <iclientservices.h>
 #include <iprefsquery.h>
 #include <nsutilities.h>
@@ -544,6 +545,10 @@ bool CConsoleMemAPI_orbix::unpackDump(TSysexMessage *message)
 {
     VICodec *codec = d->syncCodec.load();
     if (!codec)
+        return false;
+    // The claimed length is only a claim: more than the stream can produce is refused
+    // before the output is set aside.
+    if (message->value > NSFastSyncCodec::maxDecodedLength(message->packed.size()))
         return false;
     QByteArray raw(message->value, Qt::Uninitialized);
     int produced = int(raw.size());

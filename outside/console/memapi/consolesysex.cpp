@@ -357,6 +357,11 @@ bool CConsoleSysex_orbix::decode(const QByteArray &bytes, TSysexMessage *message
         // Two bytes per reading: counts beyond what is left are corrupt.
         if (!r.ok || qsizetype(elements) * parameterCount * 2 != r.remaining())
             return fail(error, "meter block of another size than its counts");
+        // A block without readings is written as no parameters, no elements and element
+        // 0; its elements are numbered within 16 bits.
+        if ((parameterCount == 0) != (elements == 0) || (elements == 0 && firstElement != 0)
+            || firstElement + elements > 0x10000)
+            return fail(error, "meter block whose counts the console never writes");
         m.entries.reserve(qsizetype(elements) * parameterCount);
         for (int e = 0; e < elements; ++e) {
             for (int parameter : std::as_const(parameters))

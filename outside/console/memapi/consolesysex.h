@@ -54,8 +54,9 @@ struct TSysexMessage
 // stream go in groups of up to seven, each behind a byte of their top bits (bit i for
 // byte i). The checksum is the sum of device, command and payload bytes, modulo 128.
 //
-// A meter block is the module, the parameter count and numbers, the element count, then
-// the readings element by element, each in two bytes (0 to 16383).
+// A meter block is the module, the parameter count and numbers, the element count and the
+// first element, then the readings element by element, each in two bytes (0 to 16383). A
+// block without readings has no parameters, no elements and first element 0.
 //
 // A window request is a kind byte (0 class id, 1 effect unit), the entry or unit as a
 // 16-bit number, then for a class id its 16 bytes packed as a packed dump's are.

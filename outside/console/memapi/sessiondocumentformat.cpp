@@ -53,6 +53,8 @@ constexpr HRESULT kNewer = IConsoleMemAPI::kDocumentNewerVersion;
 constexpr HRESULT kTruncated = IConsoleMemAPI::kDocumentTruncated;
 constexpr HRESULT kCorrupt = IConsoleMemAPI::kDocumentCorrupt;
 
+constexpr quint32 kLayoutReadStep = 64 * 1024;
+
 } // namespace
 
 HRESULT CSessionDocumentFormat_orbix::write(QDataStream &stream, const QList<TParameterChange> &contents,
@@ -144,9 +146,16 @@ HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameter
         return layoutLost("window layout cut short");
     if (length > kMaxLayoutBytes)
         return layoutLost("window layout too long");
-    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-    if (stream.readRawData(bytes.data(), int(length)) != int(length))
-        return layoutLost("window layout cut short");
+    // Read in steps: the length is only a claim, and a short document must not cost the
+    // memory it claims.
+    QByteArray bytes;
+    while (quint32(bytes.size()) < length) {
+        const int step = int(qMin<quint32>(length - quint32(bytes.size()), kLayoutReadStep));
+        const qsizetype at = bytes.size();
+        bytes.resize(at + step);
+        if (stream.readRawData(bytes.data() + at, step) != step)
+            return layoutLost("window layout cut short");
+    }
     if (layout)
         *layout = bytes;
     return S_OK;

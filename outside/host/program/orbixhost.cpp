@@ -204,7 +204,8 @@ COrbixHost::~COrbixHost() = default;
 
 bool COrbixHost::Private::load()
 {
-    const QString path = options.bundle + QStringLiteral("/Contents/Linux/liborbix_genericeditor.so");
+    // An absolute path: the editor finds its bundle from the path its library was loaded by.
+    const QString path = QFileInfo(options.bundle).absoluteFilePath() + QStringLiteral("/Contents/Linux/liborbix_genericeditor.so");
     if (!QFileInfo(options.bundle + QStringLiteral("/Contents/Info.plist")).isFile() || !QFileInfo(path).isFile()) {
         report(QStringLiteral("no editor bundle at '%1' (looked for %2)").arg(options.bundle, path));
         return false;

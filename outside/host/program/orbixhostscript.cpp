@@ -264,9 +264,14 @@ QString TScriptRunner::geometry(const TCommand &command, bool expect)
     const QStringList numbersText = command.words.mid(command.words.size() - 4);
     for (const QString &text : numbersText) {
         bool ok = false;
-        values << text.toInt(&ok);
+        const int value = text.toInt(&ok);
         if (!ok)
             return QStringLiteral("'%1' is not a number").arg(text);
+        // Within what a widget may be, so that the rectangle's far corner is a number too.
+        const int lowest = values.size() < 2 ? -QWIDGETSIZE_MAX : 0;
+        if (value < lowest || value > QWIDGETSIZE_MAX)
+            return QStringLiteral("'%1' is out of range").arg(text);
+        values << value;
     }
     const QString title = command.words.mid(1, command.words.size() - 5).join(QLatin1Char(' '));
     const QRect wanted(values[0], values[1], values[2], values[3]);

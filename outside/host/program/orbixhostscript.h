@@ -64,7 +64,8 @@ QMenuBar *orbixHostPageMenuBar();
 //   show-menu TITLE           opens a menu of the page's menu bar, as a click on it would
 //   expect-window TITLE       waits for an editor window with that title
 //   expect-windows N          waits until N editor windows are shown
-//   geometry TITLE X Y W H    places an editor window in the workspace
+//   geometry TITLE X Y W H    places an editor window in the workspace (X, Y within
+//                             +-QWIDGETSIZE_MAX, W, H from 0 to QWIDGETSIZE_MAX)
 //   resize-host W H           resizes the host window, as a person drags its corner
 //   expect-page W H           waits until the page is W x H and its workspace fills it
 //   expect-geometry TITLE X Y W H

@@ -39,6 +39,15 @@ inline constexpr TIdentity kIdentity{kAlgorithmId, std::uint32_t(kWorkMemorySize
 // The work memory as a compression leaves it: no position remembered.
 void clearTable(std::int32_t *table);
 
+// The most bytes a stream of streamLength bytes can produce. Only the last group may be
+// short, and a copy of two bytes makes at most 18: a whole group (a control word and 16
+// copies, 34 bytes) makes 288, about 8.5 times its length. A receiver refuses a larger
+// claimed length before it sets aside the output.
+inline constexpr long long maxDecodedLength(long long streamLength)
+{
+    return streamLength / 34 * 288 + streamLength % 34 / 2 * 18;
+}
+
 // Compresses length bytes into output, which holds capacity bytes and is never written
 // past them. The stream's length; 0 when the stream would be longer than the input or
 // does not fit into capacity (with capacity of length + kCompressOverrun or more, only

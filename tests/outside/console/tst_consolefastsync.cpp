@@ -7,6 +7,7 @@
 #include <fakeclientservices.h>
 
 #include <consolememapi.h>
+#include <fastsynccodec.h>
 #include <consolesysex.h>
 #include <csimulatedconsole.h>
 #include <guiduuid.h>
@@ -25,6 +26,57 @@ const int kInputFade = moduleOf("kInputFadeTime");
 constexpr int kFadeTime = 1;
 constexpr int kEdit = IMemAPI::editToken(0);
 
+// The output each decompress was given room for, beyond what its stream can produce.
+struct OversizedOutputs
+{
+    std::atomic<int> calls{0};
+    std::atomic<int> oversized{0};
+};
+
+// The plug-in's codec, noting the room each decompress is given.
+class WatchedCodec final : public VICodec
+{
+public:
+    WatchedCodec(VICodec *codec, OversizedOutputs *outputs)
+        : m_codec(codec)
+        , m_outputs(outputs)
+    {
+    }
+    HRESULT QueryInterface(REFIID iid, void **object) override { return m_codec->QueryInterface(iid, object); }
+    ULONG AddRef() override { return ++m_count; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_count;
+        if (!left) {
+            m_codec->Release();
+            delete this;
+        }
+        return left;
+    }
+    HRESULT getMaxOutputSize(int inputLength, int *size) override
+    {
+        return m_codec->getMaxOutputSize(inputLength, size);
+    }
+    HRESULT getAlgorithmId(unsigned int *id) override { return m_codec->getAlgorithmId(id); }
+    HRESULT compress(const unsigned char *input, int inputLength, unsigned char *output, int *outputLength) override
+    {
+        return m_codec->compress(input, inputLength, output, outputLength);
+    }
+    HRESULT decompress(const unsigned char *input, int inputLength, unsigned char *output, int *outputLength) override
+    {
+        ++m_outputs->calls;
+        if (*outputLength > NSFastSyncCodec::maxDecodedLength(inputLength))
+            ++m_outputs->oversized;
+        return m_codec->decompress(input, inputLength, output, outputLength);
+    }
+    HRESULT releaseWorkMemory() override { return m_codec->releaseWorkMemory(); }
+
+private:
+    VICodec *m_codec;
+    OversizedOutputs *m_outputs;
+    std::atomic<ULONG> m_count{1};
+};
+
 // The editor's services with the fast-sync plug-in of the bundle behind createObject.
 class CodecServices final : public TestLib::FakeClientServices
 {
@@ -32,9 +84,13 @@ public:
     void *createObject(const QUuid *classId) override
     {
         const V_GUID_orbix native = swapGuidByteOrder(guidFromUuid(*classId));
-        return addOn ? addOn->createObject(&native) : nullptr;
+        void *object = addOn ? addOn->createObject(&native) : nullptr;
+        if (object && outputs)
+            return static_cast<VICodec *>(new WatchedCodec(static_cast<VICodec *>(object), outputs));
+        return object;
     }
     IGenericEditorPluginInterface_orbix *addOn = nullptr;
+    OversizedOutputs *outputs = nullptr;
 };
 
 // Model and console joined: the console answers on the thread that wrote to it (the
@@ -143,6 +199,7 @@ private slots:
     void packedBothWays();
     void damagedBlockFailsWhole_data();
     void damagedBlockFailsWhole();
+    void claimBeyondTheStreamIsRefused();
 
 private:
     std::unique_ptr<TestLib::BundleAddOn> m_plugIn;
@@ -248,6 +305,39 @@ void tst_ConsoleFastSync::damagedBlockFailsWhole()
     QString text;
     link.model.statusText(IConsoleMemAPI::kSyncDumpDamaged, &text);
     QVERIFY(text.contains(QStringLiteral("damaged")));
+}
+
+void tst_ConsoleFastSync::claimBeyondTheStreamIsRefused()
+{
+    // A packed dump that claims more than its stream can produce is refused before room
+    // for the claim is set aside.
+    Link link;
+    OversizedOutputs outputs;
+    link.preferences.values = {{14, 1}, {15, 1}};
+    link.services.addOn = m_plugIn->addOn;
+    link.services.outputs = &outputs;
+    QVERIFY(link.connect());
+    const int before = link.model.getValue(kInputFade, kFadeTime, 3, 0, 0);
+    link.muted = true;
+    QCOMPARE(link.console.setValue(kInputFade, kFadeTime, 3, 4321), S_OK);
+    link.muted = false;
+    int claimed = 0;
+    link.damageToModel = [&claimed](QByteArray &message) {
+        TSysexMessage decoded;
+        if (CConsoleSysex_orbix::decode(message, &decoded) && decoded.command == TSysexMessage::PackedDump
+            && decoded.key.moduleId == kInputFade) {
+            decoded.value = CConsoleSysex_orbix::kMaxPackedDumpLength;
+            message = CConsoleSysex_orbix::encode(decoded);
+            ++claimed;
+        }
+        return true;
+    };
+
+    QCOMPARE(link.run(false), HRESULT(IConsoleMemAPI::kSyncDumpDamaged));
+    QCOMPARE(claimed, 1);
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 3, 0, 0), before);
+    QVERIFY(outputs.calls > 0);
+    QCOMPARE(outputs.oversized.load(), 0);
 }
 
 QTEST_MAIN(tst_ConsoleFastSync)

@@ -195,6 +195,36 @@ void tst_ConsoleSysex::malformed_data()
                                                                       "\x00\x00\x00"
                                                                       "\x00\x00\x00\x00\x00",
                                                                       20));
+    // Meter blocks that decode to readings the console never sends that way: encoding what
+    // they decode to gives other bytes.
+    QTest::newRow("meter block of no parameters with an element") << withChecksum(QByteArray("\x00\x0C"
+                                                                                             "\x00\x00\x05"
+                                                                                             "\x00\x00\x00"
+                                                                                             "\x00\x00\x01"
+                                                                                             "\x00\x00\x00",
+                                                                                             14));
+    QTest::newRow("meter block of a parameter without elements") << withChecksum(QByteArray("\x00\x0C"
+                                                                                            "\x00\x00\x05"
+                                                                                            "\x00\x00\x01"
+                                                                                            "\x00\x00\x02"
+                                                                                            "\x00\x00\x00"
+                                                                                            "\x00\x00\x00",
+                                                                                            17));
+    QTest::newRow("empty meter block from element 3") << withChecksum(QByteArray("\x00\x0C"
+                                                                                 "\x00\x00\x05"
+                                                                                 "\x00\x00\x00"
+                                                                                 "\x00\x00\x00"
+                                                                                 "\x00\x00\x03",
+                                                                                 14));
+    // elements 0xFFFF and 0x10000
+    QTest::newRow("meter block past the last element") << withChecksum(QByteArray("\x00\x0C"
+                                                                                  "\x00\x00\x05"
+                                                                                  "\x00\x00\x01"
+                                                                                  "\x00\x00\x02"
+                                                                                  "\x00\x00\x02"
+                                                                                  "\x03\x7F\x7F"
+                                                                                  "\x00\x01\x00\x02",
+                                                                                  21));
     QTest::newRow("window request of no kind") << withChecksum(QByteArray("\x00\x0D\x02\x00\x00\x01", 6));
     // a class id of one byte
     QTest::newRow("window request with a short class id")

@@ -9,6 +9,7 @@
 #include <sessiondocument.h>
 #include <sessiondocumentformat.h>
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QRegularExpression>
@@ -40,6 +41,26 @@ void fill(CConsoleMemAPI_orbix &model)
     model.setName(kMixName, 0, 23, QString(), IMemAPI::editToken(0), 1);
 }
 
+// Bytes to read that note the largest read asked of them: what a reader allocates for one
+// read before it knows the bytes are there.
+class WatchedBytes final : public QBuffer
+{
+public:
+    explicit WatchedBytes(const QByteArray &bytes)
+    {
+        setData(bytes);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 largestRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        largestRead = qMax(largestRead, maxSize);
+        return QBuffer::readData(data, maxSize);
+    }
+};
+
 } // namespace
 
 class tst_SessionDocument : public QObject
@@ -54,6 +75,8 @@ private slots:
     void corruptDocuments();
     void layoutBlock_data();
     void layoutBlock();
+    void layoutLengthIsAClaimOnly_data();
+    void layoutLengthIsAClaimOnly();
     void documentObject();
     void saveAndOpenThroughTheMixIn();
 };
@@ -245,6 +268,36 @@ void tst_SessionDocument::layoutBlock()
     QDataStream again(bytes);
     QCOMPARE(model.readDocument(again), S_OK);
     QCOMPARE(model.getValue(kAttLevel, 0, 0x20, 0, 0), -9);
+}
+
+void tst_SessionDocument::layoutLengthIsAClaimOnly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("layoutSize");
+    // Magic, version 2, no values, no names, then the layout's length.
+    const QByteArray head = QByteArray::fromHex("4f524258" "0002" "00000000" "00000000");
+    QTest::newRow("18 bytes claiming 16 MiB") << head + QByteArray::fromHex("01000000") << int(S_FALSE) << 0;
+    QTest::newRow("a claim of 16 MiB with 1000 bytes")
+        << head + QByteArray::fromHex("01000000") + QByteArray(1000, 'x') << int(S_FALSE) << 0;
+    QTest::newRow("a layout of 300000 bytes") << head + QByteArray::fromHex("000493e0") + QByteArray(300000, 'x')
+                                              << int(S_OK) << 300000;
+}
+
+// The layout's length is read before its bytes: a document cut short, or made to claim
+// more than it holds, must not cost the memory it claims.
+void tst_SessionDocument::layoutLengthIsAClaimOnly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    QFETCH(int, layoutSize);
+    WatchedBytes device(bytes);
+    QDataStream in(&device);
+    QList<TParameterChange> contents;
+    QByteArray layout;
+    QCOMPARE(int(CSessionDocumentFormat_orbix::read(in, &contents, nullptr, &layout)), result);
+    QCOMPARE(layout, QByteArray(layoutSize, 'x'));
+    QVERIFY2(device.largestRead <= 256 * 1024, qPrintable(QString::number(device.largestRead)));
 }
 
 void tst_SessionDocument::documentObject()

@@ -4,6 +4,7 @@
 // its scripted mode under the same sanitizers as this test.
 #include <consolecatalogue.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -69,6 +70,7 @@ private slots:
     void sessionFileAcrossRuns();
     void unreadableSessionIsLeftAlone_data();
     void unreadableSessionIsLeftAlone();
+    void plugInsComeFromTheBundleGiven();
 
 private:
     QString writeScript(const QString &name, const QByteArray &text)
@@ -142,6 +144,13 @@ void tst_OrbixHost::scripted_data()
         << QByteArray("device-name 1 0 0 X\n") << 1 << QStringLiteral(":1: device-name: the console refused the name");
     QTest::newRow("a window picture without a file")
         << QByteArray("grab-window x.png\n") << 1 << QStringLiteral(":1: grab-window: needs a title and a file");
+    QTest::newRow("a window geometry beyond any screen")
+        << QByteArray("open Console/Mute Assign\n"
+                      "geometry Mute Group 2147483647 2147483647 2147483647 2147483647\n")
+        << 1 << QStringLiteral(":2: geometry: '2147483647' is out of range");
+    QTest::newRow("a window size below zero")
+        << QByteArray("open Console/Mute Assign\nexpect-geometry Mute Group 0 0 -2147483648 10\n") << 1
+        << QStringLiteral(":2: expect-geometry: '-2147483648' is out of range");
     QTest::newRow("a name command without a name")
         << QByteArray("device-name 1083 0 6\n") << 1 << QStringLiteral("needs module, parameter, index and name");
 }
@@ -368,6 +377,25 @@ void tst_OrbixHost::unreadableSessionIsLeftAlone()
     QFile file(session);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), contents);
+}
+
+void tst_OrbixHost::plugInsComeFromTheBundleGiven()
+{
+    // A bundle of its own with the editor and only the mute plug-in: the DCA window, whose
+    // plug-in lies only in the built bundle, does not open.
+    const QString built = qEnvironmentVariable("ORBIX_BUNDLE_DIR");
+    const QString copy = m_dir.filePath(QStringLiteral("copy.bundle"));
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("/Contents/Linux")));
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("/Resources/Plugins")));
+    for (const char *file : {"/Contents/Info.plist", "/Contents/Linux/liborbix_genericeditor.so",
+                             "/Resources/Plugins/liborbix_mute_addon.dylib"})
+        QVERIFY2(QFile::copy(built + QLatin1String(file), copy + QLatin1String(file)), file);
+    const QString path = writeScript(QStringLiteral("script"), "open Console/Mute Assign\nexpect-window Mute Group\n"
+                                                               "open Console/DCA Assign\nexpect-window DCA Group\n");
+    const Run run = runHost({QStringLiteral("--bundle"), copy, QStringLiteral("--script"), path});
+    QVERIFY2(run.output.contains(QLatin1String(":4: expect-window: no window 'DCA Group'")), qPrintable(run.output));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(!run.output.contains(QLatin1String("Sanitizer")), qPrintable(run.output));
 }
 
 QTEST_GUILESS_MAIN(tst_OrbixHost)

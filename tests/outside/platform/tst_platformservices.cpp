@@ -128,6 +128,30 @@ private Q_SLOTS:
         QVERIFY(!FindBundleWithIdentifier(id, nullptr));
     }
 
+    void bundleWithItsExecutableLoadedComesFirst()
+    {
+        // A host loads the editor's executable from one copy of its bundle while the
+        // libraries it links come from another: the copy whose executable is loaded is
+        // the editor's bundle, whatever was loaded first.
+        const char *id = "org.orbix.test.platform-copies";
+        QTemporaryDir dir;
+        const QString libraries = dir.filePath(QStringLiteral("libraries.bundle"));
+        const QString loaded = dir.filePath(QStringLiteral("loaded.bundle"));
+        QLibrary first;
+        QLibrary second;
+        QVERIFY2(makeLoadedBundle(libraries, QString::fromLatin1(id), first, QStringLiteral("libeditor.so")),
+                 qPrintable(first.errorString()));
+        QVERIFY2(makeLoadedBundle(loaded, QString::fromLatin1(id), second, QStringLiteral("libbundle.so")),
+                 qPrintable(second.errorString()));
+        std::string bundle;
+        QVERIFY(FindBundleWithIdentifier(id, &bundle));
+        QCOMPARE(QString::fromStdString(bundle), loaded);
+        QVERIFY(second.unload());
+        QVERIFY(FindBundleWithIdentifier(id, &bundle));
+        QCOMPARE(QString::fromStdString(bundle), libraries);
+        QVERIFY(first.unload());
+    }
+
     void programOutsideABundleHasNoMainBundle()
     {
         std::string bundle;

@@ -95,6 +95,8 @@ private slots:
     void decodeCapacity_data();
     void decodeCapacity();
     void compressCapacity();
+    void mostAStreamProduces_data();
+    void mostAStreamProduces();
     void equalInputsEqualStreams();
     void dumpsRoundTrip();
 };
@@ -215,6 +217,42 @@ void tst_FastSyncCodec::decodeCapacity()
     const Output short1 = Codec::decompress(stream.bytes, length - 1);
     QCOMPARE(short1.result, kResultOutputTooSmall);
     QVERIFY(short1.guardKept);
+}
+
+void tst_FastSyncCodec::mostAStreamProduces_data()
+{
+    QTest::addColumn<int>("length");
+    for (int length : {3, 5, 33, 34, 35, 36, 67, 68, 1001, 34 * 1000 + 17})
+        QTest::addRow("%d bytes", length) << length;
+}
+
+void tst_FastSyncCodec::mostAStreamProduces()
+{
+    // The most productive stream of a length (one literal, then copies of 18 bytes) comes
+    // within two copies of the bound a receiver holds claimed lengths to, never beyond.
+    QFETCH(int, length);
+    QByteArray stream;
+    while (length - stream.size() >= 3) {
+        int left = length - int(stream.size()) - 2;
+        unsigned control = 0xFFFFu;
+        QByteArray items;
+        for (int i = 0; i < 16 && left > 0; ++i) {
+            if ((stream.isEmpty() && i == 0) || left < 2) {
+                control &= ~(1u << i);
+                items.append('\x00');
+                left -= 1;
+            } else {
+                items.append("\x0F\x01", 2); // offset 1, 18 bytes
+                left -= 2;
+            }
+        }
+        stream.append(char(control & 0xFF)).append(char(control >> 8)).append(items);
+    }
+    const long long bound = maxDecodedLength(stream.size());
+    const Output out = Codec::decompress(stream, int(bound) + 1000);
+    QVERIFY2(out.result > 0, qPrintable(QString::number(out.result)));
+    QVERIFY(out.result <= bound);
+    QVERIFY2(out.result > bound - 2 * 18, qPrintable(QStringLiteral("%1 of %2").arg(out.result).arg(bound)));
 }
 
 void tst_FastSyncCodec::compressCapacity()

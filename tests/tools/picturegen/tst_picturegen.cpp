@@ -1,3 +1,4 @@
+#include <cpicturemanifest.h>
 #include <nsutilities.h>
 #include <picturerepository.h>
 
@@ -206,6 +207,21 @@ private slots:
                                              << "too wide";
         QTest::newRow("unknown style") << "meter m.png 11x121 style sideways"
                                        << "bad value sideways for style";
+        QTest::newRow("centred width beyond an int") << panel + "  text 8192,0 \"A\" centre 2147483647"
+                                                     << "line 2: bad value 2147483647 for centre";
+    }
+
+    // The same manifests read in this process, under the sanitizers: a number is refused
+    // before anything is computed from it.
+    void badManifestIsRefusedInProcess_data() { badManifestIsRefused_data(); }
+    void badManifestIsRefusedInProcess()
+    {
+        QFETCH(QString, manifest);
+        QFETCH(QString, message);
+        CPictureManifest reader;
+        QString error;
+        QVERIFY(!reader.parse(manifest, &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
     }
 
     // A faulty manifest fails the build with the line at fault, and writes nothing.
