@@ -343,7 +343,8 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
             : QStringLiteral("%1 windows shown").arg(shownWindows().size());
     }
     if (name == QLatin1String("resize-host")) {
-        if (!numbers(command, 2, 1, &values) || values[0] < 1 || values[1] < 1)
+        if (!numbers(command, 2, 1, &values) || values[0] < 1 || values[1] < 1 || values[0] > QWIDGETSIZE_MAX
+            || values[1] > QWIDGETSIZE_MAX)
             return QStringLiteral("needs a width and a height");
         QWidget *page = pageWindow();
         if (!page)
