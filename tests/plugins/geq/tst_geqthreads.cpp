@@ -83,6 +83,37 @@ private slots:
         QCOMPARE(f.link.model.getValue(peq ? kPeq : geqBlock(), peq ? 0 : kGeqFlat, 0, 0, 0), 0);
     }
 
+    // The same on Qt's own question box: it closes by itself, as No.
+    void aUnitChangeClosesTheOpenQuestionBox()
+    {
+        Fixture f;
+        GEQIEditorExtensions *window = f.open(21);
+        QTRY_VERIFY(!window->unitChangeTimer->isActive());
+        QPointer<QDialog> asked;
+        NextModal change([&](QDialog *box) {
+            asked = box;
+            f.link.console.setValue(kKeySelect, kKeySelectGEQ, 0, 7);
+            pumpOnAnotherThread(f);
+        });
+        // Should the box stay open, it is ended after a while and the test fails.
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                rescued = true;
+                dialog->reject();
+            }
+        });
+        rescue.start(5000);
+        QTest::mouseClick(window->eqflat, Qt::LeftButton);
+        QCOMPARE(change.seen, 1);
+        QVERIFY(!rescued);
+        QVERIFY(asked.isNull());
+        QVERIFY(!window->eqflat->isOn());
+        QCOMPARE(f.link.model.getValue(geqBlock(), kGeqFlat, 0, 0, 0), 0);
+    }
+
     // A unit change the console's thread reports just as the question is answered comes
     // after it: it touches neither the finished question nor a dialog opened later.
     void aLateUnitChangeLeavesTheNextDialogAlone()
