@@ -32,12 +32,6 @@ void CEffectForm_orbix::setUnitIndex(int unit)
         m_activeEffectsHop.request();
 }
 
-void CEffectForm_orbix::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    effectChanged();
-}
-
 void CEffectForm_orbix::resizeToDesign(const QSize &designed)
 {
     resize(designed.expandedTo(minimumSizeHint()));

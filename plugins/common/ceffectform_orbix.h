@@ -41,8 +41,6 @@ public:
 protected:
     // The size the form was drawn at, or its minimum size hint where that is larger.
     void resizeToDesign(const QSize &designed);
-    // Reports that came while the window was hidden were not checked: it checks now.
-    void showEvent(QShowEvent *event) override;
 
 public slots:
     // The watcher of the number of active effects ("00kNumActiveFx/kActiveFx").

@@ -332,15 +332,22 @@ private slots:
     void aHiddenWindowIsNotChecked()
     {
         Fixture f;
-        QPointer<QWidget> window = f.open(3, false);
+        auto *window = newEditorWindow<CountingWindow>(f.addOn->windowContext(3), "HERONEQ");
+        f.windows.append(window);
+        QPointer<QWidget> guard(window);
+        window->setMemAPI(&f.model);
+        f.addOn->showEditorPage(window, 3);
+        // The first check comes while the window is still hidden: the report's read and
+        // the check's, which skips it.
+        const int attached = window->guiReads.load();
+        QTRY_VERIFY(window->guiReads.load() >= attached + 2);
         f.set(kEffect, kEffectType, 2, 53);
-        form(window)->effectChanged();
         deliverDeletes();
-        QVERIFY(window);
+        QVERIFY(guard);
         // Shown, it checks what it missed.
         window->show();
         deliverDeletes();
-        QVERIFY(window.isNull());
+        QVERIFY(guard.isNull());
     }
 
     void unknownWindowNameWatchesNoAddOnAndCloses()

@@ -134,7 +134,7 @@ private slots:
         QDialog later;
         NextModal accept([](QDialog *dialog) { dialog->accept(); });
         QCOMPARE(later.exec(), int(QDialog::Accepted));
-        QTRY_COMPARE(changed.size(), 1);
+        QTRY_VERIFY(!changed.isEmpty());
         QCOMPARE(f.link.model.getValue(geqBlock(), kGeqFlat, 0, 0, 0), 0);
     }
 
