@@ -76,6 +76,15 @@ protected:
         return S_OK;
     }
 
+    // A check the window skipped while hidden runs once it is shown, after the pass that
+    // shows it: the editor locks the window to its unit in that same pass.
+    void showEvent(QShowEvent *event) override
+    {
+        Form::showEvent(event);
+        if (m_checkMissed.exchange(false) && getMemAPI())
+            m_effectCheck.requestDeferred();
+    }
+
     void attachModel(IMemAPI *model) override
     {
         IConsoleMemAPI *console = model->consoleMemAPI(0);
@@ -96,15 +105,24 @@ protected:
                                           -1, "1addOnEnableChanged( int )", nullptr, nullptr);
         this->postInitialize(model);
         console->bindWidgetTree(this, this->unitIndex());
-        QTimer::singleShot(5, this, &Form::effectChanged);
+        // Until the first check, what the window skips while hidden is that check's.
+        m_firstCheckPending = true;
+        QTimer::singleShot(5, this, [this] {
+            m_firstCheckPending = false;
+            this->effectChanged();
+        });
     }
 
 private:
     void checkEffect()
     {
         IMemAPI *console = getMemAPI();
-        if (!console || this->isHidden())
+        if (!console)
             return;
+        if (this->isHidden()) {
+            m_checkMissed = !m_firstCheckPending;
+            return;
+        }
         using namespace NSAddOnEffect;
         const int unit = this->unitIndex();
         const int type = readEffectParameter(*console, kEffectTypeEntry, unit) & 0xFF;
@@ -116,5 +134,7 @@ private:
 
     std::atomic<IMemAPI *> m_console{nullptr};
     int m_effectTypeId = -1;
+    std::atomic<bool> m_checkMissed{false};
+    bool m_firstCheckPending = false;
     CGuiThreadHop_orbix m_effectCheck{this, &AddOnEffect_IEditorExtensions::checkEffect};
 };

@@ -28,6 +28,8 @@ int CEffectForm_orbix::unitIndex() const
 void CEffectForm_orbix::setUnitIndex(int unit)
 {
     m_unitIndex.store(unit, std::memory_order_release);
+    if (m_activeEffects.load(std::memory_order_acquire) >= 0)
+        m_activeEffectsHop.request();
 }
 
 void CEffectForm_orbix::resizeToDesign(const QSize &designed)
@@ -82,6 +84,7 @@ void CEffectForm_orbix::numActiveFxChanged(int numActiveFx)
 
 void CEffectForm_orbix::checkActiveEffects()
 {
-    if (unitIndex() >= m_activeEffects.load(std::memory_order_acquire))
+    const int activeEffects = m_activeEffects.load(std::memory_order_acquire);
+    if (activeEffects >= 0 && unitIndex() >= activeEffects)
         deleteLater();
 }

@@ -24,6 +24,8 @@ public:
     virtual IMemAPI *getMemAPI() const;
     // Read on any thread.
     virtual int unitIndex() const;
+    // Once the console reported the number of active effects, a unit it leaves no
+    // effect for closes the window.
     void setUnitIndex(int unit);
 
     // Once per window, on the GUI thread only: the form's caption, then " [Unit n]
@@ -56,7 +58,8 @@ private:
     void checkActiveEffects();
 
     std::atomic<int> m_unitIndex{0};
-    std::atomic<int> m_activeEffects{0};
+    // -1 until the console reports it.
+    std::atomic<int> m_activeEffects{-1};
     bool m_captionLocked = false;
     CGuiThreadHop_orbix m_activeEffectsHop{this, &CEffectForm_orbix::checkActiveEffects};
 };

@@ -102,12 +102,15 @@ QString CPairForm_orbix::translated(const char *source) const
     return QCoreApplication::translate(m_design.context, source);
 }
 
-bool CPairForm_orbix::confirmBreak(QWidget *parent, const QString &caption, const QString &question)
+bool CPairForm_orbix::confirmBreak(QWidget *parent, const QString &caption, const QString &question,
+                                   NS_Utilities::CPromptCloser_orbix *closer)
 {
-    const int answer = NS_Utilities::promptProvider().message(
-        parent, NS_Utilities::IPromptProvider_orbix::Question, caption, question,
-        {QCoreApplication::translate("CPairForm_orbix", "&Yes"), QCoreApplication::translate("CPairForm_orbix", "&No")},
-        1, 1);
+    NS_Utilities::IPromptProvider_orbix &prompts = NS_Utilities::promptProvider();
+    const QStringList buttons{QCoreApplication::translate("CPairForm_orbix", "&Yes"),
+                              QCoreApplication::translate("CPairForm_orbix", "&No")};
+    const auto icon = NS_Utilities::IPromptProvider_orbix::Question;
+    const int answer = closer ? prompts.closableMessage(*closer, parent, icon, caption, question, buttons, 1, 1)
+                              : prompts.message(parent, icon, caption, question, buttons, 1, 1);
     return answer == 0;
 }
 

@@ -2,6 +2,10 @@
 
 #include <QDialog>
 
+namespace NS_Utilities {
+class CPromptCloser_orbix;
+}
+
 class QGridLayout;
 class QGroupBox;
 class QPushButton;
@@ -43,8 +47,10 @@ public:
     void setPairNames(const QString &left, const QString &right);
 
     // Asks the question whether to break a pair (or link) with Yes and No, No being the
-    // default and the answer of Escape. True for Yes.
-    static bool confirmBreak(QWidget *parent, const QString &caption, const QString &question);
+    // default and the answer of Escape. True for Yes. A closer, when given, may end the
+    // question as No.
+    static bool confirmBreak(QWidget *parent, const QString &caption, const QString &question,
+                             NS_Utilities::CPromptCloser_orbix *closer = nullptr);
 
 public slots:
     virtual void setLeft2Right();

@@ -235,7 +235,8 @@ bool CSearchablePopup::assignToItem(int item, int offset)
 {
     if (!d->memAPI)
         return false;
-    // An item the table does not hold leaves every mark where it is.
+    // The mark goes first, also for an item the table does not hold.
+    clearMatches(offset);
     int base = 0;
     const searchEntry *target = nullptr;
     for (const searchEntry &entry : d->entries) {
@@ -245,11 +246,10 @@ bool CSearchablePopup::assignToItem(int item, int offset)
         }
         base += entry.cells();
     }
-    if (item != 0 && !target)
-        return false;
-    clearMatches(offset);
     if (item == 0)
         return true;
+    if (!target)
+        return false;
     const int k = item - base - 1;
     d->memAPI->setValue(target->module, target->firstParam + k % target->cellsPerRow, k / target->cellsPerRow,
                         target->mark(offset), IMemAPI::editToken(0), 1);

@@ -21,9 +21,7 @@
 #include <statedisplaywidget_orbix.h>
 #include <tnameobserver.h>
 
-#include <QApplication>
 #include <QDataStream>
-#include <QDialog>
 #include <QFrame>
 #include <QIODevice>
 #include <QLabel>
@@ -153,6 +151,7 @@ struct GEQ::Hops
 {
     explicit Hops(GEQ *form)
         : unitChange(form, &GEQ::countUnitChange)
+        , unitSelection(form, &GEQ::unitChanged)
         , availability(form, &GEQ::showAvailability)
         , eqMode(form, &GEQ::showEqMode)
         , gainUpdate(form, &GEQ::countGainUpdate)
@@ -170,6 +169,7 @@ struct GEQ::Hops
     }
 
     CGuiThreadHop_orbix unitChange;
+    CGuiThreadHop_orbix unitSelection;
     CGuiThreadHop_orbix availability;
     CGuiThreadHop_orbix eqMode;
     CGuiThreadHop_orbix gainUpdate;
@@ -482,7 +482,7 @@ void GEQ::postInitialize(int)
         unitSelector = new CValueRangeProxy_orbix(this);
         unitSelector->setRange(0, kUnits - 1);
         watch("00kBackupKeySelect/kKeySelectGEQ", SLOT(updateUnitChange(int)), unitSelector);
-        watch("00kBackupKeySelect/kKeySelectGEQ", SIGNAL(unitChanged()));
+        watch("00kBackupKeySelect/kKeySelectGEQ", SLOT(reportUnitSelection()));
         connect(this, &GEQ::unitChanged, this, &GEQ::closePatchConfirmDialog);
         insertNameObserver = TNameObserver_orbix::CreateAndConnect(
             insertName,
@@ -538,6 +538,12 @@ void GEQ::selectUnit(int unit)
 void GEQ::updateUnitChange(int)
 {
     m_hops->unitChange.request();
+}
+
+void GEQ::reportUnitSelection()
+{
+    // The questions and the linking dialog that close on it are GUI objects.
+    m_hops->unitSelection.request();
 }
 
 void GEQ::countUnitChange()
@@ -615,19 +621,14 @@ void GEQ::placeNotAvailableLabel(bool peqMode)
 
 bool GEQ::askYesNo(QWidget *parent, const QString &caption, const QString &text, void (GEQ::*closer)())
 {
-    bool unitChanged = false;
-    const QMetaObject::Connection closing = connect(this, closer, this, [&unitChanged] {
-        unitChanged = true;
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
+    // The closing lives exactly as long as this question: a unit change that comes
+    // later reaches nothing, least of all a dialog opened after it.
+    NS_Utilities::CPromptCloser_orbix question;
+    connect(this, closer, &question, &NS_Utilities::CPromptCloser_orbix::close);
     const QPointer<GEQ> self(this);
-    const int answer = NS_Utilities::promptProvider().message(parent, NS_Utilities::IPromptProvider_orbix::Question,
-                                                              caption, text, {tr("&Yes"), tr("&No")}, 1, 1);
-    if (!self)
-        return false;
-    disconnect(closing);
-    return answer == 0 && !unitChanged;
+    const int answer = NS_Utilities::promptProvider().closableMessage(
+        question, parent, NS_Utilities::IPromptProvider_orbix::Question, caption, text, {tr("&Yes"), tr("&No")}, 1, 1);
+    return self && answer == 0 && !question.isClosed();
 }
 
 // The flat commands.

@@ -101,8 +101,13 @@ public:
                   void (GEQ::*closer)() = &GEQ::unitChanged);
 
 signals:
+    // On the GUI thread, whatever thread the console reported on.
     void unitChanged();
     void closePatchConfirmDialog();
+
+private slots:
+    // The watcher of the console's GEQ selection; any thread.
+    void reportUnitSelection();
 
 protected:
     void init();

@@ -112,11 +112,8 @@ void EqFreqEditTextPreprocessor::preprocess(QString &text, QString &format)
     const qsizetype unit = text.indexOf(QLatin1String("kHz"));
     if (unit < 0)
         return;
-    bool isNumber = false;
-    const double kiloHertz = text.left(unit).trimmed().toDouble(&isNumber);
-    // Letters before the unit are no frequency: the label reads the text as it is.
-    if (!isNumber)
-        return;
+    // Anything but a number before the unit reads as 0 (toDouble's answer then).
+    const double kiloHertz = text.left(unit).trimmed().toDouble();
     text = QString::asprintf("%.0f", kiloHertz * 1000.0);
     format = QStringLiteral("%.0f");
 }

@@ -2,6 +2,7 @@
 
 #include <csimplenotifier.h>
 #include <imemapi.h>
+#include <ipromptprovider_orbix.h>
 #include <nsutilities.h>
 
 #include <QLayout>
@@ -79,7 +80,11 @@ HRESULT LinkingIEditorExtensions::runDialog()
             model->bindProxy(&oddLink, even + 1);
 
             if (evenLink.readValue() != 0) {
-                const bool yes = confirmBreak(parentWidget(), caption, question);
+                // What rejects the dialog (a change of the console's GEQ selection) ends
+                // the question as No; the closing goes with the question.
+                NS_Utilities::CPromptCloser_orbix breakQuestion;
+                connect(this, &QDialog::rejected, &breakQuestion, &NS_Utilities::CPromptCloser_orbix::close);
+                const bool yes = confirmBreak(parentWidget(), caption, question, &breakQuestion);
                 if (self && yes) {
                     evenLink.setValue(0);
                     oddLink.setValue(0);

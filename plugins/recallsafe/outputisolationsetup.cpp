@@ -267,7 +267,8 @@ void OutputIsolationSetup::createRowButtons()
         COnOffButton_orbix *button = fixedButton(output_labels_frame, QStringLiteral("chsafe_onoff_%1").arg(i + 1),
                                                  {89, rowY(i), 20, kRowHeight}, QStringLiteral("lumo_recl_tsw_on.png"));
         const TParamId on = isolateOnParam(i);
-        button->setOn(model->getValue(on.moduleId, on.parameter, on.index, 0, 0) != 0);
+        m_readSwitches.append(model->getValue(on.moduleId, on.parameter, on.index, 0, 0) != 0);
+        button->setOn(m_readSwitches.last());
         m_rowButtons.append(button);
     }
 }
@@ -280,9 +281,7 @@ void OutputIsolationSetup::createNameEditors()
         editor->setMaxLength(4);
         editor->setFrame(false);
         const TParamId name = shortNameParam(i);
-        const int value = model->getValue(name.moduleId, name.parameter, name.index, 0, 0);
-        m_readNames.append(value);
-        m_shownNames.append(unpackShortName(value));
+        m_shownNames.append(unpackShortName(model->getValue(name.moduleId, name.parameter, name.index, 0, 0)));
         editor->setText(m_shownNames.last());
         m_nameEditors.append(editor);
     }
@@ -508,36 +507,49 @@ bool OutputIsolationSetup::eventFilter(QObject *watched, QEvent *event)
 
 // Commit
 
+bool OutputIsolationSetup::switchChanged(int row) const
+{
+    return m_rowButtons[row]->isOn() != m_readSwitches[row];
+}
+
+bool OutputIsolationSetup::nameChanged(int row) const
+{
+    return m_nameEditors[row]->text() != m_shownNames[row];
+}
+
 void OutputIsolationSetup::recordCommitUndo(IMemAPI *model)
 {
-    bool changes = false;
-    for (int i = 0; i < m_rowButtons.size() && !changes; ++i) {
+    QList<int> words;
+    QList<int> switches;
+    QList<int> names;
+    for (int i = 0; i < m_rowButtons.size(); ++i) {
         const TParamId on = isolateOnParam(i);
-        const TParamId name = shortNameParam(i);
-        changes = output_safe_cGrid->getBitParam(on.moduleId, kIsolateMode, on.index)
-                != model->getValue(on.moduleId, kIsolateMode, on.index, 0, 0)
-            || int(m_rowButtons[i]->isOn()) != (model->getValue(on.moduleId, kIsolateOn, on.index, 0, 0) != 0)
-            || m_nameEditors[i]->text() != m_shownNames[i]
-            || m_readNames[i] != model->getValue(name.moduleId, name.parameter, name.index, 0, 0);
+        if (output_safe_cGrid->getBitParam(on.moduleId, kIsolateMode, on.index)
+            != model->getValue(on.moduleId, kIsolateMode, on.index, 0, 0))
+            words.append(i);
+        if (switchChanged(i))
+            switches.append(i);
+        if (nameChanged(i))
+            names.append(i);
     }
-    if (!changes)
+    if (words.isEmpty() && switches.isEmpty() && names.isEmpty())
         return;
     QIODevice *record = model->createUndoRecord();
     if (!record)
         return;
     if (record->isOpen() || record->open(QIODevice::WriteOnly)) {
         QDataStream stream(record);
-        for (int i = 0; i < m_rowButtons.size(); ++i) {
+        for (int i : std::as_const(words)) {
             const TParamId on = isolateOnParam(i);
             CUndoRecord_orbix::writeValue(stream, {on.moduleId, kIsolateMode, on.index},
                                           model->getValue(on.moduleId, kIsolateMode, on.index, 0, 0));
         }
-        for (int i = 0; i < m_rowButtons.size(); ++i) {
+        for (int i : std::as_const(switches)) {
             const TParamId on = isolateOnParam(i);
             CUndoRecord_orbix::writeValue(stream, {on.moduleId, kIsolateOn, on.index},
                                           model->getValue(on.moduleId, kIsolateOn, on.index, 0, 0));
         }
-        for (int i = 0; i < m_nameEditors.size(); ++i) {
+        for (int i : std::as_const(names)) {
             // Names are kept whole: the packed value holds four characters only.
             CNameReader reader;
             reader.setNamedAddress(shortNameAddress(i));
@@ -557,16 +569,18 @@ void OutputIsolationSetup::accept()
         recordCommitUndo(model);
         output_safe_cGrid->flushParamBuffer();
         for (int i = 0; i < m_rowButtons.size(); ++i) {
+            if (!switchChanged(i))
+                continue;
             const TParamId on = isolateOnParam(i);
             model->setValue(on.moduleId, on.parameter, on.index, m_rowButtons[i]->isOn() ? 1 : 0, IMemAPI::editToken(0),
                             1);
         }
         for (int i = 0; i < m_nameEditors.size(); ++i) {
+            if (!nameChanged(i))
+                continue;
             const TParamId name = shortNameParam(i);
-            const QString text = m_nameEditors[i]->text();
-            // An untouched name goes back byte for byte, its zero padding kept.
-            const int value = text == m_shownNames[i] ? m_readNames[i] : packShortName(text);
-            model->setValue(name.moduleId, name.parameter, name.index, value, IMemAPI::editToken(0), 1);
+            model->setValue(name.moduleId, name.parameter, name.index, packShortName(m_nameEditors[i]->text()),
+                            IMemAPI::editToken(0), 1);
         }
     }
     QDialog::accept();

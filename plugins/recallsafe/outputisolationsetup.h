@@ -139,7 +139,11 @@ private:
     void setAllRowButtons(bool on);
     void setColumn(int column, bool on);
     void showIndicatorVisibility();
-    // The old values of all OK writes, as one undo step, when any of them changes.
+    // What the user changed in the dialog: those rows and names alone are written by OK,
+    // so that the console's own changes meanwhile stay.
+    bool switchChanged(int row) const;
+    bool nameChanged(int row) const;
+    // The old values of the OK writes, as one undo step, when there are any.
     void recordCommitUndo(IMemAPI *model);
 
     IMemAPI *m_model = nullptr;
@@ -147,9 +151,9 @@ private:
     QList<COnOffButton_orbix *> m_rowButtons;
     QList<QLabel *> m_labels;
     QList<CNameEditor_orbix *> m_nameEditors;
-    // The names as read, and their values: an untouched name goes back as it came.
+    // The switches and names as read when the dialog opened.
+    QList<bool> m_readSwitches;
     QList<QString> m_shownNames;
-    QList<int> m_readNames;
     std::array<CPixmapSwitcher_orbix *, 20> m_geqIndicators{};
     std::array<CPixmapSwitcher_orbix *, 8> m_effectIndicators{};
     CGuiThreadHop_orbix m_activeEffectsHop;

@@ -8,7 +8,29 @@
 
 namespace NS_Utilities {
 
+CPromptCloser_orbix::CPromptCloser_orbix(QObject *parent)
+    : QObject(parent)
+{ }
+
+CPromptCloser_orbix::~CPromptCloser_orbix() = default;
+
+void CPromptCloser_orbix::close()
+{
+    m_closed = true;
+    emit closeRequested();
+}
+
 IPromptProvider_orbix::~IPromptProvider_orbix() = default;
+
+int IPromptProvider_orbix::closableMessage(CPromptCloser_orbix &closer, QWidget *parent, MessageIcon icon,
+                                           const QString &caption, const QString &text, const QStringList &buttons,
+                                           int defaultButton, int escapeButton)
+{
+    if (closer.isClosed())
+        return escapeButton;
+    const int answer = message(parent, icon, caption, text, buttons, defaultButton, escapeButton);
+    return closer.isClosed() ? escapeButton : answer;
+}
 
 namespace {
 
@@ -18,22 +40,16 @@ public:
     int message(QWidget *parent, MessageIcon icon, const QString &caption, const QString &text,
                 const QStringList &buttons, int defaultButton, int escapeButton) override
     {
-        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
-                                                  QMessageBox::Critical, QMessageBox::Question};
-        QMessageBox box(icons[icon], caption, text, QMessageBox::NoButton, parent);
-        const QStringList texts = buttons.isEmpty() ? QStringList{QMessageBox::tr("OK")} : buttons;
-        QList<QPushButton *> added;
-        for (int i = 0; i < texts.size(); ++i) {
-            const bool escape = i == escapeButton || (texts.size() == 1 && escapeButton < 0);
-            added.append(box.addButton(texts.at(i), escape ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
-        }
-        if (defaultButton >= 0 && defaultButton < added.size())
-            box.setDefaultButton(added.at(defaultButton));
-        if (escapeButton >= 0 && escapeButton < added.size())
-            box.setEscapeButton(added.at(escapeButton));
-        box.exec();
-        const int chosen = int(added.indexOf(static_cast<QPushButton *>(box.clickedButton())));
-        return chosen >= 0 ? chosen : escapeButton;
+        return ask(nullptr, parent, icon, caption, text, buttons, defaultButton, escapeButton);
+    }
+
+    int closableMessage(CPromptCloser_orbix &closer, QWidget *parent, MessageIcon icon, const QString &caption,
+                        const QString &text, const QStringList &buttons, int defaultButton,
+                        int escapeButton) override
+    {
+        if (closer.isClosed())
+            return escapeButton;
+        return ask(&closer, parent, icon, caption, text, buttons, defaultButton, escapeButton);
     }
 
     QString saveFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
@@ -48,6 +64,33 @@ public:
     {
         return QFileDialog::getOpenFileName(parent, caption, start, filters, selectedFilter,
                                             QFileDialog::DontUseNativeDialog);
+    }
+
+private:
+    static int ask(CPromptCloser_orbix *closer, QWidget *parent, MessageIcon icon, const QString &caption,
+                   const QString &text, const QStringList &buttons, int defaultButton, int escapeButton)
+    {
+        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                                  QMessageBox::Critical, QMessageBox::Question};
+        QMessageBox box(icons[icon], caption, text, QMessageBox::NoButton, parent);
+        const QStringList texts = buttons.isEmpty() ? QStringList{QMessageBox::tr("OK")} : buttons;
+        QList<QPushButton *> added;
+        for (int i = 0; i < texts.size(); ++i) {
+            const bool escape = i == escapeButton || (texts.size() == 1 && escapeButton < 0);
+            added.append(box.addButton(texts.at(i), escape ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        }
+        if (defaultButton >= 0 && defaultButton < added.size())
+            box.setDefaultButton(added.at(defaultButton));
+        if (escapeButton >= 0 && escapeButton < added.size())
+            box.setEscapeButton(added.at(escapeButton));
+        // The closer ends this box only: the connection goes with the box.
+        if (closer)
+            QObject::connect(closer, &CPromptCloser_orbix::closeRequested, &box, &QMessageBox::reject);
+        box.exec();
+        if (closer && closer->isClosed())
+            return escapeButton;
+        const int chosen = int(added.indexOf(static_cast<QPushButton *>(box.clickedButton())));
+        return chosen >= 0 ? chosen : escapeButton;
     }
 };
 

@@ -38,8 +38,9 @@ private slots:
         libHelper *helper = libHelper::create(&owner, nullptr, &button, 3);
         int announced = 0;
         connect(helper, &libHelper::aboutToShowPage, this, [&] { ++announced; });
+        // Still drawn down when clicked() comes (Qt's own click releases it first).
         button.setDown(true);
-        button.click();
+        emit button.clicked();
         QVERIFY(!button.isDown());
         QCOMPARE(announced, 0);
     }
@@ -66,8 +67,9 @@ private slots:
             announcedHelper = h;
             openedWhenAnnounced = services.opened.size();
         });
+        // Still drawn down when clicked() comes (Qt's own click releases it first).
         button.setDown(true);
-        button.click();
+        emit button.clicked();
         QCOMPARE(announcedHelper, helper);
         QCOMPARE(openedWhenAnnounced, 0);
         QCOMPARE(services.opened.size(), 1);

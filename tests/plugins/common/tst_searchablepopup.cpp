@@ -89,11 +89,9 @@ private slots:
         QTest::newRow("at the limit the alternative")
             << 8 << none << 6 << true << QList<int>{0, 0, 0, 0, 0, 158, 0} << 6;
         QTest::newRow("no limit: always the value") << 8 << none << 1 << true << QList<int>{145, 0, 0, 0, 0, 0, 0} << 1;
-        // Mended: a pick the table does not hold leaves the marks where they were.
-        QTest::newRow("past the table") << 0 << QList<int>{0, 137, 0, 0, 0, 0, 0} << 8 << false
-                                        << QList<int>{0, 137, 0, 0, 0, 0, 0} << 2;
-        QTest::newRow("below none") << 0 << QList<int>{0, 137, 0, 0, 0, 0, 0} << -1 << false
-                                    << QList<int>{0, 137, 0, 0, 0, 0, 0} << 2;
+        // A pick the table does not hold clears the mark and writes no other.
+        QTest::newRow("past the table") << 0 << QList<int>{0, 137, 0, 0, 0, 0, 0} << 8 << false << none << 0;
+        QTest::newRow("below none") << 0 << QList<int>{0, 137, 0, 0, 0, 0, 0} << -1 << false << none << 0;
     }
     void aPickMovesTheMark()
     {

@@ -332,15 +332,22 @@ private slots:
     void aHiddenWindowIsNotChecked()
     {
         Fixture f;
-        QPointer<QWidget> window = f.open(3, false);
+        auto *window = newEditorWindow<CountingWindow>(f.addOn->windowContext(3), "HERONEQ");
+        f.windows.append(window);
+        QPointer<QWidget> guard(window);
+        window->setMemAPI(&f.model);
+        f.addOn->showEditorPage(window, 3);
+        // The first check comes while the window is still hidden: the report's read and
+        // the check's, which skips it.
+        const int attached = window->guiReads.load();
+        QTRY_VERIFY(window->guiReads.load() >= attached + 2);
         f.set(kEffect, kEffectType, 2, 53);
-        form(window)->effectChanged();
         deliverDeletes();
-        QVERIFY(window);
+        QVERIFY(guard);
+        // Shown, it checks what it missed.
         window->show();
-        form(window)->effectChanged();
         deliverDeletes();
-        QVERIFY(window.isNull());
+        QVERIFY(guard.isNull());
     }
 
     void unknownWindowNameWatchesNoAddOnAndCloses()
@@ -410,7 +417,10 @@ private slots:
             }
             return units;
         };
-        f.set(kActiveFx, 0, 0, 8);
+        // The console's count of 8 came while they opened; a report of it again.
+        QCOMPARE(open(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+        for (const QPointer<QWidget> &window : std::as_const(windows))
+            form(window)->numActiveFxChanged(8);
         deliverDeletes();
         QCOMPARE(open(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
         f.set(kActiveFx, 0, 0, 4);
@@ -419,6 +429,41 @@ private slots:
         f.set(kActiveFx, 0, 0, 0);
         deliverDeletes();
         QCOMPARE(open(), QList<int>());
+    }
+
+    // The count comes once, while the window is still on unit 0: the unit it is locked
+    // to, or given back by the layout, is checked against it too.
+    void aWindowForAUnitTheEffectsLeaveNoneCloses_data()
+    {
+        QTest::addColumn<int>("active");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("restored"); // -1: none
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("unit 8 of 4") << 4 << 8 << -1 << false;
+        QTest::newRow("unit 5 of 4") << 4 << 5 << -1 << false;
+        QTest::newRow("unit 4 of 4") << 4 << 4 << -1 << true;
+        QTest::newRow("unit 1 of none") << 0 << 1 << -1 << false;
+        QTest::newRow("restored to unit 6 of 4") << 4 << 1 << 5 << false;
+        QTest::newRow("restored to unit 2 of 4") << 4 << 1 << 1 << true;
+    }
+    void aWindowForAUnitTheEffectsLeaveNoneCloses()
+    {
+        QFETCH(int, active);
+        QFETCH(int, entry);
+        QFETCH(int, restored);
+        QFETCH(bool, stays);
+        Fixture f;
+        f.set(kActiveFx, 0, 0, active);
+        QPointer<QWidget> window = f.open(entry);
+        QVERIFY(window);
+        if (restored >= 0) {
+            deliverDeletes();
+            QVERIFY(window);
+            const QVariant unit(restored);
+            QCOMPARE(f.addOn->getEditorExtensions(window, nullptr)->restorePrivateData(&unit), S_OK);
+        }
+        deliverDeletes();
+        QCOMPARE(!window.isNull(), stays);
     }
 
     void aReportFromAnotherThreadChecksOnceOnTheGuiThread()

@@ -14,6 +14,8 @@
 
 namespace {
 
+// The codec's class and the plug-in object's own id, in textual byte order.
+constexpr V_GUID_orbix kCodecClassId{0xA66A9A88, 0xF9E5, 0x4454, 0x89, 0x30, 0xCE, 0xB6, 0x78, 0x09, 0xD7, 0x5D};
 constexpr V_GUID_orbix kCodecAddOnClassId{0xA058913C, 0xD9D0, 0x499E, 0xB2, 0xED, 0xF4, 0x92, 0xB6, 0xD3, 0xAA, 0x85};
 
 } // namespace
@@ -38,7 +40,7 @@ private slots:
 private:
     VICodec *newCodec()
     {
-        const V_GUID_orbix native = swapGuidByteOrder(kFastSyncCodecClassId);
+        const V_GUID_orbix native = swapGuidByteOrder(kCodecClassId);
         return static_cast<VICodec *>(m_plugIn->addOn->createObject(&native));
     }
 
@@ -77,8 +79,8 @@ void tst_FastSyncAddOn::makesTheCodecForItsClassIdOnly_data()
 {
     QTest::addColumn<V_GUID_orbix>("classId");
     QTest::addColumn<bool>("made");
-    QTest::newRow("the codec") << swapGuidByteOrder(kFastSyncCodecClassId) << true;
-    QTest::newRow("the codec in textual order") << kFastSyncCodecClassId << false;
+    QTest::newRow("the codec") << swapGuidByteOrder(kCodecClassId) << true;
+    QTest::newRow("the codec in textual order") << kCodecClassId << false;
     QTest::newRow("the plug-in's own id") << swapGuidByteOrder(kCodecAddOnClassId) << false;
     QTest::newRow("the null id") << V_GUID_orbix() << false;
 }

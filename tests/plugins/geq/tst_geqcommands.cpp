@@ -419,7 +419,9 @@ private slots:
             QTRY_COMPARE(window->pages->currentWidget(), window->page_geq);
         }
 
-        QTest::mouseClick(window->library, Qt::LeftButton);
+        // Still drawn down when clicked() comes (Qt's own click releases it first).
+        window->library->setDown(true);
+        emit window->library->clicked();
 
         QCOMPARE(window->libraryClicks, 1);
         QCOMPARE(f.services.opened.size(), 1);

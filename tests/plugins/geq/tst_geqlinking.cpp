@@ -204,6 +204,8 @@ private slots:
         QTest::newRow("unit 3, unit 2 holding 5")
             << 3 << 5 << 0 << "Yes" << false << QList<Write>{{link, kGeqLink, 2, 0}} << false;
         QTest::newRow("a unit change while open") << 0 << 0 << 0 << "unit change" << true << QList<Write>{} << false;
+        QTest::newRow("unit 19 linked, a unit change while asked")
+            << 19 << 10 << 10 << "unit change, then Yes" << false << QList<Write>{} << false;
     }
     void run()
     {
@@ -234,7 +236,10 @@ private slots:
 
         ScriptedPromptProvider prompts;
         if (!dialog)
-            prompts.buttonAnswers.append(answer == QLatin1String("Yes") ? 0 : 1);
+            prompts.buttonAnswers.append(answer.endsWith(QLatin1String("Yes")) ? 0 : 1);
+        if (answer.startsWith(QLatin1String("unit change,")))
+            // To the pair's other unit: the link the button shows stays the same.
+            prompts.whileAsking = [&f, unit] { f.fromConsole(kKeySelect, kKeySelectGEQ, 0, unit ^ 1); };
         Shown shown;
         NextModal driver([&](QDialog *modal) {
             auto *open = qobject_cast<LinkingIEditorExtensions *>(modal);

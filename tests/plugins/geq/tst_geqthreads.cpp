@@ -1,13 +1,16 @@
 #include "geqtestsupport.h"
 
 #include <appserveruse.h>
+#include <scriptedpromptprovider.h>
 
 #include <conoffbutton_orbix.h>
 #include <cpopup_orbix.h>
 #include <cvaluecontrol_orbix.h>
 #include <statedisplaywidget_orbix.h>
 
+#include <QDialog>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -44,6 +47,95 @@ private slots:
         QTRY_COMPARE(Fixture::boundUnit(window), 11);
         QCOMPARE(window->currentUnit(), 11);
         QVERIFY(window->module[11]->isOn());
+    }
+
+    // A unit change from the console's thread while a flat question is open closes it
+    // as No, once it reaches the GUI thread in the question's loop.
+    void aUnitChangeFromAnotherThreadClosesTheFlatQuestion_data()
+    {
+        QTest::addColumn<bool>("peq");
+        QTest::newRow("GEQ") << false;
+        QTest::newRow("PEQ") << true;
+    }
+    void aUnitChangeFromAnotherThreadClosesTheFlatQuestion()
+    {
+        QFETCH(bool, peq);
+        Fixture f;
+        GEQIEditorExtensions *window = f.open(21);
+        QTRY_VERIFY(!window->unitChangeTimer->isActive());
+        QSignalSpy changed(window, &GEQ::unitChanged);
+        int offGuiThread = 0;
+        connect(window, &GEQ::unitChanged, this,
+                [&] { offGuiThread += QThread::currentThread() != QCoreApplication::instance()->thread(); },
+                Qt::DirectConnection);
+        ScriptedPromptProvider prompts;
+        prompts.buttonAnswers.append(0);
+        prompts.whileAsking = [&] {
+            f.link.console.setValue(kKeySelect, kKeySelectGEQ, 0, 7);
+            pumpOnAnotherThread(f);
+            // The question's own loop.
+            QVERIFY(QTest::qWaitFor([&] { return !changed.isEmpty(); }));
+        };
+        QTest::mouseClick(peq ? window->peqflat : window->eqflat, Qt::LeftButton);
+        QCOMPARE(prompts.messages().size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(offGuiThread, 0);
+        QCOMPARE(f.link.model.getValue(peq ? kPeq : geqBlock(), peq ? 0 : kGeqFlat, 0, 0, 0), 0);
+    }
+
+    // The same on Qt's own question box: it closes by itself, as No.
+    void aUnitChangeClosesTheOpenQuestionBox()
+    {
+        Fixture f;
+        GEQIEditorExtensions *window = f.open(21);
+        QTRY_VERIFY(!window->unitChangeTimer->isActive());
+        QPointer<QDialog> asked;
+        NextModal change([&](QDialog *box) {
+            asked = box;
+            f.link.console.setValue(kKeySelect, kKeySelectGEQ, 0, 7);
+            pumpOnAnotherThread(f);
+        });
+        // Should the box stay open, it is ended after a while and the test fails.
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                rescued = true;
+                dialog->reject();
+            }
+        });
+        rescue.start(5000);
+        QTest::mouseClick(window->eqflat, Qt::LeftButton);
+        QCOMPARE(change.seen, 1);
+        QVERIFY(!rescued);
+        QVERIFY(asked.isNull());
+        QVERIFY(!window->eqflat->isOn());
+        QCOMPARE(f.link.model.getValue(geqBlock(), kGeqFlat, 0, 0, 0), 0);
+    }
+
+    // A unit change the console's thread reports just as the question is answered comes
+    // after it: it touches neither the finished question nor a dialog opened later.
+    void aLateUnitChangeLeavesTheNextDialogAlone()
+    {
+        Fixture f;
+        GEQIEditorExtensions *window = f.open(21);
+        QTRY_VERIFY(!window->unitChangeTimer->isActive());
+        QSignalSpy changed(window, &GEQ::unitChanged);
+        ScriptedPromptProvider prompts;
+        prompts.buttonAnswers.append(1);
+        prompts.whileAsking = [&] {
+            f.link.console.setValue(kKeySelect, kKeySelectGEQ, 0, 7);
+            pumpOnAnotherThread(f);
+        };
+        QTest::mouseClick(window->eqflat, Qt::LeftButton);
+        QCOMPARE(prompts.messages().size(), 1);
+
+        QDialog later;
+        NextModal accept([](QDialog *dialog) { dialog->accept(); });
+        QCOMPARE(later.exec(), int(QDialog::Accepted));
+        QTRY_VERIFY(!changed.isEmpty());
+        QCOMPARE(f.link.model.getValue(geqBlock(), kGeqFlat, 0, 0, 0), 0);
     }
 
     void linkModeAndEffectsFollowFromAnotherThread()

@@ -553,13 +553,13 @@ private slots:
         QTest::newRow("capitals") << "1.2KHZ"
                                   << "1.2KHZ"
                                   << "%.1f";
-        // Mended: letters are no frequency; the label reads them as it reads any text.
+        // Letters, or nothing, before the unit read as 0.
         QTest::newRow("letters") << "abkHz"
-                                 << "abkHz"
-                                 << "%.1f";
+                                 << "0"
+                                 << "%.0f";
         QTest::newRow("unit alone") << "kHz"
-                                    << "kHz"
-                                    << "%.1f";
+                                    << "0"
+                                    << "%.0f";
     }
     void frequencyEntry()
     {

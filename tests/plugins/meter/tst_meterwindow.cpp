@@ -8,7 +8,6 @@
 #include <tabpageservices.h>
 
 #include <cthtabwidget_orbix.h>
-#include <guiduuid.h>
 #include <ieditorextensions_orbix.h>
 #include <taddonentry.h>
 
@@ -32,9 +31,14 @@ struct AddOnRef
     IGenericEditorPluginInterface_orbix *addOn;
 };
 
+// The pages' window classes: input, output, input GR meter and the absent output GR.
 QUuid pageClass(int page)
 {
-    return uuidFromGuid(kMeterWindowPages[size_t(page)].classId);
+    static const QUuid classes[] = {QUuid(QStringLiteral("{42D0D534-3D24-44F1-B668-B559CBFC18D5}")),
+                                    QUuid(QStringLiteral("{C743D322-4638-4F51-9992-90DFE9B1DD45}")),
+                                    QUuid(QStringLiteral("{DCDD1F33-10BB-4173-A465-C6BCCB935A7A}")),
+                                    QUuid(QStringLiteral("{B9F5AD79-0E54-4591-9079-2BDD88EAD51E}"))};
+    return classes[page];
 }
 
 } // namespace

@@ -219,11 +219,13 @@ private slots:
         QTest::addColumn<int>("stateCell");
         QTest::addColumn<int>("heart");
         QTest::addColumn<QString>("address");
-        QTest::newRow("input row 2, k 11") << "input" << 1 << 11 << "2ekInputPair/kPair";
-        QTest::newRow("input row 1, k 0") << "input" << 0 << 0 << "00kInputPair/kPair";
-        QTest::newRow("gain reduction row 2, k 1") << "gr" << 1 << 1 << "1akInputPair/kPair";
-        QTest::newRow("mix k 5") << "output" << 5 << 0 << "0akMixPair/kPair";
-        QTest::newRow("matrix k 3") << "output" << 15 << 0 << "06kMatrixPair/kPair";
+        QTest::addColumn<int>("x"); // on its pair row: 19 + 50k + 8 (k div 4)
+        QTest::newRow("input row 2, k 11") << "input" << 1 << 11 << "2ekInputPair/kPair" << 585;
+        QTest::newRow("input row 1, k 0") << "input" << 0 << 0 << "00kInputPair/kPair" << 19;
+        QTest::newRow("gain reduction row 2, k 1") << "gr" << 1 << 1 << "1akInputPair/kPair" << 69;
+        QTest::newRow("input row 1, k 4") << "input" << 0 << 4 << "08kInputPair/kPair" << 227;
+        QTest::newRow("mix k 5") << "output" << 5 << 0 << "0akMixPair/kPair" << 0;
+        QTest::newRow("matrix k 3") << "output" << 15 << 0 << "06kMatrixPair/kPair" << 0;
     }
     void pairIndicators()
     {
@@ -231,6 +233,7 @@ private slots:
         QFETCH(int, stateCell);
         QFETCH(int, heart);
         QFETCH(QString, address);
+        QFETCH(int, x);
         Fixture f;
         CMeterPage *window = openPage(f, page, nullptr);
         QWidget *cell = window->stateCells.at(stateCell);
@@ -245,7 +248,7 @@ private slots:
             auto *row = qobject_cast<StateDisplayWidget_orbix *>(cell);
             QCOMPARE(row->namedAddress(), QStringLiteral("00kSetupPairMode/kPairMode"));
             QCOMPARE(row->size(), QSize(612, 7));
-            QCOMPARE(shown->pos().x(), 19 + NSMeterCommon::heartX(heart));
+            QCOMPARE(shown->pos().x(), x);
         }
     }
 

@@ -7,7 +7,6 @@
 #include <tabpageservices.h>
 
 #include <cthtabwidget_orbix.h>
-#include <guiduuid.h>
 #include <ieditorextensions_orbix.h>
 #include <imemapi.h>
 #include <taddonentry.h>
@@ -37,6 +36,11 @@ struct AddOnRef
     IGenericEditorPluginInterface_orbix *addOn;
 };
 
+// The window classes of the pages whose plug-ins are delivered.
+const QUuid kInputPatchClass(QStringLiteral("{476D943C-48C1-45B5-BBE2-868F6D85BCD8}"));
+const QUuid kOutputPatchClass(QStringLiteral("{5BDE2640-6FD6-45AB-B501-6A532D9324FF}"));
+const QUuid kDirectOutPatchClass(QStringLiteral("{60689D89-8CA3-4A49-93DB-1FB8AEAE22D2}"));
+
 } // namespace
 
 class tst_PatchWindow : public QObject
@@ -60,8 +64,7 @@ private slots:
     {
         QVERIFY(m_server.isRunning());
         m_services = TestLib::TabPageServices();
-        m_services.installed = {uuidFromGuid(kInputPatchClassId), uuidFromGuid(kOutputPatchClassId),
-                                uuidFromGuid(kDirectOutPatchClassId)};
+        m_services.installed = {kInputPatchClass, kOutputPatchClass, kDirectOutPatchClass};
     }
 
     void entries_data()
@@ -168,7 +171,7 @@ private slots:
         QTRY_COMPARE(window->pendingPageRequests(), 0);
         QCOMPARE(window->tabWidget()->tabId(), entry - 1);
         QCOMPARE(window->pageStack()->currentIndex(), entry - 1);
-        QCOMPARE(m_services.requestsFor(uuidFromGuid(kInputPatchClassId)), 1);
+        QCOMPARE(m_services.requestsFor(kInputPatchClass), 1);
         QVERIFY(window->pageInfo(0)->created);
         QCOMPARE(window->pageInfo(entry - 1)->created, pageMade);
         QCOMPARE(m_services.requests.size(), entry == 1 ? 1 : 2);
@@ -214,7 +217,7 @@ private slots:
         QCOMPARE(window->pendingPageRequests(), 0);
         QCOMPARE(window->tabWidget()->tabId(), 3);
         QCOMPARE(window->pageStack()->currentIndex(), 3);
-        QCOMPARE(m_services.requestsFor(uuidFromGuid(kInputPatchClassId)), 1);
+        QCOMPARE(m_services.requestsFor(kInputPatchClass), 1);
         QVariant tab;
         QCOMPARE(extensions->savePrivateData(&tab), S_OK);
         QCOMPARE(tab, QVariant(3));

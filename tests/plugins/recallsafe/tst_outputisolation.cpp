@@ -80,6 +80,7 @@ private slots:
     void cancelWritesNothing();
     void okWritesAllInOneUndoStep();
     void okWithoutChangesMakesNoStep();
+    void okKeepsWhatTheConsoleChangedMeanwhile();
     void rowSetAndClearRecordNoUndo();
 
     void mirroring_data();
@@ -356,6 +357,34 @@ void tst_OutputIsolation::okWithoutChangesMakesNoStep()
     QVERIFY(!f.link.model.canUndo());
     // Names longer than four characters stay whole.
     QCOMPARE(f.link.console.name(140, 0, 9), QStringLiteral("MIX10"));
+}
+
+// OK writes what the user changed in the dialog, not the rest as it was read.
+void tst_OutputIsolation::okKeepsWhatTheConsoleChangedMeanwhile()
+{
+    DialogFixture f;
+    // While the dialog is open: MIX 3's switch and MIX 4's name change on the console.
+    f.fromConsole(kMixIsolate, 0, 2, 1);
+    f.link.console.setName(140, 0, 3, QStringLiteral("VOX"));
+    f.link.pump();
+    QVERIFY(!f.row(2)->isOn());
+    // The user switches MIX 6 on and names MIX 7.
+    QTest::mouseClick(f.row(5), Qt::LeftButton);
+    f.dialog->nameEditors()[6]->setText(QStringLiteral("BASS"));
+    f.sentChanges();
+    f.dialog->accept();
+    QCOMPARE(f.sentChanges(true), (QList<TParameterKey>{{kMixIsolate, 0, 5}, {140, 0, 6}}));
+    QCOMPARE(f.value("kSetupOutputIsolateMix", 0, 2), 1);
+    QCOMPARE(f.link.console.value(kMixIsolate, 0, 2), 1);
+    QCOMPARE(f.link.console.name(140, 0, 3), QStringLiteral("VOX"));
+    QCOMPARE(f.link.console.value(kMixIsolate, 0, 5), 1);
+    QCOMPARE(f.link.console.name(140, 0, 6), QStringLiteral("BASS"));
+    // One step takes back the user's changes alone.
+    QCOMPARE(f.link.model.undoRedo(true), S_OK);
+    QCOMPARE(f.value("kSetupOutputIsolateMix", 0, 5), 0);
+    QCOMPARE(f.value("kSetupOutputIsolateMix", 0, 2), 1);
+    QCOMPARE(f.link.console.name(140, 0, 3), QStringLiteral("VOX"));
+    QCOMPARE(f.link.console.name(140, 0, 6), QStringLiteral("MIX7"));
 }
 
 void tst_OutputIsolation::rowSetAndClearRecordNoUndo()
