@@ -6,7 +6,9 @@
 #include <keymodifiers.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileDevice>
 #include <QRegularExpression>
 #include <QThread>
 #include <QWidget>
@@ -62,6 +64,28 @@ void milisecondDelay(long ms)
 {
     if (ms > 0)
         QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+bool writeWhole(QIODevice &device, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+QString fileWriteErrorText(const QFileDevice &file)
+{
+    // Qt reports a full disk (ENOSPC) as a resource error.
+    if (file.error() == QFileDevice::ResourceError)
+        return QCoreApplication::translate("NS_Utilities", "the disk is full");
+    if (file.error() == QFileDevice::NoError)
+        return QCoreApplication::translate("NS_Utilities", "the file could not be written completely");
+    return QCoreApplication::translate("QFile", file.errorString().toUtf8().constData());
 }
 
 bool cancelPopupWidgets()

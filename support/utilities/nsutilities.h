@@ -4,8 +4,11 @@
 
 #include <QtCore/qcontainerfwd.h>
 
+class QByteArray;
 class QDir;
+class QFileDevice;
 class QImage;
+class QIODevice;
 class QPainter;
 class QPixmap;
 class QPoint;
@@ -54,6 +57,12 @@ ORBIX_UTILITIES_EXPORT void milisecondDelay(long ms);
 // On the GUI thread closes the active popup (menu) if there is one. True when no popup
 // is open afterwards.
 ORBIX_UTILITIES_EXPORT bool cancelPopupWidgets();
+
+// Writes all of bytes. A write that stops short is tried again, so that a full disk
+// shows as the device's error instead of as a shorter file.
+ORBIX_UTILITIES_EXPORT bool writeWhole(QIODevice &device, const QByteArray &bytes);
+// Why a write to the file failed, for a person to read: a full disk by name.
+ORBIX_UTILITIES_EXPORT QString fileWriteErrorText(const QFileDevice &file);
 
 // A picture by name: from the picture folders the plug-ins registered, else
 // ./images/<name>; a null pixmap when neither has it.

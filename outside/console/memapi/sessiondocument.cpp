@@ -25,9 +25,8 @@ QString CSessionDocument_orbix::DSL_messageCaption() const
 
 void CSessionDocument_orbix::DSL_newDocument()
 {
-    m_model.resetToDefaults();
     // The editor no longer shows what the console holds: offline until synchronised.
-    m_model.setOnlineState(0);
+    m_model.resetToDefaults();
     m_dirty = false;
     m_bound = false;
     // The next name asked for is the next "Untitled".
@@ -41,10 +40,9 @@ HRESULT CSessionDocument_orbix::DSL_writeDocument(QDataStream &stream, int)
 
 HRESULT CSessionDocument_orbix::DSL_readDocument(QDataStream &stream, int)
 {
+    // Offline as after New. Read in part (without its windows) counts as read.
     const HRESULT result = m_model.readDocument(stream);
-    if (result == S_OK)
-        m_model.setOnlineState(0); // as after New
-    return result;
+    return SUCCEEDED(result) ? S_OK : result;
 }
 
 HRESULT CSessionDocument_orbix::DSL_loadTest(QDataStream &stream, int)

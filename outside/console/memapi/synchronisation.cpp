@@ -133,7 +133,7 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
                     keep.insert({parameter.number, scene});
             }
         }
-        d.pendingDumps[moduleId] = std::move(keep);
+        d.pendingDumps[moduleId] = {std::move(keep), false};
     } else {
         message.command = TSysexMessage::BlockDump;
         {
