@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QThread>
 #include <QWidget>
@@ -86,6 +88,28 @@ QString fileWriteErrorText(const QFileDevice &file)
     if (file.error() == QFileDevice::NoError)
         return QCoreApplication::translate("NS_Utilities", "the file could not be written completely");
     return QCoreApplication::translate("QFile", file.errorString().toUtf8().constData());
+}
+
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    // Unbuffered: Qt 6.4's QSaveFile replaces the old file even when the flush of its
+    // buffer in commit() fails.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeWhole(file, bytes) && file.commit())
+        return true;
+    if (error)
+        *error = fileWriteErrorText(file);
+    return false;
+}
+
+bool copyFileWhole(const QString &path, const QString &copy, QString *error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return writeFileWhole(copy, file.readAll(), error);
+    if (error)
+        *error = QCoreApplication::translate("QFile", file.errorString().toUtf8().constData());
+    return false;
 }
 
 bool cancelPopupWidgets()

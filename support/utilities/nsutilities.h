@@ -63,6 +63,11 @@ ORBIX_UTILITIES_EXPORT bool cancelPopupWidgets();
 ORBIX_UTILITIES_EXPORT bool writeWhole(QIODevice &device, const QByteArray &bytes);
 // Why a write to the file failed, for a person to read: a full disk by name.
 ORBIX_UTILITIES_EXPORT QString fileWriteErrorText(const QFileDevice &file);
+// Makes bytes the file's content, all of it or nothing: the old file stays whole until
+// the new one is complete. *error says why not.
+ORBIX_UTILITIES_EXPORT bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error);
+// A complete copy of the file, replacing one that is there, or none.
+ORBIX_UTILITIES_EXPORT bool copyFileWhole(const QString &path, const QString &copy, QString *error);
 
 // A picture by name: from the picture folders the plug-ins registered, else
 // ./images/<name>; a null pixmap when neither has it.

@@ -23,8 +23,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QSaveFile>
 #include <QSettings>
 #include <QWidget>
 
@@ -66,8 +64,8 @@ extern "C" void requestQuit(int)
 // How often the host looks for questions to answer once the user asked it to quit.
 constexpr double kQuitWatchSeconds = 0.02;
 
-// Once quitting, every question open now or later is answered as Escape answers it
-// (Cancel, or the box's only button), and menus close: nobody is left to click them.
+// Once quitting, every question open now or later is answered as Escape answers it,
+// and menus close: nobody is left to click them.
 // Runs from the host's loop, also inside a dialog's own loop.
 void answerQuestionsWhenQuitting(NS_Platform::EventLoopTimerRef, void *)
 {
@@ -75,13 +73,13 @@ void answerQuestionsWhenQuitting(NS_Platform::EventLoopTimerRef, void *)
         return;
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
+    // A message box closed so answers with its escape button (the prompt provider's
+    // rule), a dialog as with Cancel.
     if (QWidget *modal = QApplication::activeModalWidget()) {
-        if (qobject_cast<QDialog *>(modal)) {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(modal, &escape);
-        } else {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
             modal->close();
-        }
     }
 }
 
@@ -344,23 +342,6 @@ std::optional<QByteArray> COrbixHost::Private::sessionBytes(bool clearDirty, HRE
     return *result == S_OK ? std::optional<QByteArray>(bytes) : std::nullopt;
 }
 
-namespace {
-
-// Writes bytes as the file's new content; the old file stays whole until the new one
-// is complete. Unbuffered, since Qt 6.4's QSaveFile replaces the old file even when the
-// flush of its buffer in commit() fails.
-bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && NS_Utilities::writeWhole(file, bytes)
-        && file.commit())
-        return true;
-    *error = NS_Utilities::fileWriteErrorText(file);
-    return false;
-}
-
-} // namespace
-
 bool COrbixHost::Private::saveSession(const QString &path, bool asDocument)
 {
     HRESULT result = S_OK;
@@ -373,7 +354,7 @@ bool COrbixHost::Private::saveSession(const QString &path, bool asDocument)
     if (asDocument && bytes->size() >= 4 && isSessionDocument(bytes->mid(4)))
         bytes->remove(0, 4);
     QString error;
-    if (!writeFileWhole(path, *bytes, &error)) {
+    if (!NS_Utilities::writeFileWhole(path, *bytes, &error)) {
         report(QStringLiteral("cannot write the session file '%1': %2; the file is unchanged").arg(path, error));
         return false;
     }
@@ -383,11 +364,8 @@ bool COrbixHost::Private::saveSession(const QString &path, bool asDocument)
 bool COrbixHost::Private::keepBackup(const QString &path)
 {
     const QString backup = path + QStringLiteral(".bak");
-    QFile file(path);
     QString error;
-    if (!file.open(QIODevice::ReadOnly))
-        error = file.errorString();
-    else if (writeFileWhole(backup, file.readAll(), &error))
+    if (NS_Utilities::copyFileWhole(path, backup, &error))
         return true;
     report(QStringLiteral("cannot keep '%1' as '%2': %3; the file is unchanged").arg(path, backup, error));
     return false;

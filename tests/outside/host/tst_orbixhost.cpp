@@ -364,6 +364,8 @@ void tst_OrbixHost::quitSignalAnswersOpenQuestions()
     QFETCH(bool, questionFirst);
     const QString session = m_dir.filePath(QStringLiteral("quit.session"));
     const QString ready = m_dir.filePath(QStringLiteral("ready"));
+    QFile::remove(ready);
+    QFile::remove(session);
     const int fadeModule = moduleNamed("kMixFadeTime");
     const QByteArray mix5 = QByteArray::number(fadeModule) + " 1 4 ";
     // 0x414: the console's scene is edited, so that closing the scene window asks.
@@ -407,58 +409,64 @@ void tst_OrbixHost::quitSignalAnswersOpenQuestions()
 // namespace of the host's own.
 void tst_OrbixHost::fullDiskNamedAndSessionKept()
 {
-    const QString quit = writeScript(QStringLiteral("quit"), "quit\n");
-    const QString original = m_dir.filePath(QStringLiteral("original.session"));
-    Run run = runHost({QStringLiteral("--session"), original, QStringLiteral("--script"), quit});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    const QByteArray before = fileContents(original);
-
-    const QString disk = m_dir.filePath(QStringLiteral("disk"));
-    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("disk")));
     QProcess probe;
     probe.start(QStringLiteral("unshare"), {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
                                             QStringLiteral("--mount"), QStringLiteral("true")});
     if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         QSKIP("no user and mount namespaces here");
 
-    // Names and values enough for a session larger than the one page left free.
-    QByteArray script;
+    // A session larger than a page: names from the console, then a value the window
+    // shows once everything before it has come in.
+    const QByteArray mix5 = QByteArray::number(moduleNamed("kMixFadeTime")) + " 1 4 ";
+    QByteArray named = "open &Windows/Scene/Fade Time\nexpect-window Scene\n";
     for (int channel = 0; channel < 64; ++channel)
-        script += "device-name " + QByteArray::number(moduleNamed("kNameInputChannel")) + " 0 "
+        named += "device-name " + QByteArray::number(moduleNamed("kNameInputChannel")) + " 0 "
             + QByteArray::number(channel) + " INPUT NAMED " + QByteArray::number(channel) + '\n';
     for (int mix = 0; mix < 24; ++mix)
-        script += "device-name 140 0 " + QByteArray::number(mix) + " MIX NAMED " + QByteArray::number(mix) + '\n';
-    script += "expect-device-name 140 0 23 MIX NAMED 23\n"
-              "answer-file "
-        + disk.toUtf8() + "/saved.ses\nopen &File/Save Session As...\npause 500\nquit\n";
+        named += "device-name 140 0 " + QByteArray::number(mix) + " MIX NAMED " + QByteArray::number(mix) + '\n';
+    for (int matrix = 0; matrix < 8; ++matrix)
+        named += "device-name 141 0 " + QByteArray::number(matrix) + " MATRIX NAMED " + QByteArray::number(matrix)
+            + '\n';
+    for (int mix = 0; mix < 24; ++mix)
+        named += "device-set " + QByteArray::number(moduleNamed("kMixFadeTime")) + " 1 " + QByteArray::number(mix)
+            + ' ' + QByteArray::number(2000 + mix) + '\n';
+    for (int channel = 0; channel < 64; ++channel)
+        named += "device-set " + QByteArray::number(moduleNamed("kInputFadeTime")) + " 1 "
+            + QByteArray::number(channel) + ' ' + QByteArray::number(1000 + channel) + '\n';
+    named += "device-set " + mix5 + "1234\nexpect-control mix_Edit5 value 1234\nquit\n";
+    const QString original = m_dir.filePath(QStringLiteral("original.session"));
+    Run run = runHost({QStringLiteral("--session"), original, QStringLiteral("--script"),
+                       writeScript(QStringLiteral("named"), named)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QByteArray before = fileContents(original);
+    QVERIFY2(before.size() > 4096, qPrintable(QString::number(before.size())));
+
+    // A 12 KiB disk with the session on it: one page left, less than a save needs.
+    const QString disk = m_dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("disk")));
     const QString mounted = disk + QStringLiteral("/quit.session");
     const QString after = m_dir.filePath(QStringLiteral("after.session"));
-    // A 12 KiB disk: the session, one page filled, one page free.
-    const QString wrapper = QStringLiteral("mount -t tmpfs -o size=12k tmpfs \"$0\" && cp \"$1\" \"$2\""
-                                           " && head -c 4096 /dev/zero > \"$0/filler\" || exit 9; shift 3;"
-                                           " \"$@\"; code=$?; cp \"%1\" \"%2\"; exit $code")
+    const QString wrapper = QStringLiteral("mount -t tmpfs -o size=12k tmpfs \"$0\" && cp \"$1\" \"$2\" || exit 9;"
+                                           " shift 2; \"$@\"; code=$?; cp \"%1\" \"%2\"; exit $code")
                                 .arg(mounted, after);
-    run = [&] {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("unshare"),
-                      {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                       QStringLiteral("sh"), QStringLiteral("-c"), wrapper, disk, original, mounted,
-                       QStringLiteral(ORBIX_HOST_PATH), QStringLiteral("--session"), mounted,
-                       QStringLiteral("--script"), writeScript(QStringLiteral("script"), script)});
-        Run result;
-        if (!process.waitForFinished(120000))
-            return result;
-        result.output = QString::fromLocal8Bit(process.readAll());
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return result;
-    }();
-    QVERIFY2(run.exitCode == 1, qPrintable(run.output));
-    QVERIFY2(run.output.contains(QStringLiteral("Could not write '%1/saved.ses': the disk is full").arg(disk)),
-             qPrintable(run.output));
-    QVERIFY2(run.output.contains(
-                 QStringLiteral("cannot write the session file '%1': the disk is full; the file is unchanged").arg(mounted)),
-             qPrintable(run.output));
+    const QByteArray saveAs = "answer-file " + disk.toUtf8() + "/saved.ses\nopen &File/Save Session As...\n"
+                                                               "pause 1000\nquit\n";
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("unshare"),
+                  {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                   QStringLiteral("sh"), QStringLiteral("-c"), wrapper, disk, original, mounted,
+                   QStringLiteral(ORBIX_HOST_PATH), QStringLiteral("--session"), mounted, QStringLiteral("--script"),
+                   writeScript(QStringLiteral("saveAs"), saveAs)});
+    QVERIFY(process.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("Could not write '%1/saved.ses': the disk is full").arg(disk)),
+             qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("cannot write the session file '%1': the disk is full; the file is "
+                                            "unchanged")
+                                 .arg(mounted)),
+             qPrintable(output));
     QCOMPARE(fileContents(after), before);
 }
 
