@@ -103,7 +103,6 @@ public:
     virtual HRESULT hostNotification(const void *notification) = 0;
     // The session document on a data stream.
     virtual HRESULT writeDocument(QDataStream &stream) = 0;
-    // S_OK, or S_FALSE when the settings were read but not the window layout.
     virtual HRESULT readDocument(QDataStream &stream) = 0;
     // E_NOTIMPL: the editor frames writeDocument and readDocument itself.
     virtual HRESULT saveToStream(IStream *stream) = 0;

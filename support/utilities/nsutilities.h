@@ -4,11 +4,8 @@
 
 #include <QtCore/qcontainerfwd.h>
 
-class QByteArray;
 class QDir;
-class QFileDevice;
 class QImage;
-class QIODevice;
 class QPainter;
 class QPixmap;
 class QPoint;
@@ -57,17 +54,6 @@ ORBIX_UTILITIES_EXPORT void milisecondDelay(long ms);
 // On the GUI thread closes the active popup (menu) if there is one. True when no popup
 // is open afterwards.
 ORBIX_UTILITIES_EXPORT bool cancelPopupWidgets();
-
-// Writes all of bytes. A write that stops short is tried again, so that a full disk
-// shows as the device's error instead of as a shorter file.
-ORBIX_UTILITIES_EXPORT bool writeWhole(QIODevice &device, const QByteArray &bytes);
-// Why a write to the file failed, for a person to read: a full disk by name.
-ORBIX_UTILITIES_EXPORT QString fileWriteErrorText(const QFileDevice &file);
-// Makes bytes the file's content, all of it or nothing: the old file stays whole until
-// the new one is complete. *error says why not.
-ORBIX_UTILITIES_EXPORT bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error);
-// A complete copy of the file, replacing one that is there, or none.
-ORBIX_UTILITIES_EXPORT bool copyFileWhole(const QString &path, const QString &copy, QString *error);
 
 // A picture by name: from the picture folders the plug-ins registered, else
 // ./images/<name>; a null pixmap when neither has it.

@@ -1,6 +1,7 @@
 #include "tdocusaveload_orbix.h"
 #include "nsutilities.h"
 #include "ipromptprovider_orbix.h"
+#include "wholefile.h"
 
 #include <folders.h>
 

@@ -4,7 +4,7 @@
 #include "sessiondocumentformat.h"
 
 #include <ipromptprovider_orbix.h>
-#include <nsutilities.h>
+#include <wholefile.h>
 
 #include <QCoreApplication>
 #include <QDataStream>

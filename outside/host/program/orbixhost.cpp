@@ -16,7 +16,7 @@
 #include <impinitialise.h>
 #include <impservices.h>
 #include <ipropertypage.h>
-#include <nsutilities.h>
+#include <wholefile.h>
 #include <orbixsettings.h>
 
 #include <QApplication>
