@@ -1,6 +1,7 @@
 #include "tdocusaveload_orbix.h"
 #include "nsutilities.h"
 #include "ipromptprovider_orbix.h"
+#include "wholefile.h"
 
 #include <folders.h>
 
@@ -220,7 +221,9 @@ HRESULT TDocuSaveLoad_orbix::DSL_save(QWidget *parent, int)
     // Written beside the old file and put in its place only when complete: a failed save
     // leaves the old file as it was.
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write the disk refuses fails where it is made. Qt 6.4's QSaveFile
+    // replaces the old file even when the flush of its buffer in commit() fails.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         prompts.message(parent, IPromptProvider_orbix::Critical, messageCaption(parent, DSL_messageCaption()),
                         QStringLiteral("Could not open '%1' for writing: %2").arg(name, fileErrorText(file)));
         return E_FAIL;
@@ -231,10 +234,18 @@ HRESULT TDocuSaveLoad_orbix::DSL_save(QWidget *parent, int)
         stream.setVersion(kStreamVersion);
         result = DSL_writeDocument(stream, extensionIndex);
     }
-    if (result == S_OK && !file.commit()) {
+    // A full disk names its cause, also when it made the writer fail.
+    const auto diskFull = [&file] { return file.error() == QFileDevice::ResourceError; };
+    if (result == S_OK && !diskFull() && !file.commit() && !diskFull()) {
         prompts.message(parent, IPromptProvider_orbix::Critical, messageCaption(parent, DSL_messageCaption()),
                         QStringLiteral("Document \"%1\" not saved.").arg(name));
         result = E_FAIL;
+    }
+    if (diskFull()) {
+        prompts.message(parent, IPromptProvider_orbix::Critical, messageCaption(parent, DSL_messageCaption()),
+                        QStringLiteral("Could not write '%1': %2").arg(name, fileWriteErrorText(file)));
+        if (result == S_OK)
+            result = E_FAIL;
     }
     // A file whose writer failed is dropped by QSaveFile.
 

@@ -401,7 +401,7 @@ void tst_WindowLayout::sessionWithCorruptLayoutKeepsItsSettings()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("window layout not read"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("session document read without its window layout"));
     QDataStream in(document);
-    QCOMPARE(s.model->readDocument(in), S_OK);
+    QCOMPARE(s.model->readDocument(in), S_FALSE);
     QCOMPARE(s.server->savedRecords(), before);
 }
 

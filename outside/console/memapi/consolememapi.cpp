@@ -241,7 +241,7 @@ HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
     // Edits still held from an earlier request are newer than these dumps too.
     for (const TParameterChange &held : std::as_const(d->heldEdits)) {
         if (const auto pending = d->pendingDumps.find(held.key.moduleId); pending != d->pendingDumps.end())
-            pending->second.insert({held.key.parameter, held.key.index});
+            pending->second.newer.insert({held.key.parameter, held.key.index});
     }
     return S_OK;
 }
@@ -476,7 +476,8 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
         qCWarning(lcConsoleModel).noquote() << "session document not read:" << error;
         return read; // its cause, for statusText
     }
-    if (read != S_OK)
+    bool inPart = read != S_OK;
+    if (inPart)
         qCWarning(lcConsoleModel).noquote() << "session document read without its window layout:" << error;
     // Checked in full already: the new memory is the defaults with the document on top.
     CParameterMemory_orbix next;
@@ -498,6 +499,9 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
         d->sideEffects.clear();
         d->document->m_dirty = false;
         d->deliver(changes);
+        // What the editor shows now is the session, as after Open: offline, whatever the
+        // console was asked for before.
+        d->keepSessionFromConsole();
     }
     d->signalObject.announceEditMenu();
     // The windows come after the settings, outside the model's locks; a layout the editor
@@ -506,11 +510,13 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
         if (IClientServices *services = clientServices()) {
             QDataStream layoutStream(layout);
             layoutStream.setVersion(QDataStream::Qt_6_4);
-            if (FAILED(services->loadWindowLayout(layoutStream)))
+            if (FAILED(services->loadWindowLayout(layoutStream))) {
                 qCWarning(lcConsoleModel) << "session document read without its window layout: the layout is corrupt";
+                inPart = true;
+            }
         }
     }
-    return S_OK;
+    return inPart ? S_FALSE : S_OK;
 }
 
 void CConsoleMemAPI_orbix::resetToDefaults()
@@ -526,6 +532,7 @@ void CConsoleMemAPI_orbix::resetToDefaults()
     d->sideEffects.clear();
     d->document->m_dirty = false;
     d->deliver(changes);
+    d->keepSessionFromConsole();
     d->signalObject.announceEditMenu();
 }
 
@@ -579,9 +586,10 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
         d->noteSyncDamaged(message.key.moduleId);
         return E_FAIL;
     }
-    // A console that speaks is there; the first time, the editor goes online with it.
+    // A console that speaks is there; the first time, the editor goes online with it,
+    // unless offline editing was chosen before.
     const int state = d->online.load();
-    d->setOnlineBits(state & 2 ? state : 3);
+    d->setOnlineBits(state & 2 ? state : (d->offlineChosen ? 2 : 3));
     // What was edited while its first answer was awaited goes out now, after this
     // message (an older dump keeps its hands off those parameters).
     const bool cameOnline = !(state & 1) && (d->online.load() & 1);
@@ -618,14 +626,14 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
                 return E_FAIL;
             }
         }
-        std::set<std::tuple<int, int>> newer;
+        Private::PendingDump asked;
         if (const auto pending = d->pendingDumps.find(message.key.moduleId); pending != d->pendingDumps.end()) {
-            newer = std::move(pending->second);
+            asked = std::move(pending->second);
             d->pendingDumps.erase(pending);
         }
         std::lock_guard memory(d->memoryLock);
         for (const TParameterChange &entry : message.entries) {
-            if (newer.count({entry.key.parameter, entry.key.index}))
+            if (asked.superseded || asked.newer.count({entry.key.parameter, entry.key.index}))
                 continue;
             if (entry.isName)
                 d->memory.setName(entry.key, entry.name, &changes);

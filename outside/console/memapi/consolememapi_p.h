@@ -97,13 +97,23 @@ struct CConsoleMemAPI_orbix::Private
     // Blocks whose dump was asked for and has not come yet, with the parameters the
     // editor sent to the console since: the console answers in order, so the dump is
     // older than those edits and must not undo them here.
-    std::map<int, std::set<std::tuple<int, int>>> pendingDumps;
+    struct PendingDump
+    {
+        std::set<std::tuple<int, int>> newer;
+        // A document was read since the request: the whole dump is older than it.
+        bool superseded = false;
+    };
+    std::map<int, PendingDump> pendingDumps;
     // Edits made while a dump is awaited from a console that has not answered yet: kept
     // from the dump, and sent with the values they hold by then once it is there.
     QList<TParameterChange> heldEdits;
 
     // Bit 0 online, bit 1 a console answers (IMemAPI::setOnlineState).
     std::atomic<int> online{0};
+    // Offline editing was chosen (by the user, or by New and a document read): the
+    // console's first answer then leaves the editor offline, so that it never replaces
+    // what the editor shows without being asked.
+    std::atomic<bool> offlineChosen{false};
     // The model's Qt signals; lives on the thread that made the model.
     CConsoleSignals_orbix signalObject;
 
@@ -247,7 +257,7 @@ struct CConsoleMemAPI_orbix::Private
             if (!isOnline) {
                 const auto pending = pendingDumps.find(change.key.moduleId);
                 if (pending != pendingDumps.end()) {
-                    pending->second.insert({change.key.parameter, change.key.index});
+                    pending->second.newer.insert({change.key.parameter, change.key.index});
                     heldEdits.append(change);
                 }
                 continue;
@@ -260,7 +270,7 @@ struct CConsoleMemAPI_orbix::Private
             if (send(message)) {
                 const auto pending = pendingDumps.find(change.key.moduleId);
                 if (pending != pendingDumps.end())
-                    pending->second.insert({change.key.parameter, change.key.index});
+                    pending->second.newer.insert({change.key.parameter, change.key.index});
             }
         }
     }
@@ -306,6 +316,9 @@ struct CConsoleMemAPI_orbix::Private
     void silenceMeters();
     // deliveryLock held. One meter block from the console.
     HRESULT applyMeters(const TSysexMessage &message);
+    // deliveryLock held. A session was loaded or begun: the editor is offline with it,
+    // and the dumps already asked for, older than it, replace none of it.
+    void keepSessionFromConsole();
     // deliveryLock held, the console has just come online: the held edits go out, each
     // parameter once, with what it holds now.
     void sendHeldEdits();

@@ -47,10 +47,21 @@ void CConsoleMemAPI_orbix::Private::sendHeldEdits()
     transmit(now, int(now.size()));
 }
 
+void CConsoleMemAPI_orbix::Private::keepSessionFromConsole()
+{
+    for (auto &[module, pending] : pendingDumps)
+        pending.superseded = true;
+    // Edits held for the console's first answer were made to what the session replaced.
+    heldEdits.clear();
+    offlineChosen = true;
+    setOnlineBits(online.load() & 2);
+}
+
 HRESULT CConsoleMemAPI_orbix::setOnlineState(int state)
 {
     // Bit 1 is the console's presence, which only the console's answers change.
     DeliveryGuard lock(*d);
+    d->offlineChosen = !(state & 1);
     d->setOnlineBits((d->online.load() & 2) | (state & 1));
     return S_OK;
 }

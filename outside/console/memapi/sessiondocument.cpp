@@ -3,9 +3,16 @@
 #include "consolememapi.h"
 #include "sessiondocumentformat.h"
 
+#include <ipromptprovider_orbix.h>
+#include <wholefile.h>
+
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QThread>
+
+#include <utility>
 
 CSessionDocument_orbix::CSessionDocument_orbix(CConsoleMemAPI_orbix &model) : m_model(model)
 {
@@ -25,26 +32,40 @@ QString CSessionDocument_orbix::DSL_messageCaption() const
 
 void CSessionDocument_orbix::DSL_newDocument()
 {
-    m_model.resetToDefaults();
     // The editor no longer shows what the console holds: offline until synchronised.
-    m_model.setOnlineState(0);
+    m_model.resetToDefaults();
     m_dirty = false;
     m_bound = false;
+    m_keepBeforeSaving.clear();
     // The next name asked for is the next "Untitled".
     m_documentName.clear();
 }
 
 HRESULT CSessionDocument_orbix::DSL_writeDocument(QDataStream &stream, int)
 {
+    // Saving over a file that was read in part: what only the file holds stays beside it.
+    const auto *file = qobject_cast<const QFileDevice *>(stream.device());
+    if (!m_keepBeforeSaving.isEmpty() && file && QFileInfo(file->fileName()) == QFileInfo(m_keepBeforeSaving)) {
+        const QString backup = m_keepBeforeSaving + QStringLiteral(".bak");
+        QString error;
+        if (!NS_Utilities::copyFileWhole(m_keepBeforeSaving, backup, &error)) {
+            NS_Utilities::promptProvider().message(
+                nullptr, NS_Utilities::IPromptProvider_orbix::Critical, DSL_messageCaption(),
+                QStringLiteral("Could not keep '%1' as '%2': %3").arg(m_keepBeforeSaving, backup, error));
+            return E_FAIL;
+        }
+        m_keepBeforeSaving.clear();
+    }
     return m_model.writeDocument(stream);
 }
 
 HRESULT CSessionDocument_orbix::DSL_readDocument(QDataStream &stream, int)
 {
+    // Offline as after New. Read in part (without its windows) counts as read.
     const HRESULT result = m_model.readDocument(stream);
-    if (result == S_OK)
-        m_model.setOnlineState(0); // as after New
-    return result;
+    m_readInPart = result == S_FALSE;
+    m_keepBeforeSaving.clear();
+    return SUCCEEDED(result) ? S_OK : result;
 }
 
 HRESULT CSessionDocument_orbix::DSL_loadTest(QDataStream &stream, int)
@@ -61,6 +82,8 @@ void CSessionDocument_orbix::DSL_prepareLoad(int) {}
 
 void CSessionDocument_orbix::DSL_setDocumentFile(const QString &path)
 {
+    if (std::exchange(m_readInPart, false))
+        m_keepBeforeSaving = path;
     m_documentName = path;
     m_bound = true;
     m_dirty = false;

@@ -31,4 +31,8 @@ public:
 
 private:
     CConsoleMemAPI_orbix &m_model;
+    // The last read had the settings only, not the windows; the file it came from, which
+    // is kept as FILE.bak before the first save over it.
+    bool m_readInPart = false;
+    QString m_keepBeforeSaving;
 };

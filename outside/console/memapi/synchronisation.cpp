@@ -150,7 +150,7 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
                     keep.insert({parameter.number, scene});
             }
         }
-        d.pendingDumps[moduleId] = std::move(keep);
+        d.pendingDumps[moduleId] = {std::move(keep), false};
         std::lock_guard memory(d.memoryLock);
         m_blockBytes = blockDumpBytes(d.memory, moduleId);
     } else {

@@ -18,13 +18,14 @@
 #include <impinitialise.h>
 #include <impservices.h>
 #include <ipropertypage.h>
+#include <wholefile.h>
 #include <orbixsettings.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QSettings>
 #include <QWidget>
 
@@ -56,6 +57,7 @@ constexpr int kQuitTimeoutMs = 5000;
 constexpr qint64 kMaxSessionFile = 0x1000000 + 4;
 
 std::atomic<bool> quitRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 // The fastest link the option takes: far beyond any cable, still a rate.
 constexpr int kMaxLinkRate = 100'000'000;
@@ -73,6 +75,34 @@ std::optional<int> linkRate(const QString &text)
 extern "C" void requestQuit(int)
 {
     quitRequested = true;
+}
+
+// How often the host looks for questions to answer once the user asked it to quit.
+constexpr double kQuitWatchSeconds = 0.02;
+
+// Once quitting, every question open now or later is answered as Escape answers it,
+// and menus close: nobody is left to click them.
+// Runs from the host's loop, also inside a dialog's own loop.
+void answerQuestionsWhenQuitting(NS_Platform::EventLoopTimerRef, void *)
+{
+    if (!quitRequested || !QCoreApplication::instance())
+        return;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    // A message box closed so answers with its escape button (the prompt provider's
+    // rule), a dialog as with Cancel.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+// The editor's session document, as File > Save Session As... writes it.
+bool isSessionDocument(const QByteArray &bytes)
+{
+    return bytes.startsWith("ORBX");
 }
 
 QString defaultBundle()
@@ -154,7 +184,12 @@ QString orbixHostUsage()
                           "\n"
                           "  --bundle DIR     the editor's bundle (default: orbix.bundle beside bin/)\n"
                           "  --session FILE   load the session from FILE at start when it exists, and\n"
-                          "                   save it there when the host quits\n"
+                          "                   save it there when the host quits. FILE is the host's\n"
+                          "                   session stream or a document saved with File > Save\n"
+                          "                   Session As... (told apart by its first bytes); it is\n"
+                          "                   saved back in the same form. The editor starts offline\n"
+                          "                   with the session: Synchronization > Offline Edit and\n"
+                          "                   Re-Synchronize... choose what the console gets.\n"
                           "  --script FILE    run the commands in FILE instead of waiting for the user,\n"
                           "                   then quit (exit code 1 when a command fails)\n"
                           "  --link-rate RATE the speed of the link to the simulated console: 'din' for\n"
@@ -162,7 +197,8 @@ QString orbixHostUsage()
                           "                   synchronisation then takes its time (default: no limit)\n"
                           "  --help           show this text\n"
                           "\n"
-                          "Quit with Ctrl+C in the terminal or by closing the window.\n");
+                          "Quit with Ctrl+C in the terminal (open questions are cancelled, the session\n"
+                          "is saved) or by closing the window.\n");
 }
 
 struct COrbixHost::Private
@@ -181,6 +217,12 @@ struct COrbixHost::Private
     std::unique_ptr<CSimulatedConsole_orbix> console;
     std::unique_ptr<CHostConsoleLink_orbix> link;
     bool connected = false;
+    NS_Platform::EventLoopTimerRef quitWatch = nullptr;
+
+    // The --session file: saved back in the form it was read in; kept as FILE.bak before
+    // the first save over it when it loaded only in part.
+    bool sessionIsDocument = false;
+    bool backUpSession = false;
 
     bool load();
     void startMidi();
@@ -188,8 +230,10 @@ struct COrbixHost::Private
     bool activate();
     void deactivate();
     std::optional<QByteArray> sessionBytes(bool clearDirty, HRESULT *result);
-    bool saveSession(const QString &path);
-    bool loadSession(const QString &path);
+    bool saveSession(const QString &path, bool asDocument = false);
+    // S_OK, S_FALSE when only the settings loaded (not the windows), or a failure.
+    HRESULT loadSession(const QString &path, bool *asDocument = nullptr);
+    bool keepBackup(const QString &path);
     void shutdown();
     bool waitForQuit();
 };
@@ -338,46 +382,70 @@ std::optional<QByteArray> COrbixHost::Private::sessionBytes(bool clearDirty, HRE
     return *result == S_OK ? std::optional<QByteArray>(bytes) : std::nullopt;
 }
 
-bool COrbixHost::Private::saveSession(const QString &path)
+bool COrbixHost::Private::saveSession(const QString &path, bool asDocument)
 {
     HRESULT result = S_OK;
-    const std::optional<QByteArray> bytes = sessionBytes(true, &result);
+    std::optional<QByteArray> bytes = sessionBytes(true, &result);
     if (!bytes) {
         report(QStringLiteral("the session was not saved to '%1' (%2); the file is unchanged").arg(path, hex(result)));
         return false;
     }
-    // The old file stays whole until the new one is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        report(QStringLiteral("cannot write the session file '%1': %2").arg(path, file.errorString()));
+    // The editor's stream is the document behind its length.
+    if (asDocument && bytes->size() >= 4 && isSessionDocument(bytes->mid(4)))
+        bytes->remove(0, 4);
+    QString error;
+    if (!NS_Utilities::writeFileWhole(path, *bytes, &error)) {
+        report(QStringLiteral("cannot write the session file '%1': %2; the file is unchanged").arg(path, error));
         return false;
     }
     return true;
 }
 
-bool COrbixHost::Private::loadSession(const QString &path)
+bool COrbixHost::Private::keepBackup(const QString &path)
+{
+    const QString backup = path + QStringLiteral(".bak");
+    QString error;
+    if (NS_Utilities::copyFileWhole(path, backup, &error))
+        return true;
+    report(QStringLiteral("cannot keep '%1' as '%2': %3; the file is unchanged").arg(path, backup, error));
+    return false;
+}
+
+HRESULT COrbixHost::Private::loadSession(const QString &path, bool *asDocument)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         report(QStringLiteral("cannot read the session file '%1': %2").arg(path, file.errorString()));
-        return false;
+        return E_FAIL;
     }
     if (file.size() > kMaxSessionFile) {
         report(QStringLiteral("'%1' is too large to be a session").arg(path));
-        return false;
+        return E_FAIL;
     }
     auto *persist = query<IPersistStream>(component, IID_IPersistStream_orbix);
     if (!persist)
-        return false;
-    auto *stream = new CHostMemoryStream_orbix(file.readAll());
+        return E_NOINTERFACE;
+    QByteArray bytes = file.readAll();
+    // A document saved by the editor becomes the stream the editor saves: the same
+    // document behind its length.
+    const bool document = isSessionDocument(bytes);
+    if (document) {
+        const quint32 size = quint32(bytes.size());
+        const char length[] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+        bytes.prepend(length, sizeof length);
+    }
+    if (asDocument)
+        *asDocument = document;
+    auto *stream = new CHostMemoryStream_orbix(bytes);
     const HRESULT result = persist->Load(stream);
     persist->Release();
     stream->Release();
-    if (result != S_OK) {
+    if (result == S_FALSE)
+        report(QStringLiteral("the session in '%1' was loaded without its windows (its window layout is damaged)")
+                   .arg(path));
+    else if (result != S_OK)
         report(QStringLiteral("the session in '%1' could not be loaded (%2)").arg(path, hex(result)));
-        return false;
-    }
-    return true;
+    return result;
 }
 
 bool COrbixHost::Private::waitForQuit()
@@ -415,6 +483,11 @@ void COrbixHost::Private::shutdown()
         component->Release();
         component = nullptr;
     }
+    // Questions asked while the windows closed are answered; none comes after this.
+    if (quitWatch) {
+        NS_Platform::RemoveEventLoopTimer(quitWatch);
+        quitWatch = nullptr;
+    }
     const bool ended = waitForQuit();
     link.reset();
     console.reset();
@@ -440,8 +513,14 @@ void COrbixHost::Private::shutdown()
 
 int COrbixHost::run()
 {
-    std::signal(SIGINT, requestQuit);
-    std::signal(SIGTERM, requestQuit);
+    struct sigaction action = {};
+    action.sa_handler = requestQuit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    NS_Platform::InstallEventLoopTimer(kQuitWatchSeconds, kQuitWatchSeconds, answerQuestionsWhenQuitting, nullptr,
+                                       &d->quitWatch);
 
     int exitCode = 0;
     // Installed before the editor loads and removed after it is unloaded: the editor
@@ -460,11 +539,17 @@ int COrbixHost::run()
     }
     const QString &session = d->options.session;
     // A session that could not be read stays as it is: quitting must not write over it.
+    // One that was read is what the editor shows: it goes offline with it, and the
+    // console's state asked for at the connection replaces none of it.
     bool keepSession = !session.isEmpty();
-    if (keepSession && QFileInfo::exists(session) && !d->loadSession(session)) {
-        report(QStringLiteral("'%1' is left untouched at the end").arg(session));
-        keepSession = false;
-        exitCode = 1;
+    if (keepSession && QFileInfo::exists(session)) {
+        const HRESULT loaded = d->loadSession(session, &d->sessionIsDocument);
+        d->backUpSession = loaded == S_FALSE;
+        if (FAILED(loaded)) {
+            report(QStringLiteral("'%1' is left untouched at the end").arg(session));
+            keepSession = false;
+            exitCode = 1;
+        }
     }
     if (!d->activate()) {
         d->shutdown();
@@ -478,7 +563,7 @@ int COrbixHost::run()
             return d->saveSession(path);
         };
         context.loadSession = [this](const QString &path) {
-            return d->loadSession(path);
+            return SUCCEEDED(d->loadSession(path));
         };
         context.sessionBytes = [this] {
             HRESULT result = S_OK;
@@ -511,8 +596,13 @@ int COrbixHost::run()
             NS_Platform::RunEventLoopOnce(10);
     }
 
-    if (keepSession && !d->saveSession(session))
-        exitCode = 1;
+    if (keepSession) {
+        // What a session loaded in part held beyond its settings is kept beside it.
+        const bool backedUp = !d->backUpSession || d->keepBackup(session);
+        d->backUpSession = false;
+        if (!backedUp || !d->saveSession(session, d->sessionIsDocument))
+            exitCode = 1;
+    }
     d->shutdown();
     return exitCode;
 }

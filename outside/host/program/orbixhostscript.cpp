@@ -440,8 +440,12 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         return {};
     }
     if (name == QLatin1String("answer")) {
+        if (command.rest == QLatin1String("user")) {
+            CScriptPrompts_orbix::answerNext(CScriptPrompts_orbix::kAnsweredByUser);
+            return {};
+        }
         if (!numbers(command, 1, 1, &values) || values[0] < 0)
-            return QStringLiteral("needs a button number");
+            return QStringLiteral("needs a button number or user");
         CScriptPrompts_orbix::answerNext(values[0]);
         return {};
     }
@@ -600,10 +604,21 @@ void CScriptPrompts_orbix::answerNext(int button)
     scriptedAnswers().append(button);
 }
 
-int CScriptPrompts_orbix::message(QWidget *, MessageIcon, const QString &caption, const QString &text,
-                                  const QStringList &buttons, int defaultButton, int)
+int CScriptPrompts_orbix::message(QWidget *parent, MessageIcon icon, const QString &caption, const QString &text,
+                                  const QStringList &buttons, int defaultButton, int escapeButton)
 {
     const int answer = scriptedAnswers().isEmpty() ? defaultButton : scriptedAnswers().takeFirst();
+    if (answer == kAnsweredByUser) {
+        std::fprintf(stderr, "orbix-host: message box '%s': %s (waiting for an answer)\n", qPrintable(caption),
+                     qPrintable(text));
+        std::fflush(stderr);
+        // The box as it shows without a script; this provider again once it is answered.
+        NS_Utilities::setPromptProvider(m_previous);
+        const int chosen
+            = NS_Utilities::promptProvider().message(parent, icon, caption, text, buttons, defaultButton, escapeButton);
+        NS_Utilities::setPromptProvider(this);
+        return chosen;
+    }
     std::fprintf(stderr, "orbix-host: message box '%s': %s (%s)\n", qPrintable(caption), qPrintable(text),
                  qPrintable(buttons.value(answer)));
     return answer;

@@ -42,7 +42,9 @@ public:
                          QString *selectedFilter) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
                          QString *selectedFilter) override;
-    // The next message box gets button, not its default one.
+    // The next message box gets button, not its default one; kAnsweredByUser shows it
+    // and waits for a person (or for Ctrl+C).
+    static constexpr int kAnsweredByUser = -1;
     static void answerNext(int button);
 
 private:
@@ -80,6 +82,7 @@ QMenuBar *orbixHostPageMenuBar();
 //                             which takes the keyboard focus first
 //   type NAME TEXT            types TEXT into the control and presses Return
 //   answer N                  the next message box is answered with button N (0 first)
+//   answer user               the next message box is shown and waits for a person
 //   expect-control NAME PROPERTY VALUE   VALUE is the rest of the line (words allowed)
 //   device-set MODULE PARAMETER INDEX VALUE     a change made at the console
 //   expect-device MODULE PARAMETER INDEX VALUE

@@ -8,6 +8,7 @@
 #include <consolememapi.h>
 #include <consolesysex.h>
 #include <csimulatedconsole.h>
+#include <sessiondocument.h>
 #include <undorecord.h>
 
 #include <QDataStream>
@@ -79,6 +80,8 @@ private slots:
     void editsGoOutOnlyWhileOnline();
     void editsDuringSynchronisationSurviveTheDump();
     void editsBeforeTheFirstAnswerAreKeptAndSent();
+    void sessionReadBeforeTheAnswersKeepsItsValues_data();
+    void sessionReadBeforeTheAnswersKeepsItsValues();
     void consoleChangesComeInWithoutEcho();
     void namesBothWays();
     void undoGoesToTheConsole();
@@ -400,6 +403,54 @@ void tst_ConsoleSysex::editsBeforeTheFirstAnswerAreKeptAndSent()
     QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 4, 0, 0), 300);
     QCOMPARE(link.console.value(kInputFade, kFadeTime, 5), 99);
     QCOMPARE(link.port.takeSent().size(), 1);
+}
+
+void tst_ConsoleSysex::sessionReadBeforeTheAnswersKeepsItsValues_data()
+{
+    QTest::addColumn<bool>("asDocument");
+    QTest::addColumn<bool>("goesOnlineFirst");
+    // The host's stream (readDocument) and File > Open (the document's reader); the user
+    // may go online again before the console's answers to the older request are in.
+    QTest::newRow("host's stream") << false << false;
+    QTest::newRow("opened document") << true << false;
+    QTest::newRow("host's stream, then online") << false << true;
+    QTest::newRow("opened document, then online") << true << true;
+}
+
+void tst_ConsoleSysex::sessionReadBeforeTheAnswersKeepsItsValues()
+{
+    QFETCH(bool, asDocument);
+    QFETCH(bool, goesOnlineFirst);
+    QByteArray session;
+    {
+        CConsoleMemAPI_orbix source;
+        source.setValue(kInputFade, kFadeTime, 5, 77, 0, 0);
+        QDataStream out(&session, QIODevice::WriteOnly);
+        QCOMPARE(source.writeDocument(out), S_OK);
+    }
+    Link link;
+    link.console.setValue(kInputFade, kFadeTime, 4, 300);
+    link.console.setValue(kInputFade, kFadeTime, 5, 42);
+    link.toModel.clear();
+    // Connected and asked for the console's state, as the host does at start; the
+    // session is read before the console's answers are in.
+    QCOMPARE(link.model.hostSyncRequest(0, true, 0, 0, 0), S_OK);
+    QDataStream in(session);
+    QCOMPARE(asDocument ? link.model.document()->DSL_readDocument(in, 0) : link.model.readDocument(in), S_OK);
+    if (goesOnlineFirst)
+        link.model.setOnlineState(1);
+    link.pump();
+    // What the editor shows is the session: the console is there, and what it holds
+    // reaches the editor only when the user synchronises.
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 5, 0, 0), 77);
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 4, 0, 0), 0);
+    QCOMPARE(link.model.isConnected(), 1);
+    QCOMPARE(link.model.onlineState(), goesOnlineFirst ? 3 : 2);
+    // The console's later changes apply while online, as before.
+    link.model.setOnlineState(1);
+    link.console.setValue(kInputFade, kFadeTime, 4, 301);
+    link.pump();
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 4, 0, 0), 301);
 }
 
 void tst_ConsoleSysex::editsDuringSynchronisationSurviveTheDump()

@@ -79,6 +79,7 @@ private slots:
     void layoutLengthIsAClaimOnly();
     void documentObject();
     void saveAndOpenThroughTheMixIn();
+    void documentReadInPartIsKeptBeforeTheFirstSave();
 };
 
 void tst_SessionDocument::roundTrip()
@@ -266,7 +267,7 @@ void tst_SessionDocument::layoutBlock()
     if (result != S_OK)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read without its window layout"));
     QDataStream again(bytes);
-    QCOMPARE(model.readDocument(again), S_OK);
+    QCOMPARE(int(model.readDocument(again)), result);
     QCOMPARE(model.getValue(kAttLevel, 0, 0x20, 0, 0), -9);
 }
 
@@ -357,6 +358,54 @@ void tst_SessionDocument::saveAndOpenThroughTheMixIn()
     prompts.fileAnswers.append({foreign.fileName(), QStringLiteral("Session ( *.ses)")});
     QCOMPARE(other.document()->DSL_load(nullptr, 0), E_ABORT);
     QCOMPARE(documentOf(other), documentOf(model));
+    QCOMPARE(prompts.unexpected, 0);
+}
+
+void tst_SessionDocument::documentReadInPartIsKeptBeforeTheFirstSave()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("cut.ses"));
+    const QString backup = path + QStringLiteral(".bak");
+    const auto contentsOf = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // A document whose window layout is cut short.
+    QByteArray cut;
+    {
+        CConsoleMemAPI_orbix source;
+        fill(source);
+        QList<TParameterChange> contents;
+        QDataStream in(documentOf(source));
+        QCOMPARE(CSessionDocumentFormat_orbix::read(in, &contents), S_OK);
+        QDataStream out(&cut, QIODevice::WriteOnly);
+        QCOMPARE(CSessionDocumentFormat_orbix::write(out, contents, QByteArray("window layout bytes")), S_OK);
+        cut.chop(1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(cut) == cut.size());
+    }
+    ScriptedPromptProvider prompts;
+    CConsoleMemAPI_orbix model;
+    CSessionDocument_orbix *document = model.document();
+    prompts.fileAnswers.append({path, QStringLiteral("Session ( *.ses)")});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read without its window layout"));
+    QCOMPARE(document->DSL_load(nullptr, 0), S_OK);
+    QCOMPARE(model.getValue(kAttLevel, 0, 0x20, 0, 0), -9);
+
+    // The first save over it keeps the file as it was beside it; later ones leave that copy.
+    for (const int level : {-10, -11}) {
+        model.setValue(kAttLevel, 0, 0x20, level, IMemAPI::editToken(0), 1);
+        QCOMPARE(document->DSL_save(nullptr, 0), S_OK);
+        QCOMPARE(contentsOf(backup), cut);
+        QCOMPARE(contentsOf(path), documentOf(model));
+    }
+    // A document read whole is saved without a copy.
+    QVERIFY(QFile::remove(backup));
+    prompts.fileAnswers.append({path, QStringLiteral("Session ( *.ses)")});
+    QCOMPARE(document->DSL_load(nullptr, 0), S_OK);
+    QCOMPARE(document->DSL_save(nullptr, 0), S_OK);
+    QVERIFY(!QFile::exists(backup));
     QCOMPARE(prompts.unexpected, 0);
 }
 
