@@ -1,6 +1,7 @@
 #include "tdocusaveload_orbix.h"
 #include "nsutilities.h"
 #include "ipromptprovider_orbix.h"
+#include "tmodaldialogobserver_orbix.h"
 
 #include <folders.h>
 
@@ -330,8 +331,10 @@ HRESULT TDocuSaveLoad_orbix::DSL_load(QWidget *parent, int flags)
         return E_ABORT;
     }
     DSL_prepareLoad(extensionIndex);
-    if (QCoreApplication::instance() && QAbstractEventDispatcher::instance())
+    if (QCoreApplication::instance() && QAbstractEventDispatcher::instance()) {
+        const TNestedEventsScope_orbix running;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     {
         QDataStream stream(&file);
         stream.setVersion(kStreamVersion);

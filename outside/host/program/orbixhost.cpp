@@ -159,6 +159,7 @@ struct COrbixHost::Private
     std::optional<QByteArray> sessionBytes(bool clearDirty, HRESULT *result);
     bool saveSession(const QString &path);
     bool loadSession(const QString &path);
+    void release();
     void shutdown();
     bool waitForQuit();
 };
@@ -349,10 +350,10 @@ bool COrbixHost::Private::waitForQuit()
         kQuitTimeoutMs);
 }
 
-void COrbixHost::Private::shutdown()
+void COrbixHost::Private::release()
 {
     // The host's order: the page goes, the input stops, the component is disconnected
-    // and released, the application ends, and only then is the library unloaded.
+    // and released.
     deactivate();
     if (page) {
         page->Release();
@@ -375,6 +376,12 @@ void COrbixHost::Private::shutdown()
         component->Release();
         component = nullptr;
     }
+}
+
+void COrbixHost::Private::shutdown()
+{
+    // Then the application ends, and only then is the library unloaded.
+    release();
     const bool ended = waitForQuit();
     link.reset();
     console.reset();
@@ -458,6 +465,14 @@ int COrbixHost::run()
         };
         context.quitRequested = [] {
             return quitRequested.load();
+        };
+        // A quit while a dialog of the editor runs: what quitting does, from inside its loop.
+        context.quitNow = [&] {
+            if (keepSession && !d->saveSession(session))
+                exitCode = 1;
+            keepSession = false;
+            quitRequested = true;
+            d->release();
         };
         if (!runOrbixHostScript(d->options.script, context))
             exitCode = 1;
