@@ -8,6 +8,7 @@
 #include <fixturewindowtesting.h>
 #include <scripteddocumentopener.h>
 #include <scriptedpromptprovider.h>
+#include <whenmodal.h>
 
 #include <compimpinitialise.h>
 #include <consolememapi.h>
@@ -59,20 +60,7 @@ void runDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Runs then once a modal widget is shown, inside its loop.
-void whenModal(std::function<void(QWidget *)> then)
-{
-    auto *probe = new QTimer;
-    probe->setInterval(5);
-    QObject::connect(probe, &QTimer::timeout, probe, [probe, then] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            probe->stop();
-            probe->deleteLater();
-            then(modal);
-        }
-    });
-    probe->start();
-}
+using TestLib::whenModal;
 
 // A few turns of the loop, as the code inside a dialog lets events run: the disposal's
 // retry passes come here too.

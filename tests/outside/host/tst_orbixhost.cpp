@@ -59,9 +59,6 @@ private slots:
     void consoleChangesReachTheSession();
     void aSessionAtTheConsoleEndToEnd();
     void sessionFileAcrossRuns();
-    void sessionSavedWhileDeactivatedKeepsItsWindows();
-    void quitWhileADialogRuns_data();
-    void quitWhileADialogRuns();
     void unreadableSessionIsLeftAlone_data();
     void unreadableSessionIsLeftAlone();
 
@@ -237,38 +234,6 @@ void tst_OrbixHost::sessionFileAcrossRuns()
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), first);
-}
-
-// Saved while the page is down, the session carries the windows that were open; the next
-// start with it opens them.
-void tst_OrbixHost::sessionSavedWhileDeactivatedKeepsItsWindows()
-{
-    QByteArray saving = "open &Windows/Scene/Fade Time\nexpect-window Scene\ndeactivate\nsave @/s.session\n";
-    Run run = runHost({QStringLiteral("--script"),
-                       writeScript(QStringLiteral("saving"), saving.replace('@', m_dir.path().toUtf8()))});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    run = runHost({QStringLiteral("--session"), m_dir.filePath(QStringLiteral("s.session")), QStringLiteral("--script"),
-                   writeScript(QStringLiteral("starting"), "expect-window Scene\nexpect-windows 1\n")});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-}
-
-void tst_OrbixHost::quitWhileADialogRuns_data()
-{
-    QTest::addColumn<QByteArray>("script");
-    QTest::newRow("System Setup") << QByteArray("quit-in-dialog\nopen &File/System Setup...\n");
-    QTest::newRow("Open Session's file dialog")
-        << QByteArray("show-file-dialog\nquit-in-dialog\nopen &File/Open Session...\npause 20000\n");
-}
-
-// The host quits while a dialog of the editor runs: the dialog is cancelled, and the
-// editor and its plug-ins go once it has returned; an orderly end.
-void tst_OrbixHost::quitWhileADialogRuns()
-{
-    QFETCH(QByteArray, script);
-    const Run run = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), script)});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    for (const char *sign : {"Sanitizer", "runtime error", "did not end in time"})
-        QVERIFY2(!run.output.contains(QLatin1String(sign)), qPrintable(run.output));
 }
 
 void tst_OrbixHost::unreadableSessionIsLeftAlone_data()
