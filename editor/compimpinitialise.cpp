@@ -66,9 +66,6 @@ CompIMPInitialise::~CompIMPInitialise()
 {
     // The aggregated objects go here, after the count has reached 0, so that each falls
     // back to its own count and deletes itself. The event filter stops its pusher thread.
-    // A host that never disconnected leaves its port proxies here.
-    for (TInputOutput_orbix *proxy : std::exchange(m_portProxies, {}))
-        releasePortProxy(proxy);
     m_output = nullptr;
     m_host = nullptr;
     m_services = nullptr;
@@ -76,6 +73,15 @@ CompIMPInitialise::~CompIMPInitialise()
     m_notificationSink = nullptr;
     m_persistStream = nullptr;
     m_pageSpecifier = nullptr;
+    // A host that never disconnected leaves its port proxies here; they and the ones still
+    // waiting for their deferred delete give the host's ports back now: nothing uses them
+    // any more, and the application may end before another tick.
+    for (TInputOutput_orbix *proxy : std::exchange(m_portProxies, {}))
+        proxy->Release();
+    for (const QPointer<TInputOutput_orbix> &proxy : std::exchange(m_retiredPortProxies, {})) {
+        if (proxy)
+            proxy->Release();
+    }
 }
 
 CompIMPEventFilter *CompIMPInitialise::eventFilter() const
@@ -249,9 +255,11 @@ void CompIMPInitialise::releasePortProxy(TInputOutput_orbix *proxy)
         return;
     // On the GUI thread the caller may still be inside code that uses the proxy (a
     // disconnection from a dialog): the outermost tick deletes it.
-    if (NS_Utilities::mainThreadRunning() && proxy->thread() == QThread::currentThread())
+    if (NS_Utilities::mainThreadRunning() && proxy->thread() == QThread::currentThread()) {
+        std::erase_if(m_retiredPortProxies, [](const QPointer<TInputOutput_orbix> &gone) { return gone.isNull(); });
+        m_retiredPortProxies.emplace_back(proxy);
         proxy->deleteLater();
-    else
+    } else
         proxy->Release();
 }
 
@@ -423,6 +431,8 @@ void CompIMPInitialise::openEditorByClassId(unsigned modifiers, bool show, const
     if (!server || !m_plugIns)
         return;
     QPointer<CUserInterfaceServer> guarded(server);
+    // The plug-in list stays while the openings run events.
+    const TNestedEventsScope_orbix running;
     const QUuid wanted = classId ? *classId : QUuid();
     const bool all = wanted.isNull();
     V_GUID_orbix native;
@@ -501,14 +511,14 @@ void CompIMPInitialise::dispose()
     }
     if (m_disposing)
         return;
-    if (CUserInterfaceServer *server = m_userInterfaceServer.data()) {
-        TModalDialogObserver_orbix &dialogs = server->modalDialogObserver();
-        if (dialogs.moreProcessingNeeded()) {
-            // Open dialogs close first; a later pass goes on.
-            dialogs.cancelAllDialogs();
-            postDisposal();
-            return;
-        }
+    // Nothing of the component or a plug-in goes while their code runs events further up
+    // this stack (a dialog's exec, queued work let run): the editor's dialogs are rejected,
+    // and a later pass goes on once all of it has returned. The host's dialogs are not the
+    // editor's to close or wait for.
+    if (TModalDialogObserver_orbix::editorCodeRunsEvents()) {
+        TModalDialogObserver_orbix::rejectEditorDialogs();
+        postDisposal(kDisposalRetryMs);
+        return;
     }
     m_disposing = true;
     setSystemColorHook(nullptr);
@@ -544,9 +554,13 @@ void CompIMPInitialise::dispose()
     QTimer::singleShot(0, wrapper, &ObjectWrapper::doDiposeSelfAndFramework);
 }
 
-bool CompIMPInitialise::postDisposal()
+bool CompIMPInitialise::postDisposal(int delayMs)
 {
     auto *wrapper = new ObjectWrapper(this);
+    if (delayMs > 0 && NS_Utilities::mainThreadRunning()) {
+        QTimer::singleShot(delayMs, wrapper, &ObjectWrapper::doReleaseSelf);
+        return true;
+    }
     const bool posted = CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(wrapper, [](QObject *target) {
         if (auto *pass = qobject_cast<ObjectWrapper *>(target))
             pass->doReleaseSelf();

@@ -143,6 +143,8 @@ public:
     // the plug-ins, the model and the preferences; the last pass deletes the component
     // from a zero-delay timer.
     static constexpr int kDisposalWaitMs = 4000;
+    // Between the passes that wait for editor code running events to return.
+    static constexpr int kDisposalRetryMs = 10;
     void dispose();
     void disposeSelf();
     bool disposing() const { return m_disposing.load(); }
@@ -153,13 +155,14 @@ protected:
 
 private:
     static HRESULT innerQuery(IUnknown *object, REFIID iid, void **out);
-    bool postDisposal();
+    // Posts a retry pass; on the GUI thread with a delay it comes from a timer instead.
+    bool postDisposal(int delayMs = 0);
     void disconnect();
     bool adviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference, std::uint32_t *cookie);
     bool unadviseSink(IUnknown *source, REFIID iid, IUnknown *sink, bool keepSinkReference, std::uint32_t cookie);
     void createPortProxies(IMemAPI *model, IMPAsyncOutput *output);
     void selectSavedPorts(IMemAPI *model, bool loadSettings);
-    static void releasePortProxy(TInputOutput_orbix *proxy);
+    void releasePortProxy(TInputOutput_orbix *proxy);
 
     CAppServer_orbix *m_appServer = nullptr;
     std::recursive_mutex m_ownerLock;
@@ -193,6 +196,9 @@ private:
     std::shared_ptr<TDisposalState> m_disposal = std::make_shared<TDisposalState>();
     // One per console port of the model, index = port; changed under the owner lock.
     std::vector<TInputOutput_orbix *> m_portProxies;
+    // Released on the GUI thread and waiting for their deferred delete; the component's
+    // end deletes those still there, since the application may end before it runs.
+    std::vector<QPointer<TInputOutput_orbix>> m_retiredPortProxies;
     std::uint32_t m_adviseCookie = 0;
     std::unique_ptr<TAddOnList> m_plugIns;
     std::unique_ptr<EditorIPrefsQuery> m_preferences;

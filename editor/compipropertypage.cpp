@@ -10,13 +10,12 @@
 #include <combasics.h>
 #include <imemapi.h>
 #include <nsutilities.h>
+#include <tmodaldialogobserver_orbix.h>
 
 #include <QMdiArea>
 #include <QStatusBar>
 
 #include <cstdlib>
-
-namespace {
 
 // A page call carried to the GUI thread; run() makes it again there, in place.
 class TPageCallParams : public TSimpleMarshaller
@@ -31,15 +30,27 @@ public:
         auto *params = dynamic_cast<TPageCallParams *>(object);
         if (!params || !params->target())
             return;
-        auto *page = static_cast<CompIPropertyPage *>(static_cast<IPropertyPage *>(params->target()));
+        CompIPropertyPage *page = params->page();
         // The page's own steps let Qt deliver events: a call that arrives inside another
-        // one waits until that one has finished, in the order it came.
-        if (page->inCall()) {
-            post(params->copy());
+        // one, or while earlier ones still wait, waits behind them.
+        if (page->inCall() || !page->m_waitingCalls.empty()) {
+            page->m_waitingCalls.push_back(params->copy());
+            runWaitingCalls(page);
             return;
         }
         params->run(page);
         params->markDone();
+    }
+
+    // The waiting calls, oldest first, until one of them lets another call in.
+    static void runWaitingCalls(CompIPropertyPage *page)
+    {
+        while (!page->inCall() && !page->m_waitingCalls.empty()) {
+            const std::unique_ptr<TPageCallParams> next = std::move(page->m_waitingCalls.front());
+            page->m_waitingCalls.pop_front();
+            next->run(page);
+            next->markDone();
+        }
     }
 
     static HRESULT post(std::unique_ptr<TPageCallParams> params)
@@ -51,6 +62,23 @@ protected:
     CompIPropertyPage *page() const { return static_cast<CompIPropertyPage *>(static_cast<IPropertyPage *>(target())); }
     virtual void run(CompIPropertyPage *page) = 0;
     virtual std::unique_ptr<TPageCallParams> copy() const = 0;
+};
+
+namespace {
+
+// Runs the calls that waited for the page, later: the page's steps must not be entered
+// from the end of another.
+class IPropertyPage_Waiting_params : public TPageCallParams
+{
+public:
+    using TPageCallParams::TPageCallParams;
+
+private:
+    void run(CompIPropertyPage *) override { }
+    std::unique_ptr<TPageCallParams> copy() const override
+    {
+        return std::make_unique<IPropertyPage_Waiting_params>(page());
+    }
 };
 
 class IPropertyPage_Activate_params : public TPageCallParams
@@ -119,23 +147,34 @@ private:
     }
 };
 
-struct TCallGuard
-{
-    explicit TCallGuard(int &depth)
-        : m_depth(depth)
-    {
-        ++m_depth;
-    }
-    ~TCallGuard() { --m_depth; }
-    int &m_depth;
-};
-
 QSize rectSize(const RECT &rect)
 {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
 } // namespace
+
+// Marks a page call running on the GUI thread; when the outermost ends with calls
+// waiting, they are sent on their way.
+class TPageCallGuard
+{
+public:
+    explicit TPageCallGuard(CompIPropertyPage *page)
+        : m_page(page)
+    {
+        ++m_page->m_callDepth;
+    }
+    ~TPageCallGuard()
+    {
+        if (--m_page->m_callDepth == 0 && !m_page->m_waitingCalls.empty())
+            TPageCallParams::post(std::make_unique<IPropertyPage_Waiting_params>(m_page));
+    }
+    TPageCallGuard(const TPageCallGuard &) = delete;
+    TPageCallGuard &operator=(const TPageCallGuard &) = delete;
+
+private:
+    CompIPropertyPage *m_page;
+};
 
 CompIPropertyPage::CompIPropertyPage()
     : TComObject_orbix<IPropertyPage>("CompIPropertyPage", &CompIPropertyPage::innerQuery)
@@ -216,7 +255,7 @@ HRESULT CompIPropertyPage::Activate(HostWindowId parent, const RECT *rect, BOOL)
         return E_INVALIDARG;
     if (!NS_Utilities::mainThreadRunning())
         return TPageCallParams::post(std::make_unique<IPropertyPage_Activate_params>(this, parent, *rect));
-    const TCallGuard guard(m_callDepth);
+    const TPageCallGuard guard(this);
     CompIMPInitialise *owner = component();
     if (!owner || m_mainWindow)
         return S_OK;
@@ -253,7 +292,7 @@ HRESULT CompIPropertyPage::Show(unsigned int command)
 {
     if (!NS_Utilities::mainThreadRunning())
         return TPageCallParams::post(std::make_unique<IPropertyPage_Show_params>(this, command));
-    const TCallGuard guard(m_callDepth);
+    const TPageCallGuard guard(this);
     if (!m_mainWindow)
         return E_UNEXPECTED;
     switch (command) {
@@ -279,7 +318,7 @@ HRESULT CompIPropertyPage::Move(const RECT *rect)
         return E_INVALIDARG;
     if (!NS_Utilities::mainThreadRunning())
         return TPageCallParams::post(std::make_unique<IPropertyPage_Move_params>(this, *rect));
-    const TCallGuard guard(m_callDepth);
+    const TPageCallGuard guard(this);
     const QSize size = rectSize(*rect);
     if (CompIMPInitialise *owner = component())
         owner->setPageSize(size);
@@ -298,7 +337,7 @@ HRESULT CompIPropertyPage::Deactivate()
 
 void CompIPropertyPage::deactivateInPlace()
 {
-    const TCallGuard guard(m_callDepth);
+    const TPageCallGuard guard(this);
     removeUI();
     delete m_mainWindow.data();
     setComponent(nullptr);
@@ -312,6 +351,9 @@ void CompIPropertyPage::removeUI()
         if (!m_mainWindow)
             return;
         m_removing = true;
+        // A dialog that the editor runs over the page is rejected, not deleted with the
+        // main window: its exec is still on the stack.
+        TModalDialogObserver_orbix::rejectEditorDialogs(m_mainWindow, true);
         // Counted for the length of the removal: the steps call out to plug-ins.
         const TInterfacePtr<IMPInitialise> held = componentReference();
         auto *owner = static_cast<CompIMPInitialise *>(held.get());

@@ -10,9 +10,13 @@
 #include <QPointer>
 
 #include <atomic>
+#include <deque>
+#include <memory>
 #include <mutex>
 
 class CAppServer_orbix;
+class TPageCallParams;
+class TSimpleMarshaller;
 class CForeignWindowWrapper_orbix;
 class CompIMPInitialise;
 
@@ -54,6 +58,8 @@ protected:
     void lastReleased() override;
 
 private:
+    friend class TPageCallParams;
+    friend class TPageCallGuard;
     static HRESULT innerQuery(IUnknown *object, REFIID iid, void **out);
     CompIMPInitialise *component() const;
     void setComponent(IMPInitialise *component);
@@ -66,6 +72,9 @@ private:
     TInterfacePtr<IMPInitialise> m_component;
     bool m_removing = false;
     int m_callDepth = 0; // GUI thread
+    // Posted page calls that came while another page call ran, oldest first; they run when
+    // it has finished. GUI thread.
+    std::deque<std::unique_ptr<TPageCallParams>> m_waitingCalls;
     std::atomic<bool> m_finalDeactivationPosted{false};
 };
 

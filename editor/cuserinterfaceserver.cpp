@@ -305,6 +305,7 @@ void CUserInterfaceServer::setUserInterface(QMenuBar *bar, QMdiArea *area)
 {
     m_menuBar = bar;
     m_workspace = area;
+    m_attached = area != nullptr;
     // The popups go with their records, and the routers and items with them: every
     // activation builds new ones, which must not pile up in the workspace that stays.
     for (TPopupRecord *record : std::as_const(m_popupRecords)) {
@@ -444,8 +445,10 @@ void CUserInterfaceServer::createdEditorsDestroyedHandler(QObject *window)
 
 void CUserInterfaceServer::processPendingEvents()
 {
-    if (hasEventLoop())
+    if (hasEventLoop()) {
+        const TNestedEventsScope_orbix running;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void CUserInterfaceServer::destroyHiddenWindows()

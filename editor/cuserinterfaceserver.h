@@ -193,12 +193,15 @@ private:
     QByteArray m_pendingLayout;
     bool m_hasPendingLayout = false;
     std::atomic<bool> m_reopening{false};
+    // A workspace is attached: the page is activated.
+    std::atomic<bool> m_attached{false};
     std::atomic<int> m_reopenRequests{0};
     // A request asked for a reopening also when nothing is saved (the open-with-all entries).
     std::atomic<bool> m_reopenForced{false};
 
     void writeLayout(QDataStream &stream);
-    HRESULT readLayout(QDataStream &stream);
+    // A session's layout (session true) also replaces the kept one and is reopened.
+    HRESULT readLayout(QDataStream &stream, bool session);
     void postReopening();
     // Lets queued work run (no user input) outside the model's busy state, which the
     // caller holds.

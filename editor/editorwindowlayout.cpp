@@ -146,33 +146,36 @@ HRESULT CUserInterfaceServer::streamEditorWindows(bool load, QDataStream &stream
 {
     const TPinnedVersion pinned(stream);
     if (load)
-        return readLayout(stream);
+        return readLayout(stream, true);
     writeLayout(stream);
     return stream.status() == QDataStream::Ok ? S_OK : E_FAIL;
 }
 
+// The one current layout, whatever the thread: the layout kept over a deactivation while
+// there is one; otherwise the open windows (read on the GUI thread only) followed by the
+// records still waiting to be reopened (a session just loaded).
 void CUserInterfaceServer::writeLayout(QDataStream &stream)
 {
     if (m_reopening) {
         writeEndMarker(stream);
         return;
     }
-    if (!NS_Utilities::mainThreadRunning()) {
-        // The windows are read on the GUI thread only; elsewhere the layout that stands
-        // for them is written: the one kept over a deactivation, or the one read and not
-        // yet reopened.
-        QList<QVariant> records;
-        {
-            std::lock_guard lock(m_layoutMutex);
-            records = m_savedRecords;
-            if (m_hasPendingLayout) {
-                QDataStream pending(m_pendingLayout);
-                pending.setVersion(QDataStream::Qt_6_4);
-                QString why;
-                parseLayout(pending, &records, &why);
-            }
+    QList<QVariant> waiting;
+    bool kept = false;
+    {
+        std::lock_guard lock(m_layoutMutex);
+        kept = m_hasPendingLayout;
+        if (kept) {
+            QDataStream pending(m_pendingLayout);
+            pending.setVersion(QDataStream::Qt_6_4);
+            QString why;
+            parseLayout(pending, &waiting, &why);
+        } else {
+            waiting = m_savedRecords;
         }
-        writeRecords(stream, records);
+    }
+    if (kept || !NS_Utilities::mainThreadRunning()) {
+        writeRecords(stream, waiting);
         return;
     }
 
@@ -214,10 +217,10 @@ void CUserInterfaceServer::writeLayout(QDataStream &stream)
     }
     if (model)
         model->setBusy(false);
-    writeEndMarker(stream);
+    writeRecords(stream, waiting);
 }
 
-HRESULT CUserInterfaceServer::readLayout(QDataStream &stream)
+HRESULT CUserInterfaceServer::readLayout(QDataStream &stream, bool session)
 {
     QList<QVariant> records;
     QString why;
@@ -233,9 +236,19 @@ HRESULT CUserInterfaceServer::readLayout(QDataStream &stream)
     {
         std::lock_guard lock(m_layoutMutex);
         m_savedRecords = records;
+        // A session's layout replaces the one kept over a deactivation: the next Show
+        // opens the session's windows.
+        if (session) {
+            m_pendingLayout.clear();
+            m_hasPendingLayout = false;
+        }
     }
     if (model)
         model->setBusy(false);
+    // Shown, the session's windows open once the loading has returned; deactivated, at
+    // the next Show.
+    if (session && m_attached && m_reopenRequests.fetch_add(1) == 0)
+        postReopening();
     return S_OK;
 }
 
@@ -257,6 +270,7 @@ HRESULT CUserInterfaceServer::saveLayoutToMemory()
         return S_OK;
     model->setBusy(true);
     if (workspace()) {
+        // The open windows and those still waiting to be reopened.
         QByteArray bytes;
         {
             QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -265,6 +279,7 @@ HRESULT CUserInterfaceServer::saveLayoutToMemory()
         std::lock_guard lock(m_layoutMutex);
         m_pendingLayout = bytes;
         m_hasPendingLayout = true;
+        m_savedRecords.clear();
     }
     model->setBusy(false);
     return S_OK;
@@ -281,7 +296,8 @@ HRESULT CUserInterfaceServer::restoreLayoutFromMemory()
     // Only bytes are read here, no window: any thread may do it.
     if (!bytes.isEmpty()) {
         QDataStream stream(bytes);
-        streamEditorWindows(true, stream);
+        const TPinnedVersion pinned(stream);
+        readLayout(stream, false);
     }
     requestReopenSavedEditorWindows(false);
     return S_OK;
@@ -423,7 +439,10 @@ void CUserInterfaceServer::letQueuedWorkRun()
     QPointer<CUserInterfaceServer> self(this);
     if (IMemAPI *model = consoleModel())
         model->setBusy(false);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    {
+        const TNestedEventsScope_orbix running;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     if (IMemAPI *model = self ? consoleModel() : nullptr)
         model->setBusy(true);
 }

@@ -95,8 +95,10 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
             if (flags & kEntryModalDialog) {
                 if (!(flags & kEntryReturnDialog) || !out) {
                     busy.close();
-                    if (extensions && current)
+                    if (extensions && current) {
+                        const TNestedEventsScope_orbix running(current);
                         extensions->execute();
+                    }
                     if (current)
                         current->deleteLater();
                     continue;

@@ -59,4 +59,6 @@ public:
 
 private:
     QPointer<CUserInterfaceServer> m_server;
+    // The component stays while the operation runs events.
+    TNestedEventsScope_orbix m_running;
 };

@@ -8,6 +8,7 @@
 #include <ieditorextensions_orbix.h>
 #include <igenericeditorplugininterface_orbix.h>
 #include <imemapi.h>
+#include <tmodaldialogobserver_orbix.h>
 
 #include <QDialog>
 #include <QVariant>
@@ -90,6 +91,11 @@ public:
 
     HRESULT execute() final
     {
+        // The editor's disposal waits for the dialog's exec to return, and rejects it.
+        QWidget *dialog = nullptr;
+        if constexpr (isDialog)
+            dialog = this;
+        const TNestedEventsScope_orbix running(dialog);
         return NSAddOnFrame::guardedResult([&] { return runDialog(); });
     }
 

@@ -9,6 +9,7 @@
 #include <ipromptprovider_orbix.h>
 #include <nsutilities.h>
 #include <parentwidgetof.h>
+#include <tmodaldialogobserver_orbix.h>
 #include <vicodec.h>
 
 #include <QCheckBox>
@@ -53,8 +54,10 @@ bool codecUsable(IClientServices *services)
 
 void processPendingEvents()
 {
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
+        const TNestedEventsScope_orbix running;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <nsutilities.h>
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QThread>
@@ -47,6 +48,19 @@ int s_timerActivated = 0; // GUI thread only
 int s_argc = 1;
 char s_arg0[] = "orbix";
 char *s_argv[] = {s_arg0, nullptr};
+
+// Without a session bus the first D-Bus client of the process (Qt's accessibility
+// bridge, asked when a window is first placed) has libdbus start a bus launcher, which
+// can hang the start. An address that refuses at once keeps every client from trying.
+void refuseAbsentSessionBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("unix:path=/dev/null"));
+}
 
 void deleteDispatcher()
 {
@@ -94,6 +108,7 @@ CAppServer_orbix *CAppServer_orbix::Instance()
         s_runningAsPlugin = true;
         QApplication::setDesktopSettingsAware(false);
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, true);
+        refuseAbsentSessionBus();
         s_ownApplication = new CApplication(s_argc, s_argv);
     }
     bool hasDispatcher = false;

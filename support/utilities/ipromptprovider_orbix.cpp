@@ -1,4 +1,5 @@
 #include "ipromptprovider_orbix.h"
+#include "tmodaldialogobserver_orbix.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -55,18 +56,39 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
                          QString *selectedFilter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, start, filters, selectedFilter,
-                                            QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        return fileName(parent, caption, start, filters, selectedFilter, QFileDialog::AcceptSave,
+                        QFileDialog::DontConfirmOverwrite);
     }
 
     QString openFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
                          QString *selectedFilter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, start, filters, selectedFilter,
-                                            QFileDialog::DontUseNativeDialog);
+        return fileName(parent, caption, start, filters, selectedFilter, QFileDialog::AcceptOpen, {});
     }
 
 private:
+    // As QFileDialog's static functions do, with the dialog known to the editor's disposal.
+    static QString fileName(QWidget *parent, const QString &caption, const QString &start, const QString &filters,
+                            QString *selectedFilter, QFileDialog::AcceptMode mode, QFileDialog::Options options)
+    {
+        QFileDialog dialog(parent, caption, start, filters);
+        dialog.setOptions(options | QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (selectedFilter && !selectedFilter->isEmpty())
+            dialog.selectNameFilter(*selectedFilter);
+        int answer = QDialog::Rejected;
+        {
+            const TNestedEventsScope_orbix running(&dialog);
+            answer = dialog.exec();
+        }
+        if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        if (selectedFilter)
+            *selectedFilter = dialog.selectedNameFilter();
+        return dialog.selectedFiles().constFirst();
+    }
+
     static int ask(CPromptCloser_orbix *closer, QWidget *parent, MessageIcon icon, const QString &caption,
                    const QString &text, const QStringList &buttons, int defaultButton, int escapeButton)
     {
@@ -86,7 +108,10 @@ private:
         // The closer ends this box only: the connection goes with the box.
         if (closer)
             QObject::connect(closer, &CPromptCloser_orbix::closeRequested, &box, &QMessageBox::reject);
-        box.exec();
+        {
+            const TNestedEventsScope_orbix running(&box);
+            box.exec();
+        }
         if (closer && closer->isClosed())
             return escapeButton;
         const int chosen = int(added.indexOf(static_cast<QPushButton *>(box.clickedButton())));

@@ -2,6 +2,7 @@
 #include "nsutilities.h"
 #include "ipromptprovider_orbix.h"
 #include "wholefile.h"
+#include "tmodaldialogobserver_orbix.h"
 
 #include <folders.h>
 
@@ -341,8 +342,10 @@ HRESULT TDocuSaveLoad_orbix::DSL_load(QWidget *parent, int flags)
         return E_ABORT;
     }
     DSL_prepareLoad(extensionIndex);
-    if (QCoreApplication::instance() && QAbstractEventDispatcher::instance())
+    if (QCoreApplication::instance() && QAbstractEventDispatcher::instance()) {
+        const TNestedEventsScope_orbix running;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     {
         QDataStream stream(&file);
         stream.setVersion(kStreamVersion);

@@ -15,6 +15,7 @@
 
 #include <appserver.h>
 
+#include <QDeadlineTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,19 +29,24 @@ class tst_MidiConnection : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void connectedComponentTalksToTheConsole();
+    void portsGoBackWhenTheApplicationEndsFirst();
 };
+
+// The simulated console's ports are the saved ones.
+void tst_MidiConnection::init()
+{
+    QSettings settings(QSettings::UserScope, QString::fromLatin1(kOrbixSettingsOrganisation),
+                       QString::fromLatin1(kOrbixSettingsProduct));
+    settings.setValue(QStringLiteral("/preferences/enum8"), kInA.toString());
+    settings.setValue(QStringLiteral("/preferences/enum9"), kOutA.toString());
+}
 
 void tst_MidiConnection::connectedComponentTalksToTheConsole()
 {
     const int fade = CConsoleCatalogue_orbix::instance().block(QStringLiteral("kMixFadeTime"))->moduleId;
     constexpr int kFadeTime = 1;
-    {
-        QSettings settings(QSettings::UserScope, QString::fromLatin1(kOrbixSettingsOrganisation),
-                           QString::fromLatin1(kOrbixSettingsProduct));
-        settings.setValue(QStringLiteral("/preferences/enum8"), kInA.toString());
-        settings.setValue(QStringLiteral("/preferences/enum9"), kOutA.toString());
-    }
     QTemporaryDir noPlugIns;
     auto *component = new CompIMPInitialise;
     component->initialise(noPlugIns.path());
@@ -109,6 +115,33 @@ void tst_MidiConnection::connectedComponentTalksToTheConsole()
     // The disposal ends with the application-server use of the component.
     CAppServer_orbix *server = CAppServer_orbix::Instance();
     QTRY_COMPARE(server->usageCount(), 1l);
+    server->release();
+}
+
+// The host disconnects and releases the component on the GUI thread, and its last ticks
+// run the disposal but no deferred delete posted outside the loop: an application that
+// ends then drops them. The ports are given back all the same.
+void tst_MidiConnection::portsGoBackWhenTheApplicationEndsFirst()
+{
+    QTemporaryDir noPlugIns;
+    auto *component = new CompIMPInitialise;
+    component->initialise(noPlugIns.path());
+    ScriptedMidiHost<> midi;
+    unsigned int flags = 0;
+    QCOMPARE(component->MPConnect(static_cast<IMPPortList *>(midi.host), midi.output, 0, 0, &flags), S_OK);
+    QCOMPARE(component->portProxy(0)->selectedPortRef(1), kOutARef);
+    midi.host->clearConnectionCalls();
+    QCOMPARE(component->MPDisconnect(), S_OK);
+    component->Release();
+    CAppServer_orbix *server = CAppServer_orbix::Instance();
+    const QDeadlineTimer deadline(10000);
+    while (server->usageCount() > 1 && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    QCOMPARE(server->usageCount(), 1l);
+    const QList<CHostObject_orbix::ConnectionCall> calls = midi.host->connectionCalls();
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls[0].port, kOutA);
+    QCOMPARE(calls[1].port, kInA);
     server->release();
 }
 

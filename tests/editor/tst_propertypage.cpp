@@ -12,6 +12,7 @@
 #include <appserver.h>
 #include <cforeignwindowwrapper_orbix.h>
 #include <hostwindows.h>
+#include <tmodaldialogobserver_orbix.h>
 
 #include <QDialog>
 #include <QMdiArea>
@@ -166,12 +167,15 @@ private slots:
     void setObjectsTakesOnlyTheComponent_data();
     void setObjectsTakesOnlyTheComponent();
     void callsFromAnotherThreadArePostedInOrder();
+    void callArrivingDuringAnotherKeepsItsPlace();
     void lastReleaseOfPageOnAnotherThread();
     void postedParametersDieOnTheGuiThread();
     void pageKeepsItsComponent();
     void pageSpecifier();
     void lastReleaseOnAnotherThreadWaitsForTheDisposal();
     void lastReleaseWithModalDialogOpen();
+    void lastReleaseInsideTheHostsDialog();
+    void deactivationRejectsTheRunningDialog();
 };
 
 void tst_PropertyPage::cleanup()
@@ -354,6 +358,32 @@ void tst_PropertyPage::callsFromAnotherThreadArePostedInOrder()
     QTRY_VERIFY(fixture.mainWindow()->isHidden());
 }
 
+// Show(0) arrives while a Show runs on the GUI thread and lets queued work run; Show(1)
+// is posted after it but before that Show ends. They run in the order posted.
+void tst_PropertyPage::callArrivingDuringAnotherKeepsItsPlace()
+{
+    PageFixture fixture;
+    QCOMPARE(fixture.activate(), S_OK);
+    IPropertyPage *page = fixture.page;
+    qApp->setProperty("pageUnderTest", QVariant::fromValue(static_cast<void *>(page)));
+    // Runs inside the Show below, before the posted Show(0).
+    QVERIFY(CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, [](QObject *) {
+        auto *posting = static_cast<IPropertyPage *>(qApp->property("pageUnderTest").value<void *>());
+        std::thread([posting] { posting->Show(1); }).join();
+    })));
+    std::thread([page] { page->Show(0); }).join();
+    // The first Show reopens the saved windows, which lets queued work run.
+    QVERIFY(fixture.component->reopenPending());
+    QCOMPARE(page->Show(1), S_OK);
+    // Behind everything posted so far.
+    qApp->setProperty("pageCallsRan", false);
+    QVERIFY(CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, [](QObject *) {
+        qApp->setProperty("pageCallsRan", true);
+    })));
+    QTRY_VERIFY(qApp->property("pageCallsRan").toBool());
+    QVERIFY(fixture.mainWindow()->isVisible());
+}
+
 void tst_PropertyPage::lastReleaseOfPageOnAnotherThread()
 {
     PageFixture fixture;
@@ -460,10 +490,56 @@ void tst_PropertyPage::lastReleaseWithModalDialogOpen()
         component->Release();
         disposingInsideDialog = component->disposing();
     });
-    // The release rejects the dialog; the disposal goes on once it has closed.
-    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    // The release rejects the dialog, which the editor runs; the disposal goes on once it
+    // has closed.
+    {
+        const TNestedEventsScope_orbix editorRunsIt(&dialog);
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    }
     QVERIFY(!disposingInsideDialog);
     QTRY_COMPARE(appServerUses(), 0);
+}
+
+// The host releases the component inside a dialog of its own: the editor neither closes
+// it nor waits for it.
+void tst_PropertyPage::lastReleaseInsideTheHostsDialog()
+{
+    PageFixture fixture;
+    fixture.page->Release();
+    fixture.page = nullptr;
+    CompIMPInitialise *component = std::exchange(fixture.component, nullptr);
+    component->MPDisconnect();
+    QDialog dialog;
+    bool goneInsideDialog = false;
+    bool shownAfterwards = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        component->Release();
+        goneInsideDialog = QTest::qWaitFor([] { return appServerUses() == 0; });
+        shownAfterwards = dialog.isVisible();
+        dialog.accept();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(goneInsideDialog);
+    QVERIFY(shownAfterwards);
+}
+
+// The host deactivates the page while a dialog of the editor runs over it: the dialog is
+// rejected, not deleted with the page's main window, and goes once its exec has returned.
+void tst_PropertyPage::deactivationRejectsTheRunningDialog()
+{
+    PageFixture fixture;
+    QCOMPARE(fixture.activate(), S_OK);
+    QPointer<QDialog> dialog = new QDialog(fixture.mainWindow());
+    QTimer::singleShot(0, dialog, [&] { fixture.page->Deactivate(); });
+    int answer = -1;
+    {
+        const TNestedEventsScope_orbix editorRunsIt(dialog);
+        answer = dialog->exec();
+        QVERIFY(dialog);
+    }
+    QCOMPARE(answer, int(QDialog::Rejected));
+    QVERIFY(!fixture.mainWindow());
+    QTRY_VERIFY(!dialog);
 }
 
 QTEST_MAIN(tst_PropertyPage)

@@ -8,6 +8,7 @@
 #include <fixturewindowtesting.h>
 #include <scripteddocumentopener.h>
 #include <scriptedpromptprovider.h>
+#include <whenmodal.h>
 
 #include <compimpinitialise.h>
 #include <consolememapi.h>
@@ -20,8 +21,10 @@
 #include <ieditorextensions_orbix.h>
 #include <igenericeditorplugininterface_orbix.h>
 #include <nsutilities.h>
+#include <tdocusaveload_orbix.h>
 #include <orbixbundle.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -34,6 +37,7 @@
 #include <QUuid>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -54,6 +58,16 @@ int appCount(const char *name)
 void runDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+using TestLib::whenModal;
+
+// A few turns of the loop, as the code inside a dialog lets events run: the disposal's
+// retry passes come here too.
+void letPassesRun()
+{
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
 }
 
 // A component that loaded the entries fixture, connected to a host and the console model,
@@ -98,6 +112,10 @@ private slots:
     void modalDialogRunsWithoutBusyAndIsDeleted();
     void returnedDialogIsNotRun();
     void componentGoesWhileItsDialogRuns();
+    void lastReleaseInsideAPlugInsDialog();
+    void lastReleaseInsideTheFileDialogOfALoad();
+    void lastReleaseInsideOperationsThatRunEvents_data();
+    void lastReleaseInsideOperationsThatRunEvents();
     void indexZeroOpensTheOpenWithAllEntries();
     void commandEntryCreatesNoWindow();
     void geometry_data();
@@ -286,6 +304,98 @@ void tst_UserInterfaceServer::componentGoesWhileItsDialogRuns()
     runDeferredDeletes();
     QVERIFY(!server);
     QVERIFY(!dialog);
+}
+
+// The host's last release comes while a modal dialog runs: the release rejects it, and
+// passes run inside its loop; nothing of the component goes until its exec has returned.
+void tst_UserInterfaceServer::lastReleaseInsideAPlugInsDialog()
+{
+    EditorSession &s = *m_session;
+    CompIMPInitialise *component = std::exchange(s.component, nullptr);
+    const int uses = TestLib::appServerUses();
+    int usesInside = -1;
+    QPointer<QWidget> dialog;
+    whenModal([&](QWidget *modal) {
+        dialog = modal;
+        component->MPDisconnect();
+        component->Release();
+        letPassesRun();
+        usesInside = TestLib::appServerUses();
+    });
+    s.server->openAddOnEntries(true, 4, s.descriptor, nullptr, nullptr, 0);
+    QVERIFY(dialog);
+    QCOMPARE(usesInside, uses);
+    m_session.reset();
+    QTRY_COMPARE(TestLib::appServerUses(), 0);
+}
+
+// The same inside the file dialog of a session being loaded: the document is still there
+// when the load goes on, cancelled.
+void tst_UserInterfaceServer::lastReleaseInsideTheFileDialogOfALoad()
+{
+    EditorSession &s = *m_session;
+    NS_Utilities::TDocuSaveLoad_orbix *document = CompIMPInitialise::sessionDocument(s.model);
+    QVERIFY(document);
+    CompIMPInitialise *component = std::exchange(s.component, nullptr);
+    const int uses = TestLib::appServerUses();
+    int usesInside = -1;
+    whenModal([&](QWidget *) {
+        component->MPDisconnect();
+        component->Release();
+        letPassesRun();
+        usesInside = TestLib::appServerUses();
+    });
+    QCOMPARE(document->DSL_load(s.workspace, 0), E_ABORT);
+    QCOMPARE(usesInside, uses);
+    m_session.reset();
+    QTRY_COMPARE(TestLib::appServerUses(), 0);
+}
+
+void tst_UserInterfaceServer::lastReleaseInsideOperationsThatRunEvents_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("destroying hidden windows") << 0;
+    QTest::newRow("closing a window") << 1;
+    QTest::newRow("opening by class id, closing siblings") << 2;
+    QTest::newRow("reopening, letting queued work run") << 3;
+}
+
+// The release arrives from the host's thread and runs in events that an operation of the
+// editor lets run: the component stays until the operation has returned.
+void tst_UserInterfaceServer::lastReleaseInsideOperationsThatRunEvents()
+{
+    QFETCH(int, operation);
+    EditorSession &s = *m_session;
+    QPointer<QWidget> window = s.open(1);
+    QVERIFY(s.open(3));
+    CompIMPInitialise *component = std::exchange(s.component, nullptr);
+    component->MPDisconnect();
+    qApp->setProperty("componentToRelease", QVariant::fromValue(static_cast<void *>(component)));
+    QVERIFY(CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, [](QObject *) {
+        static_cast<CompIMPInitialise *>(qApp->property("componentToRelease").value<void *>())->Release();
+    })));
+    const int uses = TestLib::appServerUses();
+    switch (operation) {
+    case 0:
+        s.server->destroyHiddenWindows();
+        break;
+    case 1:
+        s.server->closeWindow(window);
+        break;
+    case 2: {
+        const QUuid id = entriesClassId();
+        QWidget *out = nullptr;
+        component->openEditorByClassId(0, true, &id, 9, &out, s.server, nullptr);
+        break;
+    }
+    default:
+        s.server->reopenEditorWindows(false);
+        break;
+    }
+    QCOMPARE(TestLib::appServerUses(), uses);
+    QVERIFY(!component->disposing());
+    m_session.reset();
+    QTRY_COMPARE(TestLib::appServerUses(), 0);
 }
 
 void tst_UserInterfaceServer::returnedDialogIsNotRun()

@@ -149,6 +149,9 @@ private slots:
     void requestFromAnotherThreadDuringAReopening();
     void writingOffTheGuiThreadGivesTheKeptLayout();
     void sessionDocumentCarriesTheLayout();
+    void sessionSavedWhileDeactivatedCarriesTheKeptWindows();
+    void sessionLoadedWhileShownOpensItsWindows();
+    void sessionLoadedWhileDeactivatedOpensAtTheNextShow();
     void earlierSessionDocumentLoads();
     void sessionWithCorruptLayoutKeepsItsSettings();
     void corruptLayouts_data();
@@ -363,6 +366,76 @@ void tst_WindowLayout::sessionDocumentCarriesTheLayout()
     QVERIFY(paged);
     QCOMPARE(QRect(frameOf(paged)->pos(), paged->size()), secondPlace);
     QCOMPARE(pageOf(paged), 2);
+}
+
+// The page is down when the host saves (on the GUI thread): the session carries the
+// windows that were open, and a fresh start opens them at its first Show.
+void tst_WindowLayout::sessionSavedWhileDeactivatedCarriesTheKeptWindows()
+{
+    QByteArray document;
+    QRect place;
+    {
+        LayoutSession s;
+        const QRect geometry(30, 20, 320, 200);
+        QVERIFY(s.open(3, &geometry));
+        place = s.placeOf(3);
+        s.server->saveLayoutToMemory();
+        s.server->doCloseAllWindows();
+        s.server->setUserInterface(nullptr, nullptr);
+        QCOMPARE(keysIn(s.layout()), (QStringList{keyOf(3), "end"}));
+        QDataStream out(&document, QIODevice::WriteOnly);
+        QCOMPARE(s.model->writeDocument(out), S_OK);
+    }
+    QTRY_COMPARE(TestLib::appServerUses(), 0);
+
+    m_session = std::make_unique<LayoutSession>();
+    LayoutSession &s = *m_session;
+    s.server->setUserInterface(nullptr, nullptr);
+    QDataStream in(document);
+    QCOMPARE(s.model->readDocument(in), S_OK);
+    s.server->setUserInterface(nullptr, s.workspace);
+    s.server->restoreLayoutFromMemory();
+    QCOMPARE(s.placeOf(3), place);
+}
+
+// A session the host loads while the page is shown: its windows open beside the open
+// ones, and they stay over the next deactivation.
+void tst_WindowLayout::sessionLoadedWhileShownOpensItsWindows()
+{
+    m_session = std::make_unique<LayoutSession>();
+    LayoutSession &s = *m_session;
+    QVERIFY(s.open(3));
+    QCOMPARE(s.load(layoutOf({{keyOf(12), QRect(40, 50, 260, 140)}})), S_OK);
+    QTRY_VERIFY(s.window(12));
+    QCOMPARE(s.placeOf(12), QRect(40, 50, 260, 140));
+    QVERIFY(s.window(3));
+
+    s.server->saveLayoutToMemory();
+    s.server->doCloseAllWindows();
+    s.server->setUserInterface(nullptr, nullptr);
+    QTRY_VERIFY(s.workspace->subWindowList().isEmpty());
+    s.server->setUserInterface(nullptr, s.workspace);
+    s.server->restoreLayoutFromMemory();
+    QVERIFY(s.window(3));
+    QCOMPARE(s.placeOf(12), QRect(40, 50, 260, 140));
+}
+
+// Loaded while the page is down, the session's windows replace the kept ones.
+void tst_WindowLayout::sessionLoadedWhileDeactivatedOpensAtTheNextShow()
+{
+    m_session = std::make_unique<LayoutSession>();
+    LayoutSession &s = *m_session;
+    QVERIFY(s.open(3));
+    s.server->saveLayoutToMemory();
+    s.server->doCloseAllWindows();
+    s.server->setUserInterface(nullptr, nullptr);
+    QCOMPARE(s.load(layoutOf({{keyOf(12), QRect(40, 50, 260, 140)}})), S_OK);
+    QCOMPARE(keysIn(s.layout()), (QStringList{keyOf(12), "end"}));
+    QTRY_VERIFY(s.workspace->subWindowList().isEmpty());
+    s.server->setUserInterface(nullptr, s.workspace);
+    s.server->restoreLayoutFromMemory();
+    QCOMPARE(s.placeOf(12), QRect(40, 50, 260, 140));
+    QVERIFY(!s.window(3));
 }
 
 void tst_WindowLayout::earlierSessionDocumentLoads()

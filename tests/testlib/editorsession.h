@@ -45,8 +45,11 @@ public:
         // The windows go before the plug-in whose code they run.
         delete workspace;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        component->MPDisconnect();
-        component->Release();
+        // A test that released the component itself has cleared it.
+        if (component) {
+            component->MPDisconnect();
+            component->Release();
+        }
         host->Release();
     }
     EditorSession(const EditorSession &) = delete;

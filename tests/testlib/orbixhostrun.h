@@ -21,7 +21,8 @@ inline QByteArray withPageGrab(QByteArray script, const char *variable)
 }
 
 // The host's output; a failure (no run, or a non-zero exit) is recorded in the test.
-inline QString runOrbixHostScript(const QByteArray &script)
+// arguments go before the script's.
+inline QString runOrbixHostScript(const QByteArray &script, const QStringList &arguments = {})
 {
     QTemporaryDir dir;
     const QByteArray whole = script + "device-set 1044 0 0 0\npause 300\nquit\n";
@@ -34,7 +35,7 @@ inline QString runOrbixHostScript(const QByteArray &script)
 
     QProcess host;
     host.setProgram(QStringLiteral(ORBIX_HOST_PATH));
-    host.setArguments({QStringLiteral("--script"), file.fileName()});
+    host.setArguments(arguments + QStringList{QStringLiteral("--script"), file.fileName()});
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start();
     const bool finished = host.waitForFinished(120000);

@@ -234,6 +234,7 @@ struct COrbixHost::Private
     // S_OK, S_FALSE when only the settings loaded (not the windows), or a failure.
     HRESULT loadSession(const QString &path, bool *asDocument = nullptr);
     bool keepBackup(const QString &path);
+    void release();
     void shutdown();
     bool waitForQuit();
 };
@@ -457,10 +458,10 @@ bool COrbixHost::Private::waitForQuit()
         kQuitTimeoutMs);
 }
 
-void COrbixHost::Private::shutdown()
+void COrbixHost::Private::release()
 {
     // The host's order: the page goes, the input stops, the component is disconnected
-    // and released, the application ends, and only then is the library unloaded.
+    // and released.
     deactivate();
     if (page) {
         page->Release();
@@ -483,6 +484,12 @@ void COrbixHost::Private::shutdown()
         component->Release();
         component = nullptr;
     }
+}
+
+void COrbixHost::Private::shutdown()
+{
+    // Then the application ends, and only then is the library unloaded.
+    release();
     // Questions asked while the windows closed are answered; none comes after this.
     if (quitWatch) {
         NS_Platform::RemoveEventLoopTimer(quitWatch);
@@ -583,6 +590,14 @@ int COrbixHost::run()
         };
         context.quitRequested = [] {
             return quitRequested.load();
+        };
+        // A quit while a dialog of the editor runs: what quitting does, from inside its loop.
+        context.quitNow = [&] {
+            if (keepSession && !d->saveSession(session))
+                exitCode = 1;
+            keepSession = false;
+            quitRequested = true;
+            d->release();
         };
         if (!runOrbixHostScript(d->options.script, context))
             exitCode = 1;

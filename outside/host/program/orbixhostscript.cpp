@@ -29,7 +29,7 @@ namespace {
 constexpr int kWaitMs = 5000;
 
 // What the script answers to the next file dialogs, in order; once they are used up,
-// file dialogs are cancelled.
+// file dialogs are cancelled. A null answer shows the dialog.
 QStringList g_fileAnswers;
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
@@ -203,13 +203,24 @@ private:
     QList<QStringList> m_dialogClicks;
     // The dialog answered last: the next answer goes to another one.
     QPointer<QWidget> m_answered;
+    // The next modal dialog sees the host quit.
+    bool m_quitInDialog = false;
     QTimer m_dialogTimer;
 };
 
 void TScriptRunner::answerDialog()
 {
     QWidget *dialog = QApplication::activeModalWidget();
-    if (!dialog || dialog == m_answered || m_dialogClicks.isEmpty())
+    if (!dialog || dialog == m_answered)
+        return;
+    if (std::exchange(m_quitInDialog, false)) {
+        if (m_dialogClicks.isEmpty())
+            m_dialogTimer.stop();
+        if (m_context.quitNow)
+            m_context.quitNow();
+        return;
+    }
+    if (m_dialogClicks.isEmpty())
         return;
     QStringList clicks = m_dialogClicks.constFirst();
     // "progress": a progress dialog is answered once its bar has moved.
@@ -564,6 +575,15 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         g_fileAnswers.append(command.rest);
         return {};
     }
+    if (name == QLatin1String("show-file-dialog")) {
+        CScriptPrompts_orbix::showNextFileDialog();
+        return {};
+    }
+    if (name == QLatin1String("quit-in-dialog")) {
+        m_quitInDialog = true;
+        m_dialogTimer.start();
+        return {};
+    }
     if (name == QLatin1String("pause")) {
         if (!numbers(command, 1, 1, &values) || values[0] < 0)
             return QStringLiteral("needs milliseconds");
@@ -624,9 +644,25 @@ int CScriptPrompts_orbix::message(QWidget *parent, MessageIcon icon, const QStri
     return answer;
 }
 
-QString CScriptPrompts_orbix::saveFileName(QWidget *, const QString &caption, const QString &, const QString &,
-                                           QString *)
+void CScriptPrompts_orbix::showNextFileDialog()
 {
+    g_fileAnswers.append(QString());
+}
+
+QString CScriptPrompts_orbix::fileName(bool save, QWidget *parent, const QString &caption, const QString &start,
+                                       const QString &filters, QString *selectedFilter)
+{
+    if (!g_fileAnswers.isEmpty() && g_fileAnswers.constFirst().isNull()) {
+        g_fileAnswers.removeFirst();
+        std::fprintf(stderr, "orbix-host: file dialog '%s' shown\n", qPrintable(caption));
+        // The provider that was there before the script's (Qt's dialogs) asks.
+        NS_Utilities::IPromptProvider_orbix *self = NS_Utilities::setPromptProvider(m_previous);
+        NS_Utilities::IPromptProvider_orbix &shown = NS_Utilities::promptProvider();
+        const QString chosen = save ? shown.saveFileName(parent, caption, start, filters, selectedFilter)
+                                    : shown.openFileName(parent, caption, start, filters, selectedFilter);
+        NS_Utilities::setPromptProvider(self);
+        return chosen;
+    }
     if (!g_fileAnswers.isEmpty()) {
         std::fprintf(stderr, "orbix-host: file dialog '%s' answered\n", qPrintable(caption));
         return g_fileAnswers.takeFirst();
@@ -635,10 +671,16 @@ QString CScriptPrompts_orbix::saveFileName(QWidget *, const QString &caption, co
     return {};
 }
 
+QString CScriptPrompts_orbix::saveFileName(QWidget *parent, const QString &caption, const QString &start,
+                                           const QString &filters, QString *selectedFilter)
+{
+    return fileName(true, parent, caption, start, filters, selectedFilter);
+}
+
 QString CScriptPrompts_orbix::openFileName(QWidget *parent, const QString &caption, const QString &start,
                                            const QString &filters, QString *selectedFilter)
 {
-    return saveFileName(parent, caption, start, filters, selectedFilter);
+    return fileName(false, parent, caption, start, filters, selectedFilter);
 }
 
 bool runOrbixHostScript(const QString &path, const TOrbixHostScriptContext &context)

@@ -22,6 +22,9 @@ struct TOrbixHostScriptContext
     std::function<bool()> activate;
     std::function<void()> synchronise;
     std::function<bool()> quitRequested;
+    // Quits the host at once, also from inside a dialog's loop: the session is saved, the
+    // page and the editor released; the editor's end is awaited after the script.
+    std::function<void()> quitNow;
 };
 
 // A script has nobody to answer a message box or a file dialog: while it lives, each
@@ -46,8 +49,13 @@ public:
     // and waits for a person (or for Ctrl+C).
     static constexpr int kAnsweredByUser = -1;
     static void answerNext(int button);
+    // The next file dialog is shown, not answered.
+    static void showNextFileDialog();
 
 private:
+    QString fileName(bool save, QWidget *parent, const QString &caption, const QString &start, const QString &filters,
+                     QString *selectedFilter);
+
     NS_Utilities::IPromptProvider_orbix *m_previous = nullptr;
 };
 
@@ -99,6 +107,8 @@ QMenuBar *orbixHostPageMenuBar();
 //   touch FILE                creates an empty file (for scripts waiting outside)
 //   expect-file PATH          waits until the file is there (a document saved by the editor)
 //   answer-file PATH          the next file dialog chooses PATH
+//   show-file-dialog          the next file dialog is shown as to a person, not answered
+//   quit-in-dialog            the next modal dialog, while it runs, sees the host quit
 //   pause MS                  runs the loop for MS milliseconds
 //   quit                      ends the script
 bool runOrbixHostScript(const QString &path, const TOrbixHostScriptContext &context);

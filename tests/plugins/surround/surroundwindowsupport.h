@@ -6,6 +6,7 @@
 
 #include <consolelink.h>
 #include <fakeclientservices.h>
+#include <whenmodal.h>
 
 #include <pairingieditorextensions.h>
 #include <surroundaddon.h>
@@ -152,19 +153,6 @@ struct Fixture
     QList<QPointer<SurroundIEditorExtensions>> windows;
 };
 
-// Runs answer on the next modal widget that shows (a dialog or a message box).
-inline void whenModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
+using TestLib::whenModal;
 
 } // namespace SurroundWindowTest

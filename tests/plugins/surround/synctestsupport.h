@@ -8,6 +8,7 @@
 #include "surroundtestsupport.h"
 
 #include <consoletestdoubles.h>
+#include <whenmodal.h>
 
 #include <askuser2syncieditorextensions.h>
 #include <surroundaddon.h>
@@ -191,20 +192,7 @@ public:
     }
 };
 
-// Runs answer on the next modal widget that shows (a dialog or a message box).
-inline void whenModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
+using TestLib::whenModal;
 
 // The progress dialog's Stop button, as the user presses it.
 inline void pressStop(QProgressDialog *progress)

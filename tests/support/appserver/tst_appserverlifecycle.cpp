@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -297,6 +298,43 @@ private Q_SLOTS:
         QVERIFY(!stacked.innerTimedOut);
         QVERIFY(stacked.firingsInInner >= 5);
         quitFully(server);
+    }
+
+    // Without a session bus nothing of the application may start one (libdbus's launcher
+    // hung the start); a bus that is there is left to its clients.
+    void sessionBusAddress_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<bool>("socket");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("no bus") << QByteArray() << false << QByteArray("unix:path=/dev/null");
+        QTest::newRow("the user's bus socket") << QByteArray() << true << QByteArray();
+        QTest::newRow("an address given") << QByteArray("unix:path=/run/given") << false
+                                          << QByteArray("unix:path=/run/given");
+    }
+
+    void sessionBusAddress()
+    {
+        QFETCH(QByteArray, address);
+        QFETCH(bool, socket);
+        QFETCH(QByteArray, expected);
+        const QByteArray before = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QString bus = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
+        QFile::remove(bus);
+        if (socket) {
+            QFile file(bus);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (address.isEmpty())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        const QByteArray seen = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        quitFully(server);
+        QFile::remove(bus);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", before);
+        QCOMPARE(seen, expected);
     }
 
     void eventFilter_data()

@@ -1,4 +1,5 @@
 #include <ipromptprovider_orbix.h>
+#include <whenmodal.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,20 +18,7 @@ using NS_Utilities::IPromptProvider_orbix;
 
 namespace {
 
-// Runs `answer` on the modal widget as soon as one is open.
-void whenModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
+using TestLib::whenModal;
 
 QPushButton *buttonWithText(QWidget *box, const QString &text)
 {
