@@ -153,8 +153,11 @@ public:
     static QString makeWindowKey(const V_GUID_orbix &nativeClassId, int windowId);
     static int effectiveWindowId(const TAddOnEntry &entry, int entryIndex);
     static int effectivePageId(const TAddOnEntry &entry, int entryIndex);
-    // Own fonts below and at widget grow by the Mac factor, children first.
+    // Own fonts below and at widget grow by the Mac factor, children first, and are sized
+    // in pixels as the Mac shows points.
     static void adjustFontsForMac(QWidget *widget);
+    // The stand-ins for the windows' font families, once per process.
+    static void installFontStandIns();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

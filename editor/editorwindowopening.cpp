@@ -15,9 +15,11 @@
 #include <nsutilities.h>
 #include <taddonentry.h>
 
+#include <QFont>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 #include <QStyle>
 
 #include <algorithm>
@@ -158,6 +160,7 @@ QWidget *CUserInterfaceServer::createWindow(IGenericEditorPluginInterface_orbix 
     const unsigned flags = entry.flags;
     if (!(flags & kEntryModalDialog) && (flags & kEntryToolWindow))
         window->setWindowFlags(window->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    installFontStandIns();
     QFont font = window->font();
     font.setPointSize(8);
     window->setFont(font);
@@ -322,11 +325,26 @@ void CUserInterfaceServer::adjustFontsForMac(QWidget *widget)
         if (child->isWidgetType())
             adjustFontsForMac(static_cast<QWidget *>(child));
     }
+    // The windows' fields were laid out on a screen of 72 dots per inch, where a point is
+    // a pixel: sized in pixels, the texts keep the room they were given on any screen.
     if (widget->testAttribute(Qt::WA_SetFont)) {
         QFont font = widget->font();
         if (font.pointSize() > 0) {
-            font.setPointSize(NS_Utilities::adjustFontSizeForMac(font.pointSize()));
+            font.setPixelSize(NS_Utilities::adjustFontSizeForMac(font.pointSize()));
             widget->setFont(font);
         }
     }
+}
+
+void CUserInterfaceServer::installFontStandIns()
+{
+    // The console's own faces are not on this system: their narrow stand-in, then the
+    // platform's sans serif. Named by strings made at run time (Qt keeps them).
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    const QStringList standIns{QString::fromLatin1("DejaVu Sans Condensed"), QString::fromLatin1("DejaVu Sans")};
+    for (const char *family : {"Tarnhold Dot Font 1", "Tarnhold Dot Font 3", "Tarnhold Big Font"})
+        QFont::insertSubstitutions(QString::fromLatin1(family), standIns);
 }

@@ -1083,12 +1083,15 @@ void CGrid_orbix::paintEvent(QPaintEvent *event)
     }
 
     if ((hasFocus() || underMouse()) && m_columnCount > 0 && m_rowCount > 0) {
+        // Drawn on the cell's own pixels: around it, the first row and column would lose
+        // their top and left edges beyond the widget.
         const QRect cell = cellRect(m_cursor.y(), m_cursor.x());
-        const int t = m_cursorThickness;
-        QPen pen(pal.color(QPalette::Highlight), t);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(cell).adjusted(-t / 2.0, -t / 2.0, t / 2.0, t / 2.0));
+        const int t = std::clamp(m_cursorThickness, 1, std::max(1, std::min(cell.width(), cell.height()) / 2));
+        const QColor colour = pal.color(QPalette::Highlight);
+        const QRect inner = cell.adjusted(t, t, -t, -t);
+        painter.fillRect(cell.x(), cell.y(), cell.width(), t, colour);
+        painter.fillRect(cell.x(), inner.bottom() + 1, cell.width(), t, colour);
+        painter.fillRect(cell.x(), inner.y(), t, inner.height(), colour);
+        painter.fillRect(inner.right() + 1, inner.y(), t, inner.height(), colour);
     }
 }

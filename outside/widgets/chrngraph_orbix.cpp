@@ -5,6 +5,7 @@
 #include <consolecatalogue.h>
 #include <imemapi.h>
 #include <undorecord.h>
+#include <valuetexts.h>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,19 +30,20 @@ constexpr Band kBands[6] = {{2, 3, 0, 4, 1},     {6, 7, 5, 8, 0},     {10, 11, 9
 const QColor kBandColours[6] = {QColor(0xf0, 0x40, 0x38), QColor(0xf0, 0x90, 0x28), QColor(0xf0, 0xd8, 0x30),
                                 QColor(0x50, 0xd0, 0x60), QColor(0x48, 0x90, 0xf0), QColor(0xb0, 0x60, 0xe8)};
 
+// The settings mean what the console's texts for them say.
 double frequencyOf(int v)
 {
-    return kLowest * std::pow(1000.0, v / 127.0);
+    return CValueTexts_orbix::effectFrequency(v);
 }
 
 double gainOf(int v)
 {
-    return (v - kCentre) * 18.0 / kCentre;
+    return CValueTexts_orbix::effectGain(v);
 }
 
 double qOf(int v)
 {
-    return 0.5 * std::pow(32.0, v / 127.0);
+    return CValueTexts_orbix::effectQ(v);
 }
 
 } // namespace

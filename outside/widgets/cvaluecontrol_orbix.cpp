@@ -24,7 +24,8 @@ constexpr int kMaxSearchedValues = 4096;
 // The number a value text starts with ("+12.0dB", "1.20kHz", "20.0k"), or false.
 bool leadingNumber(const QString &text, double *number)
 {
-    static const QRegularExpression form(QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d*)?)\\s*([kK])?"));
+    // A quality reads "Q 0.71".
+    static const QRegularExpression form(QStringLiteral("^\\s*(?:Q\\s*)?([-+]?\\d+(?:\\.\\d*)?)\\s*([kK])?"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return false;

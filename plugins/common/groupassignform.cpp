@@ -188,7 +188,8 @@ QScrollArea *wrapInScrollView(QBoxLayout *layout, int width, int height, QWidget
     view->setFrameShape(QFrame::NoFrame);
     view->setLineWidth(0);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The bar only while the grid is wider than the view; its room is kept either way.
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setBackgroundColour(view->viewport(), formColour());
 
     const int index = layout->indexOf(widget);

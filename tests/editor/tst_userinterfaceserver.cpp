@@ -223,8 +223,8 @@ void tst_UserInterfaceServer::newWindowGetsTheSystemFont()
 {
     EditorSession &s = *m_session;
     QWidget *window = s.open(1);
-    // 8 points, adjusted for the Mac: 10.
-    QCOMPARE(window->font().pointSize(), 10);
+    // 8 points, adjusted for the Mac: 10, shown as the Mac shows them (a point a pixel).
+    QCOMPARE(window->font().pixelSize(), 10);
     QVERIFY(window->testAttribute(Qt::WA_SetFont));
     QWidget outer;
     auto *own = new QWidget(&outer);
@@ -232,9 +232,15 @@ void tst_UserInterfaceServer::newWindowGetsTheSystemFont()
     font.setPointSize(12);
     own->setFont(font);
     auto *inherited = new QWidget(own);
+    auto *inPixels = new QWidget(&outer);
+    font.setPixelSize(9);
+    inPixels->setFont(font);
     CUserInterfaceServer::adjustFontsForMac(&outer);
-    QCOMPARE(own->font().pointSize(), 15);
-    QCOMPARE(inherited->font().pointSize(), 15); // follows its parent, not adjusted twice
+    QCOMPARE(own->font().pixelSize(), 15);
+    QCOMPARE(inherited->font().pixelSize(), 15); // follows its parent, not adjusted twice
+    QCOMPARE(inPixels->font().pixelSize(), 9); // sized for the screen already
+    // The windows' families have their stand-ins.
+    QVERIFY(!QFont::substitutes(QStringLiteral("Tarnhold Dot Font 1")).isEmpty());
 }
 
 void tst_UserInterfaceServer::menusByTitleAndId()

@@ -26,11 +26,13 @@ namespace TestLib {
 class EditorSession
 {
 public:
-    explicit EditorSession(const QString &plugInFolder)
+    // The folder under the test plug-ins' folder, or a full path.
+    enum PathKind { TestPlugIns, FullPath };
+    explicit EditorSession(const QString &plugInFolder, PathKind kind = TestPlugIns)
         : host(new CHostObject_orbix)
     {
         component = new CompIMPInitialise;
-        component->initialise(fixturePluginPath(plugInFolder));
+        component->initialise(kind == FullPath ? plugInFolder : fixturePluginPath(plugInFolder));
         unsigned int flags = 0;
         connected = component->MPConnect(static_cast<IConnectionPointContainer *>(host), nullptr, 0, 0, &flags);
         server = component->userInterfaceServer();

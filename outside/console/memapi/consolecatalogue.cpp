@@ -14,9 +14,10 @@ constexpr TCatalogueParameter value(unsigned short number, const char *name, int
     return {number, name, K::Value, minimum, maximum, defaultValue, nullptr};
 }
 
-constexpr TCatalogueParameter name(unsigned short number, const char *name, const char *defaultName)
+constexpr TCatalogueParameter name(unsigned short number, const char *name, const char *defaultName,
+                                   const char *compactDefaultName = nullptr)
 {
-    return {number, name, K::Name, 0, 0, 0, defaultName};
+    return {number, name, K::Name, 0, 0, 0, defaultName, compactDefaultName};
 }
 
 // Meter readings: 0 silence to kMeterFull full scale (a gain reduction: none to the most).
@@ -59,8 +60,8 @@ constexpr TCatalogueParameter sceneFade[]
 constexpr TCatalogueParameter phase[] = {value(0, "kPhase", 0, 1)};
 constexpr TCatalogueParameter attLevel[] = {value(0, "kOutPortLevel", -9, 0)};
 constexpr TCatalogueParameter inputName[] = {name(0, "kNameShort", "CH%1")};
-constexpr TCatalogueParameter mixName[] = {name(0, "kNameShort", "MIX%1")};
-constexpr TCatalogueParameter matrixName[] = {name(0, "kNameShort", "MTRX%1")};
+constexpr TCatalogueParameter mixName[] = {name(0, "kNameShort", "MIX%1", "MX%1")};
+constexpr TCatalogueParameter matrixName[] = {name(0, "kNameShort", "MTRX%1", "MTX%1")};
 constexpr TCatalogueParameter stereoName[] = {name(0, "kNameShort", "ST%1")};
 constexpr TCatalogueParameter slotCard[] = {value(0, "kSlotCardID", 0, 255)};
 // A channel's safe switch and its word of safe parameter groups, one bit per group.
@@ -456,14 +457,52 @@ constexpr TCatalogueBlock catalogue[] = {
 
 // A console from the factory: the three add-on effects in units 1-3, and enabled, with
 // all eight effect units active (an effect window needs its unit among the active ones).
+// Their settings start where a person would set them (64 is 0 dB, Q 25 about 1): the
+// compressor with 10 ms attack and 200 ms release, the equaliser flat with its bands at
+// 100 Hz, 250 Hz, 1 kHz, 2.5 kHz, 6 kHz and 12 kHz, the tape deck at 0 dB and 50 % bias.
+#define ORBIX_FX(unit, n, value) {118, 11 + n, unit, value}
 constexpr struct
 {
     unsigned short moduleId;
     unsigned short parameter;
     unsigned short index;
     int value;
-} elementDefaults[] = {{118, 10, 0, 49},  {118, 10, 1, 52},  {118, 10, 2, 53}, {0x44D, 0, 49, 1},
-                       {0x44D, 0, 52, 1}, {0x44D, 0, 53, 1}, {117, 0, 0, 8}};
+} elementDefaults[] = {{118, 10, 0, 49},
+                       {118, 10, 1, 52},
+                       {118, 10, 2, 53},
+                       {0x44D, 0, 49, 1},
+                       {0x44D, 0, 52, 1},
+                       {0x44D, 0, 53, 1},
+                       {117, 0, 0, 8},
+                       ORBIX_FX(0, 1, 64),
+                       ORBIX_FX(0, 3, 85),
+                       ORBIX_FX(0, 4, 68),
+                       ORBIX_FX(0, 5, 64),
+                       ORBIX_FX(1, 2, 30),
+                       ORBIX_FX(1, 3, 64),
+                       ORBIX_FX(1, 5, 25),
+                       ORBIX_FX(1, 6, 46),
+                       ORBIX_FX(1, 7, 64),
+                       ORBIX_FX(1, 9, 25),
+                       ORBIX_FX(1, 10, 72),
+                       ORBIX_FX(1, 11, 64),
+                       ORBIX_FX(1, 13, 25),
+                       ORBIX_FX(1, 14, 89),
+                       ORBIX_FX(1, 15, 64),
+                       ORBIX_FX(1, 17, 25),
+                       ORBIX_FX(1, 18, 105),
+                       ORBIX_FX(1, 19, 64),
+                       ORBIX_FX(1, 22, 118),
+                       ORBIX_FX(1, 23, 64),
+                       ORBIX_FX(1, 25, 64),
+                       ORBIX_FX(1, 26, 64),
+                       ORBIX_FX(2, 2, 64),
+                       ORBIX_FX(2, 3, 64),
+                       ORBIX_FX(2, 4, 64),
+                       ORBIX_FX(2, 6, 64),
+                       ORBIX_FX(2, 7, 64),
+                       ORBIX_FX(2, 8, 64)};
+#undef ORBIX_FX
 
 constexpr struct
 {
@@ -567,7 +606,10 @@ QString CConsoleCatalogue_orbix::defaultName(const TCatalogueParameter &paramete
 {
     if (parameter.kind != TParameterKind::Name || !parameter.defaultName)
         return QString();
-    return QString::fromLatin1(parameter.defaultName).arg(index + 1);
+    const QString name = QString::fromLatin1(parameter.defaultName).arg(index + 1);
+    if (parameter.compactDefaultName && name.size() > kShortNameLength)
+        return QString::fromLatin1(parameter.compactDefaultName).arg(index + 1);
+    return name;
 }
 
 int CConsoleCatalogue_orbix::defaultValue(int moduleId, const TCatalogueParameter &parameter, int index)

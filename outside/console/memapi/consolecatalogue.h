@@ -25,6 +25,9 @@ struct TCatalogueParameter
     int maximum;
     int defaultValue;
     const char *defaultName; // name parameters: "%1" is the element index + 1
+    // A short name holds four characters: the default of an element whose defaultName
+    // is longer ("MIX10" is "MX10").
+    const char *compactDefaultName = nullptr;
 };
 
 struct TCatalogueBlock
@@ -43,6 +46,8 @@ class ORBIX_MEMAPI_EXPORT CConsoleCatalogue_orbix
 public:
     // Names are at most this many UTF-16 code units.
     static constexpr int kMaxNameLength = 16;
+    // A short name (kNameShort) as the console holds it: four 8-bit characters.
+    static constexpr int kShortNameLength = 4;
 
     static const CConsoleCatalogue_orbix &instance();
 

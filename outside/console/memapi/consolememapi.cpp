@@ -42,6 +42,9 @@ using namespace ConsoleModel;
 
 namespace {
 
+// The effect units' block: their tables' texts depend on the parameter that asks.
+constexpr int kEffectModule = 118;
+
 bool isMeter(const TParameterKey &key)
 {
     const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(key.moduleId);
@@ -423,12 +426,15 @@ IPrefsQuery *CConsoleMemAPI_orbix::preferences()
     return d->firstOfPorts(&Private::Port::preferences);
 }
 
-HRESULT CConsoleMemAPI_orbix::valueText(short, int table, QString *text, int, int value, int flags, int, int)
+HRESULT CConsoleMemAPI_orbix::valueText(short, int table, QString *text, int, int value, int flags, int moduleId,
+                                        int parameter)
 {
     if (!text)
         return E_INVALIDARG;
     // The entry is the value's: callers pass a row or 0 as the index.
     QString found = table == CValueTexts_orbix::kChannelLabels && flags ? channelName(value) : QString();
+    if (found.isNull() && moduleId == kEffectModule)
+        found = CValueTexts_orbix::effectText(table, parameter, value);
     if (found.isNull())
         found = CValueTexts_orbix::text(table, value);
     if (found.isNull())

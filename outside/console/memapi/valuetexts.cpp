@@ -185,11 +185,86 @@ QStringList outputDestinations()
     return texts;
 }
 
+// What an add-on effect's parameter means on the dial that shows it through a table.
+enum class EffectQuantity { Frequency, Gain, Q, Attack, Release, Percent };
+constexpr int kEffectParameterBase = 11;
+constexpr int kEffectSettings = 128;
+
+constexpr struct
+{
+    int table;
+    int n; // kEffectParam n
+    EffectQuantity quantity;
+} kEffectMeanings[] = {
+    // The equaliser: six bands of frequency, gain and (bands 2-5) Q; its input and output.
+    {-118, 2, EffectQuantity::Frequency},
+    {-119, 3, EffectQuantity::Gain},
+    {-101, 5, EffectQuantity::Q},
+    {-102, 6, EffectQuantity::Frequency},
+    {-103, 7, EffectQuantity::Gain},
+    {-105, 9, EffectQuantity::Q},
+    {-106, 10, EffectQuantity::Frequency},
+    {-107, 11, EffectQuantity::Gain},
+    {-109, 13, EffectQuantity::Q},
+    {-110, 14, EffectQuantity::Frequency},
+    {-111, 15, EffectQuantity::Gain},
+    {-113, 17, EffectQuantity::Q},
+    {-114, 18, EffectQuantity::Frequency},
+    {-115, 19, EffectQuantity::Gain},
+    {-122, 22, EffectQuantity::Frequency},
+    {-123, 23, EffectQuantity::Gain},
+    {-125, 25, EffectQuantity::Gain},
+    {-126, 26, EffectQuantity::Gain},
+    // The compressor: input, attack, release, output.
+    {-101, 1, EffectQuantity::Gain},
+    {-104, 3, EffectQuantity::Attack},
+    {-105, 4, EffectQuantity::Release},
+    {-102, 5, EffectQuantity::Gain},
+    // The tape deck: record level, high and bias; playback level, high and low.
+    {-105, 2, EffectQuantity::Gain},
+    {-109, 3, EffectQuantity::Gain},
+    {-113, 4, EffectQuantity::Percent},
+    {-106, 6, EffectQuantity::Gain},
+    {-110, 7, EffectQuantity::Gain},
+    {-114, 8, EffectQuantity::Gain},
+};
+
+QString effectQuantityText(EffectQuantity quantity, int value)
+{
+    // A setting swept over three decades from lowest.
+    const auto decades = [value](double lowest) { return lowest * std::pow(1000.0, value / 127.0); };
+    switch (quantity) {
+    case EffectQuantity::Frequency: {
+        const double hz = CValueTexts_orbix::effectFrequency(value);
+        if (hz < 1000.0)
+            return QString::asprintf(hz < 100.0 ? "%.1f Hz" : "%.0f Hz", hz);
+        return QString::asprintf(hz < 10000.0 ? "%.2f kHz" : "%.1f kHz", hz / 1000.0);
+    }
+    case EffectQuantity::Gain: {
+        const double db = CValueTexts_orbix::effectGain(value);
+        return std::abs(db) < 0.05 ? QStringLiteral("0.0 dB") : QString::asprintf("%+.1f dB", db);
+    }
+    case EffectQuantity::Q:
+        return QString::asprintf("Q %.2f", CValueTexts_orbix::effectQ(value));
+    case EffectQuantity::Attack: {
+        const double ms = decades(0.1);
+        return QString::asprintf(ms < 1.0 ? "%.2f ms" : ms < 100.0 ? "%.1f ms" : "%.0f ms", ms);
+    }
+    case EffectQuantity::Release: {
+        const double ms = decades(5.0);
+        return QString::asprintf(ms < 100.0 ? "%.1f ms" : "%.0f ms", ms);
+    }
+    case EffectQuantity::Percent:
+        return QStringLiteral("%1 %").arg(std::lround(value * 100.0 / 127.0));
+    }
+    return QString();
+}
+
 const QStringList *table(int id)
 {
     if (id >= CValueTexts_orbix::kFirstEffectTable && id <= CValueTexts_orbix::kLastEffectTable) {
-        // The add-on effects' dials show their plain setting.
-        static const QStringList plain = wholeNumbers(0, 128, false);
+        // Asked without the parameter, the add-on effects' tables give the plain setting.
+        static const QStringList plain = wholeNumbers(0, kEffectSettings, false);
         return &plain;
     }
     switch (id) {
@@ -288,4 +363,30 @@ QString CValueTexts_orbix::text(int id, int value)
     const QStringList *texts = table(id);
     const qsizetype index = qsizetype(value) - firstValue(id);
     return texts && index >= 0 && index < texts->size() ? texts->at(index) : QString();
+}
+
+QString CValueTexts_orbix::effectText(int table, int parameter, int value)
+{
+    if (table < kFirstEffectTable || table > kLastEffectTable || value < 0 || value >= kEffectSettings)
+        return QString();
+    for (const auto &meaning : kEffectMeanings) {
+        if (meaning.table == table && meaning.n + kEffectParameterBase == parameter)
+            return effectQuantityText(meaning.quantity, value);
+    }
+    return QString::number(value);
+}
+
+double CValueTexts_orbix::effectFrequency(int value)
+{
+    return 20.0 * std::pow(1000.0, value / 127.0);
+}
+
+double CValueTexts_orbix::effectGain(int value)
+{
+    return (value - 64) * 18.0 / 64.0;
+}
+
+double CValueTexts_orbix::effectQ(int value)
+{
+    return 0.5 * std::pow(32.0, value / 127.0);
 }

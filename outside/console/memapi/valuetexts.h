@@ -48,4 +48,16 @@ public:
     static int firstValue(int table);
     // The text of a value, or a null string.
     static QString text(int table, int value);
+
+    // The add-on effects' tables mean one thing per effect, and the effects share the
+    // table ids: the effect parameter that asks (kEffectParam n is parameter 11 + n) tells
+    // them apart. The text with its unit ("1.00 kHz", "+3.0 dB", "12.0 ms", "Q 2.00",
+    // "50 %"); a plain number for a parameter the table has no meaning for, a null string
+    // outside the effect tables or their 0-127.
+    static QString effectText(int table, int parameter, int value);
+    // What the equaliser's settings 0-127 mean, for the texts and the curve alike:
+    // 20 Hz to 20 kHz, -18 to +18 dB around 64, Q 0.5 to 16.
+    static double effectFrequency(int value);
+    static double effectGain(int value);
+    static double effectQ(int value);
 };

@@ -50,6 +50,8 @@ class tst_ConsoleRules : public QObject
 private slots:
     void valueTexts_data();
     void valueTexts();
+    void effectValueTexts_data();
+    void effectValueTexts();
     void packedNames_data();
     void packedNames();
     void compositeRows_data();
@@ -136,6 +138,45 @@ void tst_ConsoleRules::valueTexts()
     QString out = QStringLiteral("untouched");
     // The entry comes from the value; the index is a row or 0, as the windows pass it.
     const HRESULT result = model.valueText(0, table, &out, 0, value, flags, 0, 0);
+    QCOMPARE(result, text.isNull() ? S_FALSE : S_OK);
+    QCOMPARE(out, text.isNull() ? QStringLiteral("untouched") : text);
+}
+
+// The add-on effects share their tables' ids; the parameter that asks gives the meaning,
+// with its unit. Parameter n of an effect unit is 11 + n of block 118.
+void tst_ConsoleRules::effectValueTexts_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("EQ frequency lowest") << -118 << 2 << 0 << "20.0 Hz";
+    QTest::newRow("EQ frequency 1 kHz") << -102 << 6 << 72 << "1.00 kHz";
+    QTest::newRow("EQ frequency highest") << -122 << 22 << 127 << "20.0 kHz";
+    QTest::newRow("EQ gain flat") << -119 << 3 << 64 << "0.0 dB";
+    QTest::newRow("EQ gain lowest") << -123 << 23 << 0 << "-18.0 dB";
+    QTest::newRow("EQ gain up") << -103 << 7 << 100 << "+10.1 dB";
+    QTest::newRow("EQ Q") << -101 << 5 << 25 << "Q 0.99";
+    QTest::newRow("EQ output") << -126 << 26 << 64 << "0.0 dB";
+    QTest::newRow("compressor input, the EQ's Q table") << -101 << 1 << 64 << "0.0 dB";
+    QTest::newRow("compressor attack") << -104 << 3 << 85 << "10.2 ms";
+    QTest::newRow("compressor release") << -105 << 4 << 68 << "202 ms";
+    QTest::newRow("tape deck bias") << -113 << 4 << 64 << "50 %";
+    QTest::newRow("tape deck level") << -105 << 2 << 0 << "-18.0 dB";
+    QTest::newRow("a parameter the table has no meaning for") << -113 << 20 << 5 << "5";
+    QTest::newRow("beyond the settings") << -118 << 2 << 128 << QString();
+}
+
+void tst_ConsoleRules::effectValueTexts()
+{
+    QFETCH(int, table);
+    QFETCH(int, n);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    CConsoleMemAPI_orbix model;
+    QString out = QStringLiteral("untouched");
+    // As a dial asks: its value, the table, its block and parameter.
+    const HRESULT result = model.valueText(short(value), table, &out, 0, value, 0, 118, 11 + n);
     QCOMPARE(result, text.isNull() ? S_FALSE : S_OK);
     QCOMPARE(out, text.isNull() ? QStringLiteral("untouched") : text);
 }

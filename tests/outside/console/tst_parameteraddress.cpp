@@ -387,8 +387,15 @@ void tst_ParameterAddress::catalogueIsConsistent()
                 QVERIFY(parameter.minimum <= parameter.defaultValue);
                 QVERIFY(parameter.defaultValue <= parameter.maximum);
             } else {
-                QVERIFY(CConsoleCatalogue_orbix::defaultName(parameter, block.elementCount - 1).size()
-                        <= CConsoleCatalogue_orbix::kMaxNameLength);
+                // A short name holds four characters, so every default short name fits them
+                // (an editor of four characters would show "MIX10" as "MIX1").
+                const bool shortName = qstrcmp(parameter.name, "kNameShort") == 0;
+                for (int element = 0; element < block.elementCount; ++element) {
+                    const QString name = CConsoleCatalogue_orbix::defaultName(parameter, element);
+                    QVERIFY2(name.size() <= (shortName ? CConsoleCatalogue_orbix::kShortNameLength
+                                                       : CConsoleCatalogue_orbix::kMaxNameLength),
+                             qPrintable(name));
+                }
             }
         }
     }

@@ -138,6 +138,8 @@ private slots:
     void consoleChangeShown();
     void compositeRowsFromTheBlocks();
     void geometry();
+    void cursorDrawnWhole_data();
+    void cursorDrawnWhole();
 
     void numberRowBalls_data();
     void numberRowBalls();
@@ -482,6 +484,50 @@ void tst_Grid::geometry()
     grid.setOrientation(1);
     QCOMPARE(grid.sizeHint(), QSize(2848, 148));
     QCOMPARE(grid.index2PixelRect(QPoint(1, 4)), QRect(62, 30, 13, 13));
+}
+
+// The cursor shows all four edges wherever it stands, the first row and column too
+// (where a frame around the cell would fall outside the widget).
+void tst_Grid::cursorDrawnWhole_data()
+{
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<int>("thickness");
+    QTest::newRow("first cell") << QPoint(0, 0) << 1;
+    QTest::newRow("first cell, thick") << QPoint(0, 0) << 2;
+    QTest::newRow("inside") << QPoint(1, 2) << 1;
+    QTest::newRow("last cell") << QPoint(2, 3) << 2;
+}
+
+void tst_Grid::cursorDrawnWhole()
+{
+    QFETCH(QPoint, cell);
+    QFETCH(int, thickness);
+    GridFixture f(kInputAddress, 4, 3, QStringLiteral("0,3:0,1,2"));
+    f.grid->setCursorThickness(thickness);
+    QPalette palette = f.grid->palette();
+    const QColor mark(255, 0, 255);
+    palette.setColor(QPalette::Highlight, mark);
+    f.grid->setPalette(palette);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.grid->setFocus();
+    QTRY_VERIFY(f.grid->hasFocus());
+    for (int i = 0; i < cell.x(); ++i)
+        QTest::keyClick(f.grid, Qt::Key_Right);
+    for (int i = 0; i < cell.y(); ++i)
+        QTest::keyClick(f.grid, Qt::Key_Down);
+    QCOMPARE(f.grid->cursor(), cell);
+
+    const QImage shown = f.grid->grab().toImage();
+    const QRect rect = f.grid->index2PixelRect(cell);
+    const auto marked = [&](int x, int y) { return shown.pixelColor(x, y) == mark; };
+    const QPoint middle = rect.center();
+    QVERIFY2(marked(rect.left(), middle.y()), "left edge");
+    QVERIFY2(marked(rect.right(), middle.y()), "right edge");
+    QVERIFY2(marked(middle.x(), rect.top()), "top edge");
+    QVERIFY2(marked(middle.x(), rect.bottom()), "bottom edge");
+    QVERIFY2(marked(rect.left() + thickness - 1, middle.y()), "as thick as set");
+    QVERIFY(!marked(middle.x(), middle.y()));
 }
 
 // A per-row grid: a row's value puts its ball in column value - 1, a removed field range

@@ -103,8 +103,9 @@ inline void clickClear(QWidget *window, const QString &button, Answer answer, co
     QVERIFY(!clear->isOn());
 }
 
-// The grid frames the views scroll have their design's sizes, and a cursor moved by keys
-// to the last column scrolls the view of that grid only.
+// The grid frames the views scroll have their design's sizes, a view shows its scroll bar
+// only while its grid is wider than it, and a cursor moved by keys to the last column
+// scrolls the view of that grid only.
 inline void checkScrolling(QWidget *window, QScrollArea *in, QScrollArea *out, CGrid_orbix *inGrid,
                            CGrid_orbix *outGrid, const QSize &inSize, const QSize &outSize)
 {
@@ -113,9 +114,18 @@ inline void checkScrolling(QWidget *window, QScrollArea *in, QScrollArea *out, C
     QCOMPARE(out->widget()->size(), outSize);
     QVERIFY(in->widget()->isAncestorOf(inGrid));
     QVERIFY(out->widget()->isAncestorOf(outGrid));
-    window->resize(600, window->height());
+    // At its widest the window shows every column: no scroll bars.
+    window->resize(window->maximumWidth(), window->height());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(in->width(), inSize.width());
+    QCOMPARE(out->width(), outSize.width());
+    QVERIFY(!in->horizontalScrollBar()->isVisible());
+    QVERIFY(!out->horizontalScrollBar()->isVisible());
+    // Narrower, the views scroll.
+    window->resize(600, window->height());
+    QTRY_VERIFY(out->horizontalScrollBar()->isVisible());
+    QVERIFY(in->horizontalScrollBar()->isVisible());
     QCOMPARE(in->horizontalScrollBar()->value(), 0);
     QVERIFY(out->horizontalScrollBar()->maximum() > 0);
 

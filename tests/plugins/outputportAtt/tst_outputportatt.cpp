@@ -206,7 +206,7 @@ private slots:
         QTest::newRow("OMNI 5, mix 5") << int(Omni) << 4 << 0 << 0 << 5 << 5 << "MIX5" << kPink
                                        << "04kNameMixModule/kNameShort";
         QTest::newRow("OMNI 24, matrix 8 again")
-            << int(Omni) << 23 << 0 << 0 << 180 << 180 << "MTRX8" << kPink << "07kNameMatrixModule/kNameShort";
+            << int(Omni) << 23 << 0 << 0 << 180 << 180 << "MTX8" << kPink << "07kNameMatrixModule/kNameShort";
         QTest::newRow("OMNI 9, unnamed") << int(Omni) << 8 << 0 << 0 << 191 << 191 << "" << kPink << "";
         QTest::newRow("slot 2 output 3, input 4")
             << int(Slot) << 1 << 2 << 40 << 0 << 40 << "CH4" << kGreen << "03kNameInputChannel/kNameShort";

@@ -36,7 +36,7 @@ private slots:
         QCOMPARE(f.panel(1)->patchPopup(2)->currentRawSelection(), 0);
         QCOMPARE(f.panel(0)->cardNameLabelWidget()->text(), QStringLiteral("----"));
         QTRY_COMPARE(f.window->omniPatchPopup(4)->currentRawSelection(), 12);
-        QTRY_COMPARE(f.window->omniNameLabel(4)->text(), QStringLiteral("MIX12"));
+        QTRY_COMPARE(f.window->omniNameLabel(4)->text(), QStringLiteral("MX12"));
         QTRY_COMPARE(f.panel(1)->patchPopup(2)->currentRawSelection(), 40);
         QTRY_COMPARE(f.panel(1)->nameLabel(2)->text(), QStringLiteral("CH4"));
         QTRY_COMPARE(f.panel(0)->cardNameLabelWidget()->text(), QStringLiteral("CARD-07"));
@@ -44,7 +44,7 @@ private slots:
         // A rename on the console's thread, too.
         std::thread rename([&] { f.model.setName(kMixNames, 0, 11, QStringLiteral("DRUMS"), kFromConsole, 1); });
         rename.join();
-        QCOMPARE(f.window->omniNameLabel(4)->text(), QStringLiteral("MIX12"));
+        QCOMPARE(f.window->omniNameLabel(4)->text(), QStringLiteral("MX12"));
         QTRY_COMPARE(f.window->omniNameLabel(4)->text(), QStringLiteral("DRUMS"));
     }
 

@@ -345,7 +345,7 @@ void tst_OutputIsolation::okWritesAllInOneUndoStep()
     QCOMPARE(f.link.model.undoRedo(true), S_OK);
     QVERIFY(!f.link.model.canUndo());
     QCOMPARE(before(), old);
-    QCOMPARE(f.link.console.name(140, 0, 9), QStringLiteral("MIX10"));
+    QCOMPARE(f.link.console.name(140, 0, 9), QStringLiteral("MX10"));
 }
 
 void tst_OutputIsolation::okWithoutChangesMakesNoStep()
@@ -355,8 +355,8 @@ void tst_OutputIsolation::okWithoutChangesMakesNoStep()
     f.dialog->accept();
     QVERIFY(f.sentChanges(true).isEmpty());
     QVERIFY(!f.link.model.canUndo());
-    // Names longer than four characters stay whole.
-    QCOMPARE(f.link.console.name(140, 0, 9), QStringLiteral("MIX10"));
+    // The names stay as the console holds them.
+    QCOMPARE(f.link.console.name(140, 0, 9), QStringLiteral("MX10"));
 }
 
 // OK writes what the user changed in the dialog, not the rest as it was read.
