@@ -79,6 +79,24 @@ OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer)
     return noErr;
 }
 
+OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterval nextFire)
+{
+    if (nextFire < 0)
+        return paramErr;
+    LoopState &s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = std::find_if(s.timers.begin(), s.timers.end(),
+                               [timer](const auto &t) { return t.get() == timer; });
+        if (it == s.timers.end())
+            return paramErr;
+        (*it)->due = Clock::now() + toDuration(nextFire);
+        s.woken = true;
+    }
+    s.wake.notify_all();
+    return noErr;
+}
+
 int FireDueEventLoopTimers()
 {
     LoopState &s = state();

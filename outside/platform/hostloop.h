@@ -21,6 +21,9 @@ ORBIX_PLATFORM_EXPORT OSStatus InstallEventLoopTimer(EventTimerInterval firstDel
                                                      EventLoopTimerProc proc, void *userData,
                                                      EventLoopTimerRef *outTimer);
 ORBIX_PLATFORM_EXPORT OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer);
+// Makes the timer due after nextFire seconds (0: at the loop's next pass) and wakes the
+// loop; its interval is kept. Any thread. paramErr for a timer that is not installed.
+ORBIX_PLATFORM_EXPORT OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterval nextFire);
 
 // Runs every timer that is due now, on the calling thread; returns how many fired.
 // Nested event loops (a modal dialog) call it to keep the host's timers alive.
