@@ -190,4 +190,11 @@ int InstalledEventLoopTimerCount()
     return static_cast<int>(s.timers.size());
 }
 
+EventLoopTimerRef InstalledEventLoopTimer(int index)
+{
+    LoopState &s = state();
+    std::lock_guard lock(s.mutex);
+    return index >= 0 && index < static_cast<int>(s.timers.size()) ? s.timers[std::size_t(index)].get() : nullptr;
+}
+
 } // namespace NS_Platform

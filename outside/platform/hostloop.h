@@ -39,7 +39,9 @@ ORBIX_PLATFORM_EXPORT void RunApplicationEventLoop();
 ORBIX_PLATFORM_EXPORT void QuitApplicationEventLoop();
 ORBIX_PLATFORM_EXPORT void WakeEventLoop();
 
-// Number of installed timers (for tests and diagnostics).
+// Number of installed timers, and one of them in the order installed, or null (for tests
+// and diagnostics).
 ORBIX_PLATFORM_EXPORT int InstalledEventLoopTimerCount();
+ORBIX_PLATFORM_EXPORT EventLoopTimerRef InstalledEventLoopTimer(int index);
 
 } // namespace NS_Platform

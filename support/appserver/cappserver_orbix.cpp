@@ -168,7 +168,7 @@ bool CAppServer_orbix::postMarshallEvent(TMarshallEvent_orbix *event, CMarshallR
     return true;
 }
 
-void CAppServer_orbix::setTickTimer(NS_Platform::EventLoopTimerRef timer)
+void setMarshallWakeTimer(NS_Platform::EventLoopTimerRef timer)
 {
     std::lock_guard lock(marshallPostMutex());
     s_tickTimer = timer;
@@ -238,10 +238,4 @@ bool CAppServer_orbix::runningAsPlugin()
 int CAppServer_orbix::timerActivation()
 {
     return s_timerActivated;
-}
-
-NS_Platform::EventLoopTimerRef CAppServer_orbix::hostTickTimer()
-{
-    std::lock_guard lock(marshallPostMutex());
-    return s_tickTimer;
 }

@@ -8,10 +8,6 @@ class QObject;
 class QRecursiveMutex;
 class TMarshallEvent_orbix;
 
-namespace NS_Platform {
-struct EventLoopTimer;
-}
-
 // The process-wide, use-counted handle on the Qt application inside the host. The
 // first use creates the application when the process has none and drives it from a
 // 1 ms host timer; the last use dropped on the GUI thread makes the next tick quit and
@@ -29,10 +25,8 @@ public:
     // until the current action has returned to the host's loop. GUI thread only.
     static void PrepareForBusyAction();
 
-    // The one way to hand an event to the GUI thread. Takes ownership: an event posted
-    // when there is no dispatcher (before the first use, after the quit) is deleted. With
-    // the server's own application the post also wakes the host's loop, so that its next
-    // pass delivers the event, at any nesting depth, without waiting for the tick.
+    // The one way to hand an event to the GUI thread; wakes the host loop for it. Takes
+    // ownership: an event posted with no dispatcher (before the first use, after the quit) is deleted.
     static bool postMarshallEvent(TMarshallEvent_orbix *event);
     // The same, to a receiver of the caller's own (null: the dispatcher), which the event
     // dies with if it goes first.
@@ -49,7 +43,6 @@ public:
     static bool ownsApplication();
     static bool runningAsPlugin();
     static int timerActivation(); // nesting depth of host ticks, GUI thread only
-    static NS_Platform::EventLoopTimer *hostTickTimer(); // the own application's, or null
 
     CAppServer_orbix(const CAppServer_orbix &) = delete;
     CAppServer_orbix &operator=(const CAppServer_orbix &) = delete;
@@ -59,8 +52,6 @@ private:
     CAppServer_orbix();
     ~CAppServer_orbix();
     static void hostTick();
-    // The own application's tick, which posts wake; null when it is removed.
-    static void setTickTimer(NS_Platform::EventLoopTimer *timer);
 
     long m_useCount = 1;
 };

@@ -2,6 +2,8 @@
 
 #include "cmarshallreceiver_orbix.h"
 
+#include <hostloop.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -12,6 +14,10 @@ std::mutex &marshallPostMutex();
 // written on the sending thread, are seen whole (also by ThreadSanitizer, which cannot
 // see Qt's own queue lock) without a lock per delivered event that the posters contend for.
 std::atomic<unsigned> &marshallPosts();
+
+// The own application's host tick, which a marshalled post makes due at once; null once
+// it is removed. Under the post lock.
+void setMarshallWakeTimer(NS_Platform::EventLoopTimerRef timer);
 
 // The receiver of every marshalled event posted without a receiver of its own. Runs the
 // event's callback and swallows every other event.

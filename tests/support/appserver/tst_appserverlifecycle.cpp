@@ -254,7 +254,7 @@ private Q_SLOTS:
         CAppServer_orbix *server = CAppServer_orbix::Instance();
         QVERIFY(hostDelivers());
         QCOMPARE(InstalledEventLoopTimerCount(), 1);
-        EventLoopTimerRef tick = CAppServer_orbix::hostTickTimer();
+        EventLoopTimerRef tick = InstalledEventLoopTimer(0); // the server's 1 ms tick
         QVERIFY(tick);
         for (int round = 0; round < 3; ++round) {
             // The tick an hour away: the loop sleeps as long as it is let, unless woken.
@@ -273,7 +273,6 @@ private Q_SLOTS:
             QCOMPARE(delivered, before + 1);
         }
         quitFully(server);
-        QVERIFY(!CAppServer_orbix::hostTickTimer());
         // A timer that is gone is refused.
         QCOMPARE(SetEventLoopTimerNextFireTime(tick, 0), paramErr);
     }
