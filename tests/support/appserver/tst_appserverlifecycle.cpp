@@ -259,6 +259,7 @@ private Q_SLOTS:
         for (int round = 0; round < 3; ++round) {
             // The tick an hour away: the loop sleeps as long as it is let, unless woken.
             QCOMPARE(SetEventLoopTimerNextFireTime(tick, 3600), noErr);
+            RunEventLoopOnce(0); // takes the wake of the change itself
             const int before = delivered;
             std::atomic<bool> sleeping{false};
             std::thread worker([&sleeping] {
