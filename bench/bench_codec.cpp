@@ -1,8 +1,11 @@
-// The fast-sync codec against zlib and lz4 at level 1 on the data a synchronisation
-// moves: a session's block dumps from the simulated console, as one buffer and block by
-// block. Ratio (compressed / raw) and MB/s of raw data both ways. Figures: release preset.
+// The fast-sync codec on the data a synchronisation moves, from the simulated console: a
+// session's dump in one buffer, and a synchronisation of every table block by block.
+// First the codec's decoder against a plain, independent decoder of the same format
+// (with a plain encoder: each side decodes the other's streams), in interleaved rounds;
+// then the codec against zlib and lz4 at level 1. Ratio (compressed / raw) and MB/s of
+// raw data. Figures: release preset.
 //
-//   bench_codec                    the table
+//   bench_codec [ROUNDS]           the tables (ROUNDS of the decoders, 7 unless given)
 //   bench_codec --write-seeds DIR  the fuzz targets' seeds (examples and dumps) into DIR
 #include "consoledumps.h"
 
@@ -15,8 +18,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -36,6 +42,106 @@ struct Codec
 };
 
 std::int32_t table[NSFastSyncCodec::kTableEntries];
+
+// The format written out plainly from its description, sharing nothing with the codec:
+// index arithmetic, one item at a time, every bound tested per item.
+namespace NSPlain {
+
+int decode(const unsigned char *in, int n, unsigned char *out, int capacity)
+{
+    int i = 0;
+    int o = 0;
+    while (i < n) {
+        if (n - i < 2)
+            return -1;
+        const unsigned word = unsigned(in[i]) | (unsigned(in[i + 1]) << 8);
+        i += 2;
+        if (i == n)
+            return -1;
+        for (int bit = 0; bit < 16 && i < n; ++bit) {
+            if ((word >> bit) & 1u) {
+                if (n - i < 2)
+                    return -1;
+                const int offset = ((in[i] & 0xF0) << 4) | in[i + 1];
+                const int count = (in[i] & 0x0F) + 3;
+                i += 2;
+                if (offset == 0 || offset > o || count > capacity - o)
+                    return -1;
+                for (int k = 0; k < count; ++k, ++o)
+                    out[o] = out[o - offset];
+            } else {
+                if (o >= capacity)
+                    return -1;
+                out[o++] = in[i++];
+            }
+        }
+    }
+    return o;
+}
+
+// The compressor as described: batches of 16 or 1, the control word built with sentinel
+// bits. out holds n + 32 bytes; 0 when the stream would be longer than the input.
+int encode(const unsigned char *in, int n, unsigned char *out, std::vector<int> &table)
+{
+    table.assign(4096, -1);
+    if (n == 0)
+        return 0;
+    int o = 2;
+    int controlAt = 0;
+    int i = 0;
+    std::uint32_t bits = 0xFFFF0000u;
+    auto writeWord = [&] {
+        out[controlAt] = static_cast<unsigned char>(bits & 0xFF);
+        out[controlAt + 1] = static_cast<unsigned char>((bits >> 8) & 0xFF);
+    };
+    auto item = [&](bool hashed) {
+        if (hashed) {
+            const unsigned x = (unsigned(in[i]) << 8) ^ (unsigned(in[i + 1]) << 4) ^ unsigned(in[i + 2]);
+            const unsigned h = ((x * 40543u) >> 4) & 0xFFFu;
+            const int p = table[h];
+            table[h] = i;
+            if (p >= 0 && i - p >= 1 && i - p <= 4095 && in[p] == in[i] && in[p + 1] == in[i + 1]
+                && in[p + 2] == in[i + 2]) {
+                int length = 3;
+                while (length < 18 && in[p + length] == in[i + length])
+                    ++length;
+                const int offset = i - p;
+                out[o++] = static_cast<unsigned char>(((offset >> 8) << 4) | (length - 3));
+                out[o++] = static_cast<unsigned char>(offset & 0xFF);
+                bits >>= 1; // bit 16 kept: a copy
+                i += length;
+                return;
+            }
+        }
+        out[o++] = in[i++];
+        bits = (bits & ~0x10000u) >> 1;
+    };
+    while (true) {
+        if (o > n)
+            return 0;
+        const int left = n - i;
+        if (left == 0)
+            break;
+        const int batch = left >= 288 ? 16 : 1;
+        for (int k = 0; k < batch; ++k) {
+            item(left >= 18);
+            if ((bits >> 16) == 0) {
+                writeWord();
+                bits = 0xFFFF0000u;
+                controlAt = o;
+                o += 2;
+            }
+        }
+    }
+    if (bits == 0xFFFF0000u)
+        return o - 2;
+    while ((bits >> 16) != 0)
+        bits >>= 1;
+    writeWord();
+    return o;
+}
+
+} // namespace NSPlain
 
 const Codec kCodecs[] = {
     {"fast-sync",
@@ -70,8 +176,8 @@ Bytes bytesOf(const QByteArray &data)
     return Bytes(data.begin(), data.end());
 }
 
-// Runs fn over every buffer until at least 0.3 s have passed; seconds per pass.
-double timePerPass(const std::function<void()> &pass)
+// Runs fn over every buffer until at least the given time has passed; seconds per pass.
+double timePerPass(const std::function<void()> &pass, double atLeast = 0.3)
 {
     int passes = 0;
     const auto start = Clock::now();
@@ -80,15 +186,120 @@ double timePerPass(const std::function<void()> &pass)
         pass();
         ++passes;
         spent = Clock::now() - start;
-    } while (spent.count() < 0.3);
+    } while (spent.count() < atLeast);
     return spent.count() / passes;
 }
 
-void measure(const char *what, const std::vector<Bytes> &buffers)
+struct DataSet
+{
+    const char *name;
+    std::vector<Bytes> buffers;
+};
+
+std::size_t rawSize(const std::vector<Bytes> &buffers)
 {
     std::size_t raw = 0;
     for (const Bytes &buffer : buffers)
         raw += buffer.size();
+    return raw;
+}
+
+// Streams of both encoders; false, with a message, when a stream of one side does not
+// decode to its input on the other (or on its own) side.
+bool crossCheck(const DataSet &set, std::vector<Bytes> &codecStreams, std::vector<int> &lengths)
+{
+    std::vector<int> plainTable;
+    bool ok = true;
+    int identical = 0;
+    int packed = 0;
+    codecStreams.assign(set.buffers.size(), {});
+    lengths.assign(set.buffers.size(), 0);
+    for (std::size_t i = 0; i < set.buffers.size(); ++i) {
+        const Bytes &raw = set.buffers[i];
+        const int n = int(raw.size());
+        Bytes ours(raw.size() + NSFastSyncCodec::kCompressOverrun);
+        Bytes theirs(raw.size() + NSFastSyncCodec::kCompressOverrun + 2);
+        const int ourLength = NSFastSyncCodec::compress(raw.data(), n, ours.data(), int(ours.size()), table);
+        const int theirLength = NSPlain::encode(raw.data(), n, theirs.data(), plainTable);
+        codecStreams[i] = ours;
+        lengths[i] = ourLength;
+        if (ourLength == 0 && theirLength == 0)
+            continue;
+        ++packed;
+        if (ourLength == theirLength && std::equal(ours.begin(), ours.begin() + ourLength, theirs.begin()))
+            ++identical;
+        Bytes back(raw.size());
+        const auto decodes = [&](auto decoder, const Bytes &stream, int length) {
+            std::fill(back.begin(), back.end(), 0);
+            return length > 0 && decoder(stream.data(), length, back.data(), n) == n && back == raw;
+        };
+        const auto codecDecoder = NSFastSyncCodec::decompress;
+        const auto plainDecoder = NSPlain::decode;
+        if ((ourLength > 0 && !(decodes(plainDecoder, ours, ourLength) && decodes(codecDecoder, ours, ourLength)))
+            || (theirLength > 0
+                && !(decodes(codecDecoder, theirs, theirLength) && decodes(plainDecoder, theirs, theirLength)))) {
+            std::printf("  buffer %zu: a stream does not decode on both sides\n", i);
+            ok = false;
+        }
+    }
+    std::printf("  cross-check: %d of %zu buffers packed, each side decodes the other's streams: %s; "
+                "streams byte for byte equal: %d of %d\n",
+                packed, set.buffers.size(), ok ? "yes" : "NO", identical, packed);
+    return ok;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The codec's decoder and the plain one on the same streams, in alternating order round by
+// round; min / median / max MB/s of raw data and the ratio of the medians.
+bool compareDecoders(const DataSet &set, int rounds)
+{
+    const std::size_t raw = rawSize(set.buffers);
+    std::printf("\n%s: %zu buffer(s), %zu bytes\n", set.name, set.buffers.size(), raw);
+    std::vector<Bytes> streams;
+    std::vector<int> lengths;
+    if (!crossCheck(set, streams, lengths))
+        return false;
+    std::vector<Bytes> out(set.buffers.size());
+    for (std::size_t i = 0; i < set.buffers.size(); ++i)
+        out[i].resize(set.buffers[i].size());
+    auto pass = [&](auto decoder) {
+        return [&, decoder] {
+            for (std::size_t i = 0; i < set.buffers.size(); ++i) {
+                if (lengths[i] > 0)
+                    decoder(streams[i].data(), lengths[i], out[i].data(), int(out[i].size()));
+            }
+        };
+    };
+    const auto codecPass = pass(NSFastSyncCodec::decompress);
+    const auto plainPass = pass(NSPlain::decode);
+    std::vector<double> codecRates;
+    std::vector<double> plainRates;
+    for (int round = 0; round < rounds; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            const bool codecNow = (round + side) % 2 == 0;
+            const double seconds = timePerPass(codecNow ? std::function<void()>(codecPass) : plainPass, 0.15);
+            (codecNow ? codecRates : plainRates).push_back(double(raw) / seconds / 1e6);
+        }
+    }
+    const auto row = [](const char *name, const std::vector<double> &rates) {
+        std::printf("  %-22s %8.1f %8.1f %8.1f\n", name, *std::min_element(rates.begin(), rates.end()),
+                    median(rates), *std::max_element(rates.begin(), rates.end()));
+    };
+    std::printf("  decompress MB/s over %d rounds:  min   median      max\n", rounds);
+    row("fast-sync decoder", codecRates);
+    row("plain decoder (anchor)", plainRates);
+    std::printf("  ratio of medians (fast-sync / plain): %.2f\n", median(codecRates) / median(plainRates));
+    return true;
+}
+
+void measure(const char *what, const std::vector<Bytes> &buffers)
+{
+    const std::size_t raw = rawSize(buffers);
     std::printf("\n%s: %zu buffer(s), %zu bytes\n", what, buffers.size(), raw);
     std::printf("  %-10s %8s %14s %16s\n", "codec", "ratio", "compress MB/s", "decompress MB/s");
     for (const Codec &codec : kCodecs) {
@@ -170,15 +381,34 @@ int main(int argc, char **argv)
     const QList<QByteArray> dumps = NSConsoleDumps::sessionDumps();
     if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0)
         return writeSeeds(QString::fromLocal8Bit(argv[2]), dumps);
+    const int rounds = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
 
-    std::vector<Bytes> blocks;
-    Bytes whole;
-    for (const QByteArray &dump : dumps) {
-        blocks.push_back(bytesOf(dump));
-        whole.insert(whole.end(), dump.begin(), dump.end());
-    }
-    measure("the whole session in one buffer", {whole});
-    measure("block by block (one dump each)", blocks);
-    std::printf("\nGoals: compress faster than zlib -1, smaller than lz4 -1, decompress 300 MB/s or more.\n");
-    return 0;
+    DataSet session{"session dump, one buffer", {{}}};
+    for (const QByteArray &dump : dumps)
+        session.buffers.front().insert(session.buffers.front().end(), dump.begin(), dump.end());
+    DataSet sync{"synchronisation of every table, block by block", {}};
+    for (const QByteArray &dump : NSConsoleDumps::sessionDumps(NSConsoleDumps::TBlocks::Synchronised))
+        sync.buffers.push_back(bytesOf(dump));
+
+    std::printf("Decoders (load %s)", [] {
+        static char line[64] = "?";
+        if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+            if (!std::fgets(line, sizeof line, f))
+                line[0] = 0;
+            std::fclose(f);
+            line[std::strcspn(line, "\n")] = 0;
+        }
+        return line;
+    }());
+    std::printf("\n");
+    bool ok = true;
+    for (const DataSet *set : {&session, &sync})
+        ok = compareDecoders(*set, rounds) && ok;
+
+    std::printf("\nAgainst zlib and lz4:");
+    for (const DataSet *set : {&session, &sync})
+        measure(set->name, set->buffers);
+    std::printf("\nGoals: decompress at least as fast as the plain decoder and 600 MB/s or more on the session "
+                "dump; compress faster than zlib -1, smaller than lz4 -1.\n");
+    return ok ? 0 : 1;
 }

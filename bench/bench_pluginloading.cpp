@@ -1,71 +1,145 @@
-// Discovering and loading the 24 plug-ins of a full editor: a folder tree of fixture
-// plug-in copies (each copy a library of its own to the dynamic linker), scanned and
-// loaded as the component does when it is made. Goal: 15 ms.
+// Loading the plug-ins of the bundle as the component does when it is made: the real
+// loader (scan of the plug-in folder, QLibrary, orbix_factory called, one descriptor per
+// plug-in) beside the anchor, bare dlopen + dlsym of the same files with the same flags
+// (RTLD_LAZY | RTLD_LOCAL). Each sample runs in a child forked from this process, which
+// has the editor's libraries loaded already, so both sides load the plug-ins cold and
+// nothing is left from a sample before; the two sides alternate. min / median / max per
+// side and the ratio of the medians. Figures: release preset.
+//
+//   bench_pluginloading [SAMPLES]     15 per side unless given
 #include <taddonlist.h>
 
-#include <benchmark/benchmark.h>
+#include <nsutilities.h>
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QStringList>
 
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-constexpr int kPlugIns = 24;
+using Clock = std::chrono::steady_clock;
 
-// 24 copies, a few of them in sub-folders as a packaged bundle may have them.
-class PlugInFolder
+const char *const kFolder = ORBIX_BENCH_PLUGIN_DIR;
+constexpr int kExpected = ORBIX_BENCH_PLUGIN_COUNT;
+
+// The plug-in files as the loader finds them, in its order.
+std::vector<std::string> plugInFiles()
 {
-public:
-    PlugInFolder()
-    {
-        const QString fixtures = QStringLiteral(ORBIX_BENCH_PLUGIN_DIR);
-        for (int i = 0; i < kPlugIns; ++i) {
-            const QString source = fixtures + (i % 2 ? "/liborbix_fixture_full.dylib" : "/liborbix_fixture_small.dylib");
-            const QString folder = i % 6 == 5 ? QStringLiteral("/sub%1").arg(i) : QString();
-            QDir().mkpath(m_dir.path() + folder);
-            const QString target = m_dir.path() + folder + QStringLiteral("/liborbix_%1_addon.dylib").arg(i);
-            if (!QFile::copy(source, target))
-                std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    QDir dir(QString::fromUtf8(kFolder), QString(), QDir::Name | QDir::IgnoreCase, QDir::AllEntries);
+    QStringList files;
+    NS_Utilities::enumDirectory(dir, files, true);
+    std::vector<std::string> paths;
+    for (const QString &file : std::as_const(files)) {
+        if (file.endsWith(QStringLiteral(".dylib"), Qt::CaseInsensitive))
+            paths.push_back(file.toStdString());
+    }
+    return paths;
+}
+
+// In the child: milliseconds for the load, negative when not every plug-in loaded.
+double loaderSample()
+{
+    const auto start = Clock::now();
+    auto *list = new TAddOnList; // never released: the child ends without unloading
+    const int loaded = list->loadFolder(QString::fromUtf8(kFolder));
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return loaded == kExpected ? ms : -1;
+}
+
+double bareSample(const std::vector<std::string> &files)
+{
+    const auto start = Clock::now();
+    int found = 0;
+    for (const std::string &file : files) {
+        if (void *handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
+            if (dlsym(handle, "orbix_factory"))
+                ++found;
         }
     }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-void BM_DiscoverAndLoad24PlugIns(benchmark::State &state)
-{
-    PlugInFolder folder;
-    for (auto _ : state) {
-        auto list = std::make_unique<TAddOnList>();
-        const int loaded = list->loadFolder(folder.path());
-        state.PauseTiming();
-        if (loaded != kPlugIns)
-            state.SkipWithError("not every plug-in loaded");
-        list.reset(); // release and unload, so the next round loads again
-        state.ResumeTiming();
-    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return found == kExpected ? ms : -1;
 }
-BENCHMARK(BM_DiscoverAndLoad24PlugIns)->Unit(benchmark::kMillisecond);
 
-void BM_ReleaseAndUnload24PlugIns(benchmark::State &state)
+// One sample in a forked child.
+double sampleInChild(bool loader, const std::vector<std::string> &files)
 {
-    PlugInFolder folder;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto list = std::make_unique<TAddOnList>();
-        list->loadFolder(folder.path());
-        state.ResumeTiming();
-        list.reset();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const double ms = loader ? loaderSample() : bareSample(files);
+        const ssize_t written = write(fds[1], &ms, sizeof ms);
+        _exit(written == sizeof ms ? 0 : 1);
     }
+    close(fds[1]);
+    double ms = -1;
+    if (child < 0 || read(fds[0], &ms, sizeof ms) != sizeof ms)
+        ms = -1;
+    close(fds[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return ms;
 }
-BENCHMARK(BM_ReleaseAndUnload24PlugIns)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void loadAverage(const char *when)
+{
+    char line[128] = "?";
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (!std::fgets(line, sizeof line, f))
+            line[0] = 0;
+        std::fclose(f);
+    }
+    std::printf("load %s: %s", when, line);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const std::vector<std::string> files = plugInFiles();
+    std::printf("%zu plug-in files in %s (expected %d)\n", files.size(), kFolder, kExpected);
+    if (int(files.size()) != kExpected)
+        return 1;
+    loadAverage("at start");
+    std::vector<double> times[2]; // 0 the loader, 1 bare dlopen
+    for (int i = 0; i < samples; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const bool loader = (i + side) % 2 == 0;
+            const double ms = sampleInChild(loader, files);
+            if (ms < 0) {
+                std::printf("%s: not every plug-in loaded\n", loader ? "loader" : "dlopen");
+                return 1;
+            }
+            times[loader ? 0 : 1].push_back(ms);
+        }
+    }
+    loadAverage("at end");
+    std::printf("%-36s %8s %8s %8s\n", "load the plug-ins, ms", "min", "median", "max");
+    const char *names[2] = {"loader (TAddOnList::loadFolder)", "bare dlopen + dlsym (anchor)"};
+    for (int side = 0; side < 2; ++side) {
+        std::printf("%-36s %8.2f %8.2f %8.2f\n", names[side], *std::min_element(times[side].begin(), times[side].end()),
+                    median(times[side]), *std::max_element(times[side].begin(), times[side].end()));
+    }
+    std::printf("ratio of medians (loader / dlopen): %.2f   goal: at most 1.3\n", median(times[0]) / median(times[1]));
+    return 0;
+}

@@ -79,6 +79,24 @@ OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer)
     return noErr;
 }
 
+OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterval nextFire)
+{
+    if (nextFire < 0)
+        return paramErr;
+    LoopState &s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = std::find_if(s.timers.begin(), s.timers.end(),
+                               [timer](const auto &t) { return t.get() == timer; });
+        if (it == s.timers.end())
+            return paramErr;
+        (*it)->due = Clock::now() + toDuration(nextFire);
+        s.woken = true;
+    }
+    s.wake.notify_all();
+    return noErr;
+}
+
 int FireDueEventLoopTimers()
 {
     LoopState &s = state();
@@ -170,6 +188,13 @@ int InstalledEventLoopTimerCount()
     LoopState &s = state();
     std::lock_guard lock(s.mutex);
     return static_cast<int>(s.timers.size());
+}
+
+EventLoopTimerRef InstalledEventLoopTimer(int index)
+{
+    LoopState &s = state();
+    std::lock_guard lock(s.mutex);
+    return index >= 0 && index < static_cast<int>(s.timers.size()) ? s.timers[std::size_t(index)].get() : nullptr;
 }
 
 } // namespace NS_Platform

@@ -21,6 +21,9 @@ ORBIX_PLATFORM_EXPORT OSStatus InstallEventLoopTimer(EventTimerInterval firstDel
                                                      EventLoopTimerProc proc, void *userData,
                                                      EventLoopTimerRef *outTimer);
 ORBIX_PLATFORM_EXPORT OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer);
+// Makes the timer due after nextFire seconds (0: at the loop's next pass) and wakes the
+// loop; its interval is kept. Any thread. paramErr for a timer that is not installed.
+ORBIX_PLATFORM_EXPORT OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterval nextFire);
 
 // Runs every timer that is due now, on the calling thread; returns how many fired.
 // Nested event loops (a modal dialog) call it to keep the host's timers alive.
@@ -36,7 +39,9 @@ ORBIX_PLATFORM_EXPORT void RunApplicationEventLoop();
 ORBIX_PLATFORM_EXPORT void QuitApplicationEventLoop();
 ORBIX_PLATFORM_EXPORT void WakeEventLoop();
 
-// Number of installed timers (for tests and diagnostics).
+// Number of installed timers, and one of them in the order installed, or null (for tests
+// and diagnostics).
 ORBIX_PLATFORM_EXPORT int InstalledEventLoopTimerCount();
+ORBIX_PLATFORM_EXPORT EventLoopTimerRef InstalledEventLoopTimer(int index);
 
 } // namespace NS_Platform

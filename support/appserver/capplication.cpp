@@ -1,6 +1,7 @@
 #include "capplication_p.h"
 
 #include "cappserver_orbix.h"
+#include "cmarshalldispatcher_p.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>
@@ -13,6 +14,7 @@ CApplication::CApplication(int &argc, char **argv)
 {
     m_timerProc = &CApplication::timerProc;
     InstallEventLoopTimer(0, 0.001, m_timerProc, nullptr, &m_timer);
+    setMarshallWakeTimer(m_timer);
     InstallApplicationEventHandler(&CApplication::handlerProc, this, &m_handler);
 
     // The pump runs whenever Qt's dispatcher wakes, at any depth of nested loops; the
@@ -34,6 +36,7 @@ CApplication::~CApplication()
         m_handler = nullptr;
     }
     if (m_timer) {
+        setMarshallWakeTimer(nullptr); // no post wakes it from now on
         RemoveEventLoopTimer(m_timer);
         m_timer = nullptr;
         m_timerProc = nullptr;

@@ -43,6 +43,11 @@ QApplication *s_ownApplication = nullptr;
 std::atomic<int> s_quitState{CAppServer_orbix::Running};
 std::atomic<bool> s_runningAsPlugin{false};
 int s_timerActivated = 0; // GUI thread only
+// The own application's host timer, which a post makes due at once so that the host's
+// loop does not sleep out the tick; and whether such a wake is on its way. Both guarded
+// by the post lock: a post that finds a wake on its way is delivered by that tick.
+NS_Platform::EventLoopTimerRef s_tickTimer = nullptr;
+bool s_wakePending = false;
 
 // Qt keeps a reference to both.
 int s_argc = 1;
@@ -168,8 +173,21 @@ bool CAppServer_orbix::postMarshallEvent(TMarshallEvent_orbix *event, CMarshallR
         delete event;
         return false;
     }
+    marshallPosts().fetch_add(1, std::memory_order_release);
     QCoreApplication::postEvent(receiver ? receiver : s_marshallDispatcher, event);
+    // At any depth the next pass of the host's loop delivers it, not the next tick.
+    if (s_tickTimer && !s_wakePending) {
+        s_wakePending = true;
+        NS_Platform::SetEventLoopTimerNextFireTime(s_tickTimer, 0);
+    }
     return true;
+}
+
+void setMarshallWakeTimer(NS_Platform::EventLoopTimerRef timer)
+{
+    std::lock_guard lock(marshallPostMutex());
+    s_tickTimer = timer;
+    s_wakePending = false;
 }
 
 void CAppServer_orbix::PrepareForBusyAction()
@@ -190,6 +208,11 @@ void CAppServer_orbix::hostTick()
     const int outer = s_timerActivated;
     if (qApp) {
         ++s_timerActivated;
+        {
+            // Events posted from here on wake the loop again.
+            std::lock_guard lock(marshallPostMutex());
+            s_wakePending = false;
+        }
         QCoreApplication::sendPostedEvents();
         // Only the outermost tick fires Qt's timers and window-system events and
         // carries out deferred deletes: at level 0 Qt never does that by itself.

@@ -25,8 +25,8 @@ public:
     // until the current action has returned to the host's loop. GUI thread only.
     static void PrepareForBusyAction();
 
-    // The one way to hand an event to the GUI thread. Takes ownership: an event posted
-    // when there is no dispatcher (before the first use, after the quit) is deleted.
+    // The one way to hand an event to the GUI thread; wakes the host loop for it. Takes
+    // ownership: an event posted with no dispatcher (before the first use, after the quit) is deleted.
     static bool postMarshallEvent(TMarshallEvent_orbix *event);
     // The same, to a receiver of the caller's own (null: the dispatcher), which the event
     // dies with if it goes first.

@@ -11,6 +11,12 @@ std::mutex &marshallPostMutex()
     return mutex;
 }
 
+std::atomic<unsigned> &marshallPosts()
+{
+    static std::atomic<unsigned> posts{0};
+    return posts;
+}
+
 CMarshallReceiver_orbix::CMarshallReceiver_orbix()
 {
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -31,11 +37,9 @@ bool CMarshallReceiver_orbix::event(QEvent *event)
 
 bool CMarshallReceiver_orbix::runMarshalled(QEvent *event)
 {
-    {
-        // Pairs with the lock held while posting, before the event is read at all: its
-        // type too was written on the sending thread.
-        std::lock_guard sync(marshallPostMutex());
-    }
+    // Pairs with the count of the post, before the event is read at all: its type too
+    // was written on the sending thread.
+    marshallPosts().load(std::memory_order_acquire);
     if (!TMarshallEvent_orbix::isMarshallType(event->type()))
         return false;
     static_cast<TMarshallEvent_orbix *>(event)->process();

@@ -10,10 +10,10 @@
 // when its receiver is deleted goes with it, undelivered, so no callback runs whose code
 // may be gone by then.
 //
-// Delivering and deleting take the lock that posting holds: the event's fields, written
-// on the sending thread, are seen whole here (and by ThreadSanitizer, which cannot see
-// Qt's own queue lock). So a receiver is never deleted, nor sent an event, while its
-// thread posts.
+// Delivering pairs with the post's count and deleting takes the post lock: the event's
+// fields, written on the sending thread, are seen whole here (and by ThreadSanitizer,
+// which cannot see Qt's own queue lock). So a receiver is never deleted while its thread
+// posts.
 class ORBIX_APPSERVER_EXPORT CMarshallReceiver_orbix : public QObject
 {
 public:

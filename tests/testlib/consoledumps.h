@@ -16,8 +16,12 @@
 
 namespace NSConsoleDumps {
 
+// Which blocks to ask for: all of them, or those a synchronisation moves (every table,
+// the libraries included; not the meters).
+enum class TBlocks { All, Synchronised };
+
 // Every block's dump message (F0 to F7), in catalogue order.
-inline QList<QByteArray> sessionDumps()
+inline QList<QByteArray> sessionDumps(TBlocks which = TBlocks::All)
 {
     CSimulatedConsole_orbix console;
     unsigned seed = 0x2545F491u;
@@ -50,6 +54,8 @@ inline QList<QByteArray> sessionDumps()
         dumps.append(message);
     });
     for (const TCatalogueBlock &block : CConsoleCatalogue_orbix::instance().blocks()) {
+        if (which == TBlocks::Synchronised && CConsoleCatalogue_orbix::isMeterBlock(block))
+            continue;
         TSysexMessage request;
         request.command = TSysexMessage::DumpRequest;
         request.key.moduleId = block.moduleId;

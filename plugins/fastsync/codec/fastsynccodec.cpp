@@ -1,6 +1,7 @@
 #include "fastsynccodec.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace NSFastSyncCodec {
 
@@ -143,62 +144,81 @@ int compress(const unsigned char *input, int length, unsigned char *output, int 
     return Compressor(input, length, output, capacity, table).run();
 }
 
+namespace {
+
+// Appends count bytes that begin offset bytes back; the caller has tested both against the
+// output. Byte by byte when the copy overlaps what it produces, as the format repeats it.
+inline void copyBack(unsigned char *to, int offset, int count)
+{
+    const unsigned char *from = to - offset;
+    if (offset >= count) {
+        std::memcpy(to, from, std::size_t(count));
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        to[i] = from[i];
+}
+
+} // namespace
+
 int decompress(const unsigned char *input, int length, unsigned char *output, int capacity)
 {
-    int at = 0;
-    int produced = 0;
-    unsigned control = 0;
-    int bitsLeft = 0;
-    // One item; the stream and output bounds are tested unless the caller has.
-    auto item = [&](bool checked) -> int {
-        const bool copy = control & 1u;
-        control >>= 1;
-        --bitsLeft;
-        if (!copy) {
-            if (checked && produced >= capacity)
-                return kResultOutputTooSmall;
-            output[produced++] = input[at++];
-            return 0;
-        }
-        if (checked && length - at < 2)
-            return kResultMalformed;
-        const unsigned b0 = input[at];
-        const int offset = int(((b0 & 0xF0u) << 4) | input[at + 1]);
-        const int count = int(b0 & 0x0Fu) + kMinMatch;
-        at += 2;
-        if (offset == 0 || offset > produced)
-            return kResultMalformed;
-        if (checked && count > capacity - produced)
-            return kResultOutputTooSmall;
-        // Byte by byte from the first: an overlapping copy repeats what it produces.
-        unsigned char *to = output + produced;
-        const unsigned char *from = to - offset;
-        for (int i = 0; i < count; ++i)
-            to[i] = from[i];
-        produced += count;
-        return 0;
-    };
+    // Positions as pointers and all state in locals: the items of a group stay in
+    // registers.
+    const unsigned char *in = input;
+    const unsigned char *const inEnd = input + std::max(length, 0);
+    unsigned char *out = output;
+    unsigned char *const outEnd = output + std::max(capacity, 0);
 
-    while (at < length) {
-        if (bitsLeft == 0) {
-            if (length - at < 2)
-                return kResultMalformed; // a lone control byte
-            control = unsigned(input[at]) | (unsigned(input[at + 1]) << 8);
-            at += 2;
-            bitsLeft = kGroupItems;
-            if (at == length)
-                return kResultMalformed; // a control word without an item
-        }
-        if (bitsLeft == kGroupItems && length - at >= kBatchStream && capacity - produced >= kGroupItems * kMaxMatch) {
-            for (int i = 0; i < kGroupItems; ++i) {
-                if (const int result = item(false))
-                    return result;
+    while (in < inEnd) {
+        if (inEnd - in < 2)
+            return kResultMalformed; // a lone control byte
+        unsigned control = unsigned(in[0]) | (unsigned(in[1]) << 8);
+        in += 2;
+        if (in == inEnd)
+            return kResultMalformed; // a control word without an item
+
+        if (inEnd - in >= kBatchStream && outEnd - out >= kGroupItems * kMaxMatch) {
+            // The whole group fits both buffers: no end tests per item.
+            for (int item = 0; item < kGroupItems; ++item, control >>= 1) {
+                if (!(control & 1u)) {
+                    *out++ = *in++;
+                    continue;
+                }
+                const unsigned b0 = in[0];
+                const int offset = int(((b0 & 0xF0u) << 4) | in[1]);
+                const int count = int(b0 & 0x0Fu) + kMinMatch;
+                in += 2;
+                if (offset == 0 || offset > out - output)
+                    return kResultMalformed;
+                copyBack(out, offset, count);
+                out += count;
             }
-        } else if (const int result = item(true)) {
-            return result;
+            continue;
+        }
+
+        for (int item = 0; item < kGroupItems && in < inEnd; ++item, control >>= 1) {
+            if (!(control & 1u)) {
+                if (out == outEnd)
+                    return kResultOutputTooSmall;
+                *out++ = *in++;
+                continue;
+            }
+            if (inEnd - in < 2)
+                return kResultMalformed;
+            const unsigned b0 = in[0];
+            const int offset = int(((b0 & 0xF0u) << 4) | in[1]);
+            const int count = int(b0 & 0x0Fu) + kMinMatch;
+            in += 2;
+            if (offset == 0 || offset > out - output)
+                return kResultMalformed;
+            if (count > outEnd - out)
+                return kResultOutputTooSmall;
+            copyBack(out, offset, count);
+            out += count;
         }
     }
-    return produced;
+    return int(out - output);
 }
 
 } // namespace NSFastSyncCodec

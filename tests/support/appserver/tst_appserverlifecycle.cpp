@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <thread>
 
 using namespace NS_Platform;
@@ -247,6 +248,35 @@ private Q_SLOTS:
         delete qApp;
         QCOMPARE(CAppServer_orbix::s_marshallDispatcher, nullptr);
         QCOMPARE(InstalledEventLoopTimerCount(), 0);
+    }
+
+    void workerPostWakesSleepingHostLoop()
+    {
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        QVERIFY(hostDelivers());
+        QCOMPARE(InstalledEventLoopTimerCount(), 1);
+        EventLoopTimerRef tick = InstalledEventLoopTimer(0); // the server's 1 ms tick
+        QVERIFY(tick);
+        for (int round = 0; round < 3; ++round) {
+            // The tick an hour away: the loop sleeps as long as it is let, unless woken.
+            QCOMPARE(SetEventLoopTimerNextFireTime(tick, 3600), noErr);
+            RunEventLoopOnce(0); // takes the wake of the change itself
+            const int before = delivered;
+            std::atomic<bool> sleeping{false};
+            std::thread worker([&sleeping] {
+                while (!sleeping.load())
+                    std::this_thread::yield();
+                CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(nullptr, countDelivery));
+            });
+            sleeping = true;
+            RunEventLoopOnce(20000);
+            worker.join();
+            RunEventLoopOnce(0); // the pass after the wake delivers
+            QCOMPARE(delivered, before + 1);
+        }
+        quitFully(server);
+        // A timer that is gone is refused.
+        QCOMPARE(SetEventLoopTimerNextFireTime(tick, 0), paramErr);
     }
 
     void deleteLaterOutsideEventsRunsAtNextTick()
