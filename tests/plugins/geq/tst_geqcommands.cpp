@@ -331,7 +331,7 @@ private slots:
         QTest::newRow("stereo B R") << 0 << 92 << -1 << 0 << 92 << output << "ST4" << pink;
         QTest::newRow("user picks none") << 0 << 60 << 0 << 0 << 0 << plain << "" << QColor();
         QTest::newRow("user picks an input while on mix 4") << 0 << 60 << 12 << 12 << 0 << plain << "CH12" << green;
-        QTest::newRow("user picks a matrix while on input 3") << 3 << 0 << 81 << 0 << 81 << output << "MTRX" << pink;
+        QTest::newRow("user picks a matrix while on input 3") << 3 << 0 << 81 << 0 << 81 << output << "MTX1" << pink;
     }
     void insert()
     {
