@@ -2,12 +2,15 @@
 
 #include <nsutilities.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QLibrary>
 #include <QList>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
+#include <dlfcn.h>
 #include <mutex>
 
 namespace NSPlugInUnload {
@@ -32,8 +35,36 @@ bool unused(OrbixLiveCountFunction liveCount)
     return !liveCount || liveCount() <= 0;
 }
 
+// Objects of the library's own classes that are still alive (a dialog that deletes itself
+// from a timer, a window nobody closed) would run its code once it is gone: they go first.
+void deleteWidgetsOf(QLibrary *library)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !NS_Utilities::mainThreadRunning())
+        return;
+    Dl_info info{};
+    const QFunctionPointer factory = library->resolve("orbix_factory");
+    if (!factory || !dladdr(reinterpret_cast<const void *>(factory), &info) || !info.dli_fbase)
+        return;
+    const void *base = info.dli_fbase;
+    // The widgets, what hangs below them and below the application.
+    QList<QObject *> candidates = QCoreApplication::instance()->findChildren<QObject *>();
+    for (QWidget *widget : QApplication::allWidgets()) {
+        candidates.append(widget);
+        candidates.append(widget->findChildren<QObject *>(Qt::FindDirectChildrenOnly));
+    }
+    QList<QPointer<QObject>> own;
+    for (QObject *object : std::as_const(candidates)) {
+        Dl_info classInfo{};
+        if (dladdr(object->metaObject(), &classInfo) && classInfo.dli_fbase == base)
+            own.append(object);
+    }
+    for (const QPointer<QObject> &object : std::as_const(own))
+        delete object.data(); // null once a parent took it along
+}
+
 void unloadNow(QLibrary *library)
 {
+    deleteWidgetsOf(library);
     // Deleting a QLibrary leaves the file loaded.
     library->unload();
     delete library;

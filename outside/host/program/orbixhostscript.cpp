@@ -211,6 +211,9 @@ private:
 void TScriptRunner::answerDialog()
 {
     QWidget *dialog = QApplication::activeModalWidget();
+    // A dialog that closed since its answer may be shown again (one kept by its window).
+    if (m_answered && !m_answered->isVisible())
+        m_answered = nullptr;
     if (!dialog || dialog == m_answered)
         return;
     if (std::exchange(m_quitInDialog, false)) {
