@@ -37,7 +37,7 @@ bool unused(OrbixLiveCountFunction liveCount)
 
 // Objects of the library's own classes that are still alive (a dialog that deletes itself
 // from a timer, a window nobody closed) would run its code once it is gone: they go first.
-void deleteWidgetsOf(QLibrary *library)
+void deleteObjectsOf(QLibrary *library)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !NS_Utilities::mainThreadRunning())
         return;
@@ -64,7 +64,7 @@ void deleteWidgetsOf(QLibrary *library)
 
 void unloadNow(QLibrary *library)
 {
-    deleteWidgetsOf(library);
+    deleteObjectsOf(library);
     // Deleting a QLibrary leaves the file loaded.
     library->unload();
     delete library;
