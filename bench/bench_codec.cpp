@@ -7,6 +7,7 @@
 //
 //   bench_codec [ROUNDS]           the tables (ROUNDS of the decoders, 7 unless given)
 //   bench_codec --write-seeds DIR  the fuzz targets' seeds (examples and dumps) into DIR
+#include "benchload.h"
 #include "consoledumps.h"
 
 #include <fastsynccodec.h>
@@ -390,16 +391,7 @@ int main(int argc, char **argv)
     for (const QByteArray &dump : NSConsoleDumps::sessionDumps(NSConsoleDumps::TBlocks::Synchronised))
         sync.buffers.push_back(bytesOf(dump));
 
-    std::printf("Decoders (load %s)", [] {
-        static char line[64] = "?";
-        if (FILE *f = std::fopen("/proc/loadavg", "r")) {
-            if (!std::fgets(line, sizeof line, f))
-                line[0] = 0;
-            std::fclose(f);
-            line[std::strcspn(line, "\n")] = 0;
-        }
-        return line;
-    }());
+    std::printf("Decoders (load %s)", loadAverage().c_str());
     std::printf("\n");
     bool ok = true;
     for (const DataSet *set : {&session, &sync})

@@ -10,6 +10,7 @@
 // Run with QT_QPA_PLATFORM=offscreen. Figures: release preset.
 //
 //   bench_marshalling [ROUNDS [THREADS]]     5 rounds and 4 threads unless given
+#include "benchload.h"
 #include <appserver.h>
 #include <hostloop.h>
 
@@ -169,18 +170,6 @@ void row(const char *what, const std::vector<double> &editor, const std::vector<
     minMax(editor, "");
     minMax(anchor, "");
     std::printf(" %6.2f\n", median(editor) / median(anchor));
-}
-
-std::string loadAverage()
-{
-    char line[128] = "?";
-    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
-        if (!std::fgets(line, sizeof line, f))
-            line[0] = 0;
-        std::fclose(f);
-        line[std::strcspn(line, "\n")] = 0;
-    }
-    return line;
 }
 
 } // namespace

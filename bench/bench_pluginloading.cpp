@@ -7,6 +7,7 @@
 // side and the ratio of the medians. Figures: release preset.
 //
 //   bench_pluginloading [SAMPLES]     15 per side unless given
+#include "benchload.h"
 #include <taddonlist.h>
 
 #include <nsutilities.h>
@@ -100,15 +101,9 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void loadAverage(const char *when)
+void printLoad(const char *when)
 {
-    char line[128] = "?";
-    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
-        if (!std::fgets(line, sizeof line, f))
-            line[0] = 0;
-        std::fclose(f);
-    }
-    std::printf("load %s: %s", when, line);
+    std::printf("load %s: %s\n", when, loadAverage().c_str());
 }
 
 } // namespace
@@ -120,7 +115,7 @@ int main(int argc, char **argv)
     std::printf("%zu plug-in files in %s (expected %d)\n", files.size(), kFolder, kExpected);
     if (int(files.size()) != kExpected)
         return 1;
-    loadAverage("at start");
+    printLoad("at start");
     std::vector<double> times[2]; // 0 the loader, 1 bare dlopen
     for (int i = 0; i < samples; ++i) {
         for (int side = 0; side < 2; ++side) {
@@ -133,7 +128,7 @@ int main(int argc, char **argv)
             times[loader ? 0 : 1].push_back(ms);
         }
     }
-    loadAverage("at end");
+    printLoad("at end");
     std::printf("%-36s %8s %8s %8s\n", "load the plug-ins, ms", "min", "median", "max");
     const char *names[2] = {"loader (TAddOnList::loadFolder)", "bare dlopen + dlsym (anchor)"};
     for (int side = 0; side < 2; ++side) {

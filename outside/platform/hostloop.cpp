@@ -66,12 +66,17 @@ OSStatus InstallEventLoopTimer(EventTimerInterval firstDelay, EventTimerInterval
     return noErr;
 }
 
+// The installed timer behind a reference; the caller holds the loop's lock.
+static auto installedTimer(LoopState &s, EventLoopTimerRef timer)
+{
+    return std::find_if(s.timers.begin(), s.timers.end(), [timer](const auto &t) { return t.get() == timer; });
+}
+
 OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer)
 {
     LoopState &s = state();
     std::lock_guard lock(s.mutex);
-    auto it = std::find_if(s.timers.begin(), s.timers.end(),
-                           [timer](const auto &t) { return t.get() == timer; });
+    auto it = installedTimer(s, timer);
     if (it == s.timers.end())
         return paramErr;
     (*it)->removed = true;
@@ -86,8 +91,7 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterv
     LoopState &s = state();
     {
         std::lock_guard lock(s.mutex);
-        auto it = std::find_if(s.timers.begin(), s.timers.end(),
-                               [timer](const auto &t) { return t.get() == timer; });
+        auto it = installedTimer(s, timer);
         if (it == s.timers.end())
             return paramErr;
         (*it)->due = Clock::now() + toDuration(nextFire);
