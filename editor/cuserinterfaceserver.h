@@ -143,6 +143,8 @@ public:
     QList<TEditorWindowRecord> editorWindows() const { return m_windows.values(); }
     // The window registered under key, or null.
     QWidget *registeredWindow(const QString &key) const;
+    // The key's window stays open but no longer answers for the key.
+    void forgetRegistration(const QString &key);
     // The id under which window was opened (negative while embedded); 0 when unknown.
     int windowId(const QWidget *window) const;
     // The frame's position and the window's size when the window last closed.

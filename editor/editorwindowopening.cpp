@@ -24,6 +24,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// Shown once and hidden since: a dialog after its exec (a new window has not been shown).
+bool hasBeenClosed(const QWidget *window)
+{
+    return window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+} // namespace
+
 TAddOnEntry *CUserInterfaceServer::fetchEntry(TAddOnDescriptor *descriptor, int index, unsigned modifiers) const
 {
     return descriptor ? fetchAddOnEntry(descriptor->addOn, index, modifiers) : nullptr;
@@ -78,6 +88,12 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
         held.release();
 
         QPointer<QWidget> existing = registeredWindow(key);
+        // A dialog whose run has ended is on its way out (its execute ends by deleting it
+        // later): another opening gets a new one instead of running the doomed one again.
+        if (existing && (flags & kEntryModalDialog) && hasBeenClosed(existing)) {
+            forgetRegistration(key);
+            existing = nullptr;
+        }
         if (!(flags & (kEntryModalDialog | kEntryNoBusyBracket)))
             CAppServer_orbix::PrepareForBusyAction();
 
@@ -185,6 +201,13 @@ QWidget *CUserInterfaceServer::createWindow(IGenericEditorPluginInterface_orbix 
     connect(window, &QObject::destroyed, this, &CUserInterfaceServer::createdEditorsDestroyedHandler);
     window->installEventFilter(this);
     return window;
+}
+
+void CUserInterfaceServer::forgetRegistration(const QString &key)
+{
+    QObject *window = m_registry.take(key);
+    if (const auto found = m_windows.find(window); found != m_windows.end())
+        found->registered = false;
 }
 
 void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)

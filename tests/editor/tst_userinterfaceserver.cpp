@@ -111,6 +111,7 @@ private slots:
     void menusByTitleAndId();
     void modalDialogRunsWithoutBusyAndIsDeleted();
     void returnedDialogIsNotRun();
+    void closedSingleDialogIsNotHandedOutAgain();
     void componentGoesWhileItsDialogRuns();
     void lastReleaseInsideAPlugInsDialog();
     void lastReleaseInsideTheFileDialogOfALoad();
@@ -427,6 +428,36 @@ void tst_UserInterfaceServer::returnedDialogIsNotRun()
     s.server->editor_helper(5, s.descriptor, 0);
     QVERIFY(dialog); // the returned one is the caller's
     delete dialog.data();
+}
+
+void tst_UserInterfaceServer::closedSingleDialogIsNotHandedOutAgain()
+{
+    // A single-instance dialog handed back, run, and deleted later as its run ends: an opening
+    // before that deletion gets a new dialog, not the closed one on its way out.
+    EditorSession &s = *m_session;
+    const QUuid id = entriesClassId();
+    QWidget *out = nullptr;
+    QCOMPARE(s.server->openEditorWindow(&id, 14, &out, nullptr, false), S_OK);
+    QPointer<QWidget> first = out;
+    auto *extensions = dynamic_cast<IEditorExtensions_orbix *>(first.data());
+    QVERIFY(extensions);
+    QTimer::singleShot(0, this, [] {
+        if (auto *running = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            running->reject();
+    });
+    extensions->execute();
+    first->deleteLater();
+
+    QCOMPARE(s.server->openEditorWindow(&id, 14, &out, nullptr, false), S_OK);
+    QPointer<QWidget> second = out;
+    QVERIFY(second);
+    QVERIFY(second != first);
+    QVERIFY(!second->isVisible());
+    QCOMPARE(s.server->registeredWindow(s.key(22)), second.data());
+    QTRY_VERIFY(!first);
+    QCOMPARE(s.server->registeredWindow(s.key(22)), second.data());
+    delete second.data();
+    QVERIFY(!s.server->registeredWindow(s.key(22)));
 }
 
 void tst_UserInterfaceServer::indexZeroOpensTheOpenWithAllEntries()

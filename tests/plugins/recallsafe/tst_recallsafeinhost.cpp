@@ -34,7 +34,6 @@ void tst_RecallSafeInHost::openedFromTheWindowsMenu()
 
 void tst_RecallSafeInHost::isolationDialogFromSetup()
 {
-    QSKIP("known fault: after the isolation dialog ran twice, orbix-host does not end at quit; open");
     // Blocks by number: 275 the mix buses' isolation (0 on, 1 the groups), 277 the stereo
     // outputs'.
     const QByteArray script = "open &Windows/Scene/Recall Safe\n"
