@@ -2,12 +2,12 @@
 
 #include "ceffectform_orbix.h"
 
+#include <calllater.h>
 #include <cguithreadhop_orbix.h>
 #include <csimplenotifier.h>
 #include <iconsolememapi.h>
 #include <teditorwindow_orbix.h>
 
-#include <QTimer>
 #include <QVariant>
 
 #include <atomic>
@@ -107,7 +107,7 @@ protected:
         console->bindWidgetTree(this, this->unitIndex());
         // Until the first check, what the window skips while hidden is that check's.
         m_firstCheckPending = true;
-        QTimer::singleShot(5, this, [this] {
+        NSAddOnFrame::callLater(this, 5, [this] {
             m_firstCheckPending = false;
             this->effectChanged();
         });

@@ -1,6 +1,7 @@
 #include "askuser2syncieditorextensions.h"
 
 #include <addonlife.h>
+#include <calllater.h>
 #include <cguithreadhop_orbix.h>
 #include <guiduuid.h>
 #include <iclientservices.h>
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <atomic>
 #include <mutex>
@@ -203,7 +203,7 @@ void AskUser2SyncIEditorExtensions::postProgressUpdate(QObject *target)
     auto *window = dynamic_cast<AskUser2SyncIEditorExtensions *>(target);
     if (!window)
         return;
-    QTimer::singleShot(kDisplayDelay, window, &AskUser2SyncIEditorExtensions::handle_MPProgress);
+    NSAddOnFrame::callLater(window, kDisplayDelay, &AskUser2SyncIEditorExtensions::handle_MPProgress);
 }
 
 void AskUser2SyncIEditorExtensions::handle_MPProgress()
@@ -379,6 +379,6 @@ void AskUser2SyncIEditorExtensions::finish()
         return;
     if (m_progressDialog)
         disconnect(m_progressDialog.data(), nullptr, this, nullptr);
-    QTimer::singleShot(0, this, &QObject::deleteLater);
+    NSAddOnFrame::callLater(this, 0, &QObject::deleteLater);
     hide();
 }

@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <link.h>
@@ -185,6 +186,7 @@ private slots:
     void listUnloadsInLoadOrder();
     void libraryWaitsForItsWindows_data();
     void libraryWaitsForItsWindows();
+    void delayedCallOfAGoneWindowLeavesNothingBehind();
 };
 
 void tst_AddOnDiscovery::loadOrder()
@@ -519,6 +521,27 @@ void tst_AddOnDiscovery::libraryWaitsForItsWindows()
     QTRY_VERIFY(!TestLib::libraryIsLoaded(tree.path("p.dylib")));
     QVERIFY(window.isNull());
     QCOMPARE(NSPlugInUnload::waitingLibraries(), 0);
+}
+
+void tst_AddOnDiscovery::delayedCallOfAGoneWindowLeavesNothingBehind()
+{
+    // A window's delayed update is pending when the window goes and its library is unloaded
+    // (a quit right after a synchronisation): nothing of the plug-in's code runs when the
+    // update's time comes.
+    PlugInTree tree;
+    QVERIFY(tree.place("p.dylib", TestLib::kFixtureFull));
+    auto list = std::make_unique<TAddOnList>();
+    QCOMPARE(list->loadFolder(tree.root()), 1);
+    QPointer<QWidget> window = list->at(0)->addOn->createEditor(1, nullptr);
+    QVERIFY(window);
+    QVERIFY(QMetaObject::invokeMethod(window, "refreshLater", Q_ARG(int, 20)));
+    delete window.data();
+    list.reset();
+    QVERIFY(!TestLib::libraryIsLoaded(tree.path("p.dylib")));
+    // Timers fire in the order they are due: once this one has, the window's would have.
+    bool due = false;
+    QTimer::singleShot(60, this, [&due] { due = true; });
+    QTRY_VERIFY(due);
 }
 
 QTEST_MAIN(tst_AddOnDiscovery)

@@ -449,8 +449,6 @@ void tst_OrbixHost::sessionAtStartIsWhatTheEditorShows()
 {
     QFETCH(bool, savedAs);
     Q_UNUSED(savedAs);
-    QSKIP("known fault: after this synchronisation the host may crash at quit (a plug-in's timer runs after its "
-          "library was unloaded); open");
     const QString session = m_dir.filePath(savedAs ? QStringLiteral("show.ses") : QStringLiteral("show.session"));
     const int fadeModule = moduleNamed("kMixFadeTime");
     const QByteArray mix5 = QByteArray::number(fadeModule) + " 1 4 "; // mix_Edit5
