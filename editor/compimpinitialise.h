@@ -47,6 +47,20 @@ class TDocuSaveLoad_orbix;
 //
 // Its last Release disposes of it on the GUI thread: the plug-ins are released and
 // unloaded there, and the component itself is deleted from a zero-delay timer.
+//
+// Its parts: compimpinitialise.cpp (construction, aggregation, preferences' calls, the
+// workspace), _connection.cpp (the host, the port proxies), _plugins.cpp (initialisation,
+// menus, opening by class id), _disposal.cpp.
+//
+// Locks, in the order they are taken (never the other way round):
+//  1. m_connectionMutex: one connecting, disconnecting or port-proxy visit at a time; while
+//     it is held no port proxy is released. Held while calling the host and the model.
+//  2. m_initialiseMutex: the plug-ins' initialisation, once; held while they are called.
+//  3. m_ownerLock: the fields the host's threads share (m_host, m_output, m_adviseCookie,
+//     m_modelFactory, m_portProxies, and the plug-in list and preferences as the disposal
+//     takes them). Held only to read or swap them, never while calling out.
+//  m_hookMutex stands apart: it guards the system colour hook and is held while the hook
+//  runs; the hook only posts or repaints and takes no other lock.
 class ORBIX_GENERICEDITOR_EXPORT CompIMPInitialise : public TComObject_orbix<IMPInitialise>,
                                                      public IPrefsOwner_orbix,
                                                      public IMIDIOwner_orbix
@@ -94,7 +108,6 @@ public:
     TAddOnList *plugInList() const { return m_plugIns.get(); }
     EditorIPrefsQuery *preferences() const { return m_preferences.get(); }
     IMemAPI *consoleModel() const { return m_consoleModel.load(std::memory_order_acquire); }
-    std::recursive_mutex &ownerLock() { return m_ownerLock; }
 
     // The session document's dirty flag, through the console model's document object;
     // false without model or document.
@@ -165,12 +178,10 @@ private:
     void releasePortProxy(TInputOutput_orbix *proxy);
 
     CAppServer_orbix *m_appServer = nullptr;
-    std::recursive_mutex m_ownerLock;
-    // Serialises connecting, disconnecting and the work on the port proxies, which call
-    // out without the owner lock; while it is held no proxy is released.
+    // The locks' roles and order: at the top of this file.
     std::recursive_mutex m_connectionMutex;
-    // Held while the plug-ins are initialised; nothing else takes it.
     std::recursive_mutex m_initialiseMutex;
+    std::recursive_mutex m_ownerLock;
     bool m_initialising = false;
     IUnknown *m_modelFactory = nullptr;
     std::atomic<IMemAPI *> m_consoleModel{nullptr};

@@ -451,6 +451,18 @@ void CUserInterfaceServer::processPendingEvents()
     }
 }
 
+void CUserInterfaceServer::letQueuedWorkRun()
+{
+    if (!hasEventLoop())
+        return;
+    QPointer<CUserInterfaceServer> self(this);
+    if (IMemAPI *model = consoleModel())
+        model->setBusy(false);
+    processPendingEvents();
+    if (IMemAPI *model = self ? consoleModel() : nullptr)
+        model->setBusy(true);
+}
+
 void CUserInterfaceServer::destroyHiddenWindows()
 {
     if (!NS_Utilities::mainThreadRunning())

@@ -1,8 +1,6 @@
-// The menus of the host page: one item for every plug-in entry with a menu path, in the
-// popups its path names, ordered by menu order, item order and path; the "&Windows"
-// popup's "Close" and "Close All"; the "&View" popup that a plug-in fills with the active
-// window's layers.
-#include "compimpinitialise.h"
+// The user interface server's menus: the plug-in entries' items in the popups their paths
+// name (the component collects and orders them), the "&Windows" popup's "Close" and
+// "Close All", and the "&View" popup that a plug-in fills with the active window's layers.
 #include "cuserinterfaceserver.h"
 #include "taddondescriptor.h"
 #include "taddonlist.h"
@@ -32,75 +30,12 @@ constexpr int kCloseId = 82;
 // A separator before the popup, too, for entries whose item order starts a hundred.
 constexpr int kSeparatorLevel = 2;
 
-struct TMenuItemRecord
-{
-    TAddOnEntry *entry;
-    TAddOnDescriptor *descriptor;
-    int entryIndex;
-};
-
-bool menuItemBefore(const TMenuItemRecord &a, const TMenuItemRecord &b)
-{
-    if (a.entry->menuOrder != b.entry->menuOrder)
-        return a.entry->menuOrder < b.entry->menuOrder;
-    if (a.entry->itemOrder != b.entry->itemOrder)
-        return a.entry->itemOrder < b.entry->itemOrder;
-    return QString::compare(*a.entry->menuPath, *b.entry->menuPath) < 0;
-}
-
 bool hasItems(const QWidget *menu)
 {
     return !menu->actions().isEmpty();
 }
 
 } // namespace
-
-void CompIMPInitialise::buildMenus(CUserInterfaceServer *server)
-{
-    if (!server || !m_plugIns)
-        return;
-    // The plug-ins are asked without the owner lock: they and the model may call back,
-    // and the build runs on the GUI thread, where the list cannot change meanwhile.
-    initialisePlugIns(server);
-    IMemAPI *model = consoleModel();
-    QPointer<CUserInterfaceServer> guarded(server);
-
-    QList<TMenuItemRecord> items;
-    for (TAddOnDescriptor *descriptor : *m_plugIns) {
-        if (!descriptor->addOn)
-            continue;
-        const int count = descriptor->addOn->getEntryCount(nullptr);
-        for (int index = 1; index <= count && descriptor->addOn; ++index) {
-            TAddOnEntry *entry = descriptor->addOn->getMenuEntry(index, nullptr);
-            if (!entry)
-                continue;
-            const std::string tag(addOnEntryTag(*entry));
-            if (!tag.empty() && model)
-                model->registerEditorEntry(tag.c_str(), entry, entry->tagValue);
-            if (entry->menuPath) {
-                items.append({entry, descriptor, index});
-            } else {
-                descriptor->classId = entry->classId;
-                descriptor->addOn->freeEntry(entry);
-            }
-        }
-    }
-
-    // Stable: entries that compare equal keep the plug-ins' load order and their own.
-    std::stable_sort(items.begin(), items.end(), menuItemBefore);
-    for (const TMenuItemRecord &item : std::as_const(items)) {
-        if (guarded)
-            guarded->addMenuItem(*item.entry, item.descriptor, item.entryIndex);
-        item.descriptor->classId = item.entry->classId;
-        // The entry goes back to the plug-in that made it, also when its object has gone.
-        if (item.descriptor->addOn)
-            item.descriptor->addOn->freeEntry(item.entry);
-    }
-    if (!guarded)
-        return;
-    guarded->buildWindowsMenu();
-    broadcastEditorState(0);
-}
 
 QAction *CUserInterfaceServer::menuAction(int id) const
 {

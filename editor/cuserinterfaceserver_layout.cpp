@@ -12,7 +12,6 @@
 #include <imemapi.h>
 #include <scalarvariantstream.h>
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QLoggingCategory>
@@ -53,11 +52,6 @@ private:
     QDataStream &m_stream;
     int m_version;
 };
-
-bool hasEventLoop()
-{
-    return QCoreApplication::instance() && QAbstractEventDispatcher::instance();
-}
 
 // "<entry index>;<class id>": a positive index and a class id.
 bool parseKey(const QString &key, int *index, QUuid *classId)
@@ -430,19 +424,4 @@ QWidget *CUserInterfaceServer::openWindowByKey(const QString &key, const QRect *
     if (self)
         letQueuedWorkRun();
     return window.data();
-}
-
-void CUserInterfaceServer::letQueuedWorkRun()
-{
-    if (!hasEventLoop())
-        return;
-    QPointer<CUserInterfaceServer> self(this);
-    if (IMemAPI *model = consoleModel())
-        model->setBusy(false);
-    {
-        const TNestedEventsScope_orbix running;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (IMemAPI *model = self ? consoleModel() : nullptr)
-        model->setBusy(true);
 }
