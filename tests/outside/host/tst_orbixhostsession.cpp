@@ -1,0 +1,349 @@
+// The host program's sessions: a session file across runs, the console's changes in it,
+// a session given at start, an unreadable or partly read one, a full disk, and quitting
+// by signal with questions open. Each case runs orbix-host in its scripted mode under the
+// same sanitizers as this test.
+#include "orbixhosttesting.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace OrbixHostTesting;
+
+class tst_OrbixHostSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void consoleChangesReachTheSession();
+    void aSessionAtTheConsoleEndToEnd();
+    void sessionFileAcrossRuns();
+    void unreadableSessionIsLeftAlone_data();
+    void unreadableSessionIsLeftAlone();
+    void sessionAtStartIsWhatTheEditorShows_data();
+    void sessionAtStartIsWhatTheEditorShows();
+    void quitSignalAnswersOpenQuestions_data();
+    void quitSignalAnswersOpenQuestions();
+    void fullDiskNamedAndSessionKept();
+    void sessionLoadedInPartIsBackedUp();
+
+private:
+    QString writeScript(const QString &name, const QByteArray &text) { return m_dir.writeScript(name, text); }
+
+    OrbixHostTesting::TScriptFolder m_dir;
+};
+
+void tst_OrbixHostSession::consoleChangesReachTheSession()
+{
+    // Changes made at the console travel through the host's MIDI into the editor's model
+    // and so into the session; loading an older session brings its value back.
+    const int fade = CConsoleCatalogue_orbix::instance().block(QStringLiteral("kMixFadeTime"))->moduleId;
+    const QByteArray parameter = QByteArray::number(fade) + " 1 4 ";
+    const QByteArray script = "save @/a\n"
+                              "device-set "
+        + parameter
+        + "1234\nexpect-session differs @/a\nsave @/b\n"
+          "device-set "
+        + parameter
+        + "2345\nexpect-session differs @/b\n"
+          "load @/b\nexpect-session same @/b\n"
+          "deactivate\nactivate\nexpect-session same @/b\n";
+    QByteArray text = script;
+    const QString path = writeScript(QStringLiteral("script"), text.replace('@', m_dir.path().toUtf8()));
+    const Run run = runHost({QStringLiteral("--script"), path});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+}
+
+void tst_OrbixHostSession::aSessionAtTheConsoleEndToEnd()
+{
+    // A person's session: the scene window opened from its menu entry, a fade time edited
+    // in the window and at the console, the session saved and loaded back, the page gone
+    // and back with its window where it was, and an orderly end.
+    const int fade = CConsoleCatalogue_orbix::instance().block(QStringLiteral("kMixFadeTime"))->moduleId;
+    const QByteArray mix5 = QByteArray::number(fade) + " 1 4 "; // mix_Edit5: mix channel 5's fade time
+    QByteArray script = "open &Windows/Scene/Fade Time\n"
+                        "expect-window Scene\n"
+                        "expect-windows 1\n"
+                        // At the console first: the window follows.
+                        "device-set "
+        + mix5
+        + "1234\n"
+          "expect-control mix_Edit5 value 1234\n"
+          // In the window: the console follows, by one step of the divisor.
+          "key mix_Edit5 Up\n"
+          "expect-device "
+        + mix5
+        + "1244\n"
+          "expect-control mix_Edit5 value 1244\n"
+          "save @/e2e.session\n"
+          "device-set "
+        + mix5
+        + "2500\n"
+          "expect-control mix_Edit5 value 2500\n"
+          "load @/e2e.session\n"
+          "expect-control mix_Edit5 value 1244\n"
+          "geometry Scene 30 20 900 640\n"
+          "deactivate\n"
+          "activate\n"
+          "expect-windows 1\n"
+          "expect-geometry Scene 30 20 900 640\n"
+          "expect-control mix_Edit5 value 1244\n"
+          "quit\n";
+    const QString path = writeScript(QStringLiteral("script"), script.replace('@', m_dir.path().toUtf8()));
+    const Run run = runHost({QStringLiteral("--script"), path});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    // Widgets touched off the GUI thread, or a sanitizer's finding, end up in the output.
+    for (const char *sign : {"Sanitizer", "runtime error", "another thread", "different thread"})
+        QVERIFY2(!run.output.contains(QLatin1String(sign)), qPrintable(run.output));
+}
+
+void tst_OrbixHostSession::sessionFileAcrossRuns()
+{
+    const QString session = m_dir.filePath(QStringLiteral("kept.session"));
+    const QString quit = writeScript(QStringLiteral("quit"), "quit\n");
+    Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QCOMPARE(run.exitCode, 0);
+    QFile file(session);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray first = file.readAll();
+    file.close();
+    QVERIFY(first.size() > 4);
+    // The next run loads it and writes back what it loaded.
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), first);
+}
+
+void tst_OrbixHostSession::unreadableSessionIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("a length past the limit") << QByteArray::fromHex("7fffffff") + QByteArray("x");
+    QTest::newRow("cut short") << QByteArray::fromHex("00000010") + QByteArray("short");
+    QTest::newRow("no length") << QByteArray("ab");
+}
+
+void tst_OrbixHostSession::unreadableSessionIsLeftAlone()
+{
+    QFETCH(QByteArray, contents);
+    const QString session = writeScript(QStringLiteral("broken.session"), contents);
+    const QString quit = writeScript(QStringLiteral("quit"), "quit\n");
+    const Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.output.contains(QLatin1String("could not be loaded")), qPrintable(run.output));
+    QCOMPARE(run.exitCode, 1);
+    QFile file(session);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), contents);
+}
+
+void tst_OrbixHostSession::sessionAtStartIsWhatTheEditorShows_data()
+{
+    QTest::addColumn<bool>("savedAs");
+    QTest::newRow("document saved with Save Session As") << true;
+    QTest::newRow("the host's own session file") << false;
+}
+
+// A session given at start is what the editor shows, windows included: the console's
+// state, asked for at the connection, replaces none of it; the editor is offline until
+// the user synchronises, in the direction the user chooses; the file comes back as it
+// went in.
+void tst_OrbixHostSession::sessionAtStartIsWhatTheEditorShows()
+{
+    QFETCH(bool, savedAs);
+    Q_UNUSED(savedAs);
+    const QString session = m_dir.filePath(savedAs ? QStringLiteral("show.ses") : QStringLiteral("show.session"));
+    const int fadeModule = moduleNamed("kMixFadeTime");
+    const QByteArray mix5 = QByteArray::number(fadeModule) + " 1 4 "; // mix_Edit5
+    QByteArray first = "open &Windows/Scene/Fade Time\nexpect-window Scene\ngeometry Scene 30 20 900 640\n"
+                       "device-set "
+        + mix5 + "1234\nexpect-control mix_Edit5 value 1234\nkey mix_Edit5 Up\nexpect-device " + mix5 + "1244\n";
+    if (savedAs)
+        first += "answer-file " + session.toUtf8() + "\nopen &File/Save Session As...\nexpect-file " + session.toUtf8()
+            + '\n';
+    first += "quit\n";
+    QStringList arguments{QStringLiteral("--script"), writeScript(QStringLiteral("first"), first)};
+    if (!savedAs)
+        arguments << QStringLiteral("--session") << session;
+    Run run = runHost(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QByteArray saved = fileContents(session);
+    QCOMPARE(saved.startsWith("ORBX"), savedAs);
+    QCOMPARE(sessionValue(saved, {fadeModule, 1, 4}), 1244);
+
+    // A new console, which holds 0 there.
+    const QByteArray second = "expect-window Scene\nexpect-geometry Scene 30 20 900 640\n"
+                              "expect-control mix_Edit5 value 1244\n"
+                              // Online, once the console has answered: what it sent replaced nothing.
+                              "open &Windows/Sync\nopen &Synchronization/Offline Edit\n"
+                              "expect-control online_offline_button on true\n"
+                              "expect-control mix_Edit5 value 1244\nexpect-device "
+        + mix5
+        + "0\n"
+          "answer-dialog pc2console_item ok_item\nopen &Synchronization/Re-Synchronize...\n"
+          "expect-device "
+        + mix5 + "1244\nexpect-control mix_Edit5 value 1244\nquit\n";
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                   writeScript(QStringLiteral("second"), second)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QByteArray back = fileContents(session);
+    QCOMPARE(back.startsWith("ORBX"), savedAs);
+    QCOMPARE(sessionValue(back, {fadeModule, 1, 4}), 1244);
+}
+
+void tst_OrbixHostSession::quitSignalAnswersOpenQuestions_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("questionFirst");
+    QTest::newRow("Ctrl+C while the scene question is open") << int(SIGINT) << true;
+    QTest::newRow("SIGTERM while the scene question is open") << int(SIGTERM) << true;
+    QTest::newRow("Ctrl+C, then the scene question as the windows close") << int(SIGINT) << false;
+}
+
+// Nobody is left to answer a question once the user asked to quit: each is answered as
+// Escape answers it, the session is saved, and the host ends well.
+void tst_OrbixHostSession::quitSignalAnswersOpenQuestions()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, questionFirst);
+    const QString session = m_dir.filePath(QStringLiteral("quit.session"));
+    const QString ready = m_dir.filePath(QStringLiteral("ready"));
+    QFile::remove(ready);
+    QFile::remove(session);
+    const int fadeModule = moduleNamed("kMixFadeTime");
+    const QByteArray mix5 = QByteArray::number(fadeModule) + " 1 4 ";
+    // 0x414: the console's scene is edited, so that closing the scene window asks.
+    QByteArray script = "open &Windows/Scene/Fade Time\nexpect-window Scene\ndevice-set 1044 0 0 1\n"
+                        "device-set "
+        + mix5 + "1234\nexpect-control mix_Edit5 value 1234\nanswer user\ntouch " + ready.toUtf8() + '\n';
+    script += questionFirst ? "shortcut Ctrl+W\n" : "pause 60000\n";
+    script += "quit\n";
+    QProcess host;
+    host.setProgram(QStringLiteral(ORBIX_HOST_PATH));
+    host.setArguments({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                       writeScript(QStringLiteral("script"), script)});
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start();
+    QVERIFY(host.waitForStarted());
+    QString output;
+    const auto asked = [&] {
+        output += QString::fromLocal8Bit(host.readAll());
+        return output.contains(QLatin1String("(waiting for an answer)"));
+    };
+    if (questionFirst)
+        QTRY_VERIFY2_WITH_TIMEOUT(asked(), qPrintable(output), 60000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 60000);
+    ::kill(pid_t(host.processId()), signalNumber);
+    const bool ended = host.waitForFinished(20000);
+    if (!ended) {
+        host.kill();
+        host.waitForFinished();
+    }
+    output += QString::fromLocal8Bit(host.readAll());
+    QVERIFY2(ended, qPrintable(output));
+    QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("'ORBIX': Scene is not saved yet ! (waiting for an answer)")),
+             qPrintable(output));
+    QCOMPARE(sessionValue(fileContents(session), {fadeModule, 1, 4}), 1234);
+}
+
+// A disk that fills while the session is saved: each save says so and leaves the file
+// it would have replaced as it was. The disk is a small file system of a mount
+// namespace of the host's own.
+void tst_OrbixHostSession::fullDiskNamedAndSessionKept()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                            QStringLiteral("--mount"), QStringLiteral("true")});
+    if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        QSKIP("no user and mount namespaces here");
+
+    // A session larger than a page: names from the console, then a value the window
+    // shows once everything before it has come in.
+    const QByteArray mix5 = QByteArray::number(moduleNamed("kMixFadeTime")) + " 1 4 ";
+    QByteArray named = "open &Windows/Scene/Fade Time\nexpect-window Scene\n";
+    for (int channel = 0; channel < 64; ++channel)
+        named += "device-name " + QByteArray::number(moduleNamed("kNameInputChannel")) + " 0 "
+            + QByteArray::number(channel) + " INPUT NAMED " + QByteArray::number(channel) + '\n';
+    for (int mix = 0; mix < 24; ++mix)
+        named += "device-name 140 0 " + QByteArray::number(mix) + " MIX NAMED " + QByteArray::number(mix) + '\n';
+    for (int matrix = 0; matrix < 8; ++matrix)
+        named += "device-name 141 0 " + QByteArray::number(matrix) + " MATRIX NAMED " + QByteArray::number(matrix)
+            + '\n';
+    for (int mix = 0; mix < 24; ++mix)
+        named += "device-set " + QByteArray::number(moduleNamed("kMixFadeTime")) + " 1 " + QByteArray::number(mix)
+            + ' ' + QByteArray::number(2000 + mix) + '\n';
+    for (int channel = 0; channel < 64; ++channel)
+        named += "device-set " + QByteArray::number(moduleNamed("kInputFadeTime")) + " 1 "
+            + QByteArray::number(channel) + ' ' + QByteArray::number(1000 + channel) + '\n';
+    named += "device-set " + mix5 + "1234\nexpect-control mix_Edit5 value 1234\nquit\n";
+    const QString original = m_dir.filePath(QStringLiteral("original.session"));
+    Run run = runHost({QStringLiteral("--session"), original, QStringLiteral("--script"),
+                       writeScript(QStringLiteral("named"), named)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QByteArray before = fileContents(original);
+    QVERIFY2(before.size() > 4096, qPrintable(QString::number(before.size())));
+
+    // A 12 KiB disk with the session on it: one page left, less than a save needs.
+    const QString disk = m_dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("disk")));
+    const QString mounted = disk + QStringLiteral("/quit.session");
+    const QString after = m_dir.filePath(QStringLiteral("after.session"));
+    const QString wrapper = QStringLiteral("mount -t tmpfs -o size=12k tmpfs \"$0\" && cp \"$1\" \"$2\" || exit 9;"
+                                           " shift 2; \"$@\"; code=$?; cp \"%1\" \"%2\"; exit $code")
+                                .arg(mounted, after);
+    const QByteArray saveAs = "answer-file " + disk.toUtf8() + "/saved.ses\nopen &File/Save Session As...\n"
+                                                               "pause 1000\nquit\n";
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("unshare"),
+                  {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                   QStringLiteral("sh"), QStringLiteral("-c"), wrapper, disk, original, mounted,
+                   QStringLiteral(ORBIX_HOST_PATH), QStringLiteral("--session"), mounted, QStringLiteral("--script"),
+                   writeScript(QStringLiteral("saveAs"), saveAs)});
+    QVERIFY(process.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("Could not write '%1/saved.ses': the disk is full").arg(disk)),
+             qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("cannot write the session file '%1': the disk is full; the file is "
+                                            "unchanged")
+                                 .arg(mounted)),
+             qPrintable(output));
+    QCOMPARE(fileContents(after), before);
+}
+
+// A session whose window layout is cut loads its settings only: the file as it was is
+// kept beside it before the host saves over it.
+void tst_OrbixHostSession::sessionLoadedInPartIsBackedUp()
+{
+    const QString session = m_dir.filePath(QStringLiteral("cut.session"));
+    const QByteArray opened = "open &Windows/Scene/Fade Time\nexpect-window Scene\nquit\n";
+    Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                       writeScript(QStringLiteral("opened"), opened)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    // The last bytes of the layout gone, the length before the document told to match.
+    QByteArray cut = fileContents(session);
+    cut.chop(3);
+    cut = framed(cut.mid(4));
+    QFile file(session);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(cut) == cut.size());
+    file.close();
+
+    const QString quit = writeScript(QStringLiteral("quit"), "expect-windows 0\nquit\n");
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("was loaded without its windows")), qPrintable(run.output));
+    QCOMPARE(fileContents(session + QStringLiteral(".bak")), cut);
+    QVERIFY(fileContents(session) != cut);
+    // The next start loads it whole and keeps the copy as it is.
+    QVERIFY(QFile::remove(session + QStringLiteral(".bak")));
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY(!QFile::exists(session + QStringLiteral(".bak")));
+}
+
+QTEST_GUILESS_MAIN(tst_OrbixHostSession)
+#include "tst_orbixhostsession.moc"
