@@ -57,9 +57,14 @@ CGuiThreadHop_orbix::CGuiThreadHop_orbix(std::function<void()> work)
 
 CGuiThreadHop_orbix::~CGuiThreadHop_orbix() = default;
 
+bool CGuiThreadHop_orbix::onGuiThread()
+{
+    return NS_Utilities::mainThreadRunning();
+}
+
 void CGuiThreadHop_orbix::request()
 {
-    if (NS_Utilities::mainThreadRunning())
+    if (onGuiThread())
         m_courier->run();
     else
         m_courier->post();

@@ -214,13 +214,12 @@ void CPatchPage::showCascadeState()
 
 void CPatchPage::onVerticalPairModeChange(int mode)
 {
-    m_pairMode.store(mode, std::memory_order_relaxed);
-    m_pairModeHop.request();
+    m_pairModeHop.report(mode);
 }
 
-void CPatchPage::relabelRows()
+void CPatchPage::relabelRows(int pairMode)
 {
-    const bool pairFlag = m_pairMode.load(std::memory_order_relaxed) == 1;
+    const bool pairFlag = pairMode == 1;
     for (int i = 0; i < m_rowCells.size(); ++i)
         NSPatchGrid::relabelRowCell(pageModel(), m_rowCells[i], i, pairFlag);
 }

@@ -99,7 +99,7 @@ protected:
 private:
     void showEffectMasks();
     void showCascadeState();
-    void relabelRows();
+    void relabelRows(int pairMode);
     void repaintGrid();
     // Hands the focus to target unless it has it or a name editor is in an edit.
     static void handFocusTo(QWidget *target);
@@ -111,9 +111,8 @@ private:
     StateDisplayWidget_orbix *m_slotDisplay = nullptr;
 
     std::atomic<int> m_effectCount{-1};
-    std::atomic<int> m_pairMode{0};
     CGuiThreadHop_orbix m_gridHop;
     CGuiThreadHop_orbix m_effectHop;
     CGuiThreadHop_orbix m_cascadeHop;
-    CGuiThreadHop_orbix m_pairModeHop;
+    TValueHop_orbix<int> m_pairModeHop;
 };

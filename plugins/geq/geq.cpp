@@ -145,46 +145,14 @@ void coupleDialAndLabel(CDial_orbix *dial, CLabelDisplay_orbix *label)
 
 } // namespace
 
-// Watcher reports reach the widgets on the GUI thread, one run per burst; the values they
-// carry wait here for it.
-struct GEQ::Hops
-{
-    explicit Hops(GEQ *form)
-        : unitChange(form, &GEQ::countUnitChange)
-        , unitSelection(form, &GEQ::unitChanged)
-        , availability(form, &GEQ::showAvailability)
-        , eqMode(form, &GEQ::showEqMode)
-        , gainUpdate(form, &GEQ::countGainUpdate)
-        , insert(form, &GEQ::showInsertSelection)
-        , pairMode(form, &GEQ::rebuildInsertList)
-        , bandType{CGuiThreadHop_orbix([form] { form->showBandType(0); }),
-                   CGuiThreadHop_orbix([form] { form->showBandType(1); }),
-                   CGuiThreadHop_orbix([form] { form->showBandType(2); }),
-                   CGuiThreadHop_orbix([form] { form->showBandType(3); })}
-    { }
-    void reportBandType(int bandIndex, int type)
-    {
-        bandTypeValue[bandIndex].store(type);
-        bandType[bandIndex].request();
-    }
-
-    CGuiThreadHop_orbix unitChange;
-    CGuiThreadHop_orbix unitSelection;
-    CGuiThreadHop_orbix availability;
-    CGuiThreadHop_orbix eqMode;
-    CGuiThreadHop_orbix gainUpdate;
-    CGuiThreadHop_orbix insert;
-    CGuiThreadHop_orbix pairMode;
-    CGuiThreadHop_orbix bandType[std::size(kTypedBands)];
-    std::atomic<int> reportedInsert{0};
-    std::atomic<int> pairModeValue{0};
-    std::atomic<int> bandTypeValue[std::size(kTypedBands)] = {};
-};
-
 GEQ::GEQ(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
-    , m_hops(std::make_unique<Hops>(this))
+    , m_bandTypeHops{TValueHop_orbix<int>([this](int type) { showBandType(0, type); }),
+                     TValueHop_orbix<int>([this](int type) { showBandType(1, type); }),
+                     TValueHop_orbix<int>([this](int type) { showBandType(2, type); }),
+                     TValueHop_orbix<int>([this](int type) { showBandType(3, type); })}
 {
+    static_assert(std::size(kTypedBands) == kTypedBandCount);
     setObjectName(name ? latin1(name) : latin1("GEQ"));
     setMinimumSize(kPageSize);
     setMaximumSize(kPageSize);
@@ -537,13 +505,13 @@ void GEQ::selectUnit(int unit)
 
 void GEQ::updateUnitChange(int)
 {
-    m_hops->unitChange.request();
+    m_unitChangeHop.request();
 }
 
 void GEQ::reportUnitSelection()
 {
     // The questions and the linking dialog that close on it are GUI objects.
-    m_hops->unitSelection.request();
+    m_unitSelectionHop.request();
 }
 
 void GEQ::countUnitChange()
@@ -581,7 +549,7 @@ bool GEQ::isUnitAvailable() const
 
 void GEQ::numActiveFxChanged(int)
 {
-    m_hops->availability.request();
+    m_availabilityHop.request();
 }
 
 void GEQ::showAvailability()
@@ -591,7 +559,7 @@ void GEQ::showAvailability()
 
 void GEQ::peqSelectedChanged(int)
 {
-    m_hops->eqMode.request();
+    m_eqModeHop.request();
 }
 
 void GEQ::showEqMode()
@@ -705,7 +673,7 @@ void GEQ::finishLimitChange()
 
 void GEQ::updateGainFaders(int)
 {
-    m_hops->gainUpdate.request();
+    m_gainUpdateHop.request();
 }
 
 void GEQ::countGainUpdate()
@@ -748,28 +716,28 @@ void GEQ::doUpdateGainFaders()
 
 void GEQ::eq1TypeChanged(int type)
 {
-    m_hops->reportBandType(0, type);
+    m_bandTypeHops[0].report(type);
 }
 
 void GEQ::eq4TypeChanged(int type)
 {
-    m_hops->reportBandType(1, type);
+    m_bandTypeHops[1].report(type);
 }
 
 void GEQ::eq5TypeChanged(int type)
 {
-    m_hops->reportBandType(2, type);
+    m_bandTypeHops[2].report(type);
 }
 
 void GEQ::eq8TypeChanged(int type)
 {
-    m_hops->reportBandType(3, type);
+    m_bandTypeHops[3].report(type);
 }
 
-void GEQ::showBandType(int bandIndex)
+void GEQ::showBandType(int bandIndex, int type)
 {
     const int band = kTypedBands[bandIndex];
-    applyBandType(m_hops->bandTypeValue[bandIndex].load(), band, dialQ[band - 1], labelQ[band - 1], dialG[band - 1]);
+    applyBandType(type, band, dialQ[band - 1], labelQ[band - 1], dialG[band - 1]);
 }
 
 void GEQ::applyBandType(int bandType, int band, QWidget *qDial, QWidget *qLabel, CDial_orbix *gainDial)
@@ -801,13 +769,11 @@ void GEQ::applyBandType(int bandType, int band, QWidget *qDial, QWidget *qLabel,
 
 void GEQ::setInsertSelection(int value)
 {
-    m_hops->reportedInsert.store(value);
-    m_hops->insert.request();
+    m_insertHop.report(value);
 }
 
-void GEQ::showInsertSelection()
+void GEQ::showInsertSelection(int value)
 {
-    int value = m_hops->reportedInsert.load();
     if (inPatchNotifier && outPatchNotifier) {
         const int in = inPatchNotifier->readValue();
         const int out = outPatchNotifier->readValue();
@@ -880,14 +846,13 @@ void GEQ::setInsertNameSelection(int value)
 
 void GEQ::handle_pair_mode_change(int mode)
 {
-    m_hops->pairModeValue.store(mode);
-    m_hops->pairMode.request();
+    m_pairModeHop.report(mode);
 }
 
-void GEQ::rebuildInsertList()
+void GEQ::rebuildInsertList(int pairMode)
 {
     // The channel names in the list follow the pair mode.
-    insert->forceDynamicListRecreation(m_hops->pairModeValue.load());
+    insert->forceDynamicListRecreation(pairMode);
     insert->removeMenuRange(kFirstUnofferedInsert, kLastUnofferedInsert);
 }
 

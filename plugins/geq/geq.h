@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cguithreadhop_orbix.h>
+
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -120,9 +122,9 @@ protected:
     void showAvailability();
     void showEqMode();
     void countGainUpdate();
-    void showInsertSelection();
-    void rebuildInsertList();
-    void showBandType(int bandIndex);
+    void showInsertSelection(int value);
+    void rebuildInsertList(int pairMode);
+    void showBandType(int bandIndex, int type);
 
     // The popup's text colour for an insert value.
     void showInsertColour(int value);
@@ -206,8 +208,16 @@ public:
     NSLibraryCommon::libHelper *libraryHelper = nullptr;
 
 private:
-    struct Hops;
-    std::unique_ptr<Hops> m_hops;
+    // Watcher reports reach the widgets on the GUI thread, one run per burst.
+    static constexpr int kTypedBandCount = 4;
+    CGuiThreadHop_orbix m_unitChangeHop{this, &GEQ::countUnitChange};
+    CGuiThreadHop_orbix m_unitSelectionHop{this, &GEQ::unitChanged};
+    CGuiThreadHop_orbix m_availabilityHop{this, &GEQ::showAvailability};
+    CGuiThreadHop_orbix m_eqModeHop{this, &GEQ::showEqMode};
+    CGuiThreadHop_orbix m_gainUpdateHop{this, &GEQ::countGainUpdate};
+    TValueHop_orbix<int> m_insertHop{this, &GEQ::showInsertSelection};
+    TValueHop_orbix<int> m_pairModeHop{this, &GEQ::rebuildInsertList};
+    std::array<TValueHop_orbix<int>, kTypedBandCount> m_bandTypeHops;
     // Taken when a limit button goes down, with the limit type of that moment.
     std::unique_ptr<QIODevice> m_limitRecord;
     int m_limitAtPress = 0;

@@ -2,7 +2,6 @@
 
 #include "geqaddon.h"
 
-#include <cguithreadhop_orbix.h>
 #include <conoffbutton_orbix.h>
 #include <csimplenotifier.h>
 #include <cvaluerangeproxy.h>
@@ -14,18 +13,9 @@
 #include <QDialog>
 #include <QPointer>
 
-struct GEQIEditorExtensions::LinkHop
-{
-    explicit LinkHop(GEQIEditorExtensions *window)
-        : hop(window, &GEQIEditorExtensions::showLink)
-    { }
-    CGuiThreadHop_orbix hop;
-};
-
 GEQIEditorExtensions::GEQIEditorExtensions(const TEditorWindowContext_orbix &context, bool locked)
     : TEditorWindow_orbix<GEQ>(context)
     , m_locked(locked)
-    , m_linkHop(std::make_unique<LinkHop>(this))
 {
     if (m_locked)
         setWindowTitle(tr("%1 [Locked]").arg(windowTitle()));
@@ -92,13 +82,12 @@ void GEQIEditorExtensions::openLinkingDialog()
 
 void GEQIEditorExtensions::handle_linkModeChange(int value)
 {
-    m_link.store(value);
-    m_linkHop->hop.request();
+    m_linkHop.report(value);
 }
 
-void GEQIEditorExtensions::showLink()
+void GEQIEditorExtensions::showLink(int link)
 {
-    link_button->setOn(m_link.load() > 0);
+    link_button->setOn(link > 0);
 }
 
 HRESULT GEQIEditorExtensions::savePrivateState(QVariant &data)

@@ -2,10 +2,9 @@
 
 #include "geq.h"
 
+#include <cguithreadhop_orbix.h>
 #include <teditorwindow_orbix.h>
 
-#include <atomic>
-#include <memory>
 
 class CSimpleNotifier_orbix;
 
@@ -42,10 +41,8 @@ protected:
     void attachModel(IMemAPI *model) override;
 
 private:
-    void showLink();
+    void showLink(int link);
 
     const bool m_locked;
-    std::atomic<int> m_link{0};
-    struct LinkHop;
-    std::unique_ptr<LinkHop> m_linkHop;
+    TValueHop_orbix<int> m_linkHop{this, &GEQIEditorExtensions::showLink};
 };

@@ -328,7 +328,7 @@ void OutputPortAtt::showOmniPair(int index)
 {
     if (IMemAPI *model = getMemAPI()) {
         const PairHolder holder = pairHolder(*model, omniPair(index));
-        patchOutOMNIOutSrcChanged(holder.element, index, holder.value);
+        pairChanged(omniPair(index), holder.element, holder.value, omniPatchPopup(index), omniNameLabel(index));
     }
 }
 
@@ -336,7 +336,7 @@ void OutputPortAtt::showD2trPair(int index)
 {
     if (IMemAPI *model = getMemAPI()) {
         const PairHolder holder = pairHolder(*model, d2trPair(index));
-        patchOutD2trSrcChanged(holder.element, index, holder.value);
+        pairChanged(d2trPair(index), holder.element, holder.value, d2trPatchPopup(index), d2trNameLabel(index));
     }
 }
 
@@ -350,11 +350,8 @@ void OutputPortAtt::patchOutOMNIOutSrcChanged(int element, int index, int value)
 {
     if (index < 0 || index >= int(m_omni.size()))
         return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_omniHops[index]->request();
-        return;
-    }
-    pairChanged(omniPair(index), element, value, omniPatchPopup(index), omniNameLabel(index));
+    m_omniHops[index]->runHereOrRequest(
+        [&] { pairChanged(omniPair(index), element, value, omniPatchPopup(index), omniNameLabel(index)); });
 }
 
 void OutputPortAtt::patchOutD2trSrcChanged(int value, CSimpleNotifier *notifier)
@@ -367,11 +364,8 @@ void OutputPortAtt::patchOutD2trSrcChanged(int element, int index, int value)
 {
     if (index < 0 || index >= int(m_d2tr.size()))
         return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_d2trHops[index]->request();
-        return;
-    }
-    pairChanged(d2trPair(index), element, value, d2trPatchPopup(index), d2trNameLabel(index));
+    m_d2trHops[index]->runHereOrRequest(
+        [&] { pairChanged(d2trPair(index), element, value, d2trPatchPopup(index), d2trNameLabel(index)); });
 }
 
 void OutputPortAtt::mixPatchPopupRawSelectionChanged(int value, CPopup *popup)

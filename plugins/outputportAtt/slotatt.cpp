@@ -94,9 +94,8 @@ SlotAtt::SlotAtt(QWidget *parent, const char *name, Qt::WindowFlags flags)
 
     for (int c = 0; c < kOutputs; ++c)
         m_pairHops[c] = std::make_unique<CGuiThreadHop_orbix>([this, c] { showPair(c); });
-    m_cardHop = std::make_unique<CGuiThreadHop_orbix>(
-        [this] { changedSlotCardID(m_cardNotifier ? m_cardNotifier->readValue() : 0); });
-    m_cascadeHop = std::make_unique<CGuiThreadHop_orbix>(this, &SlotAtt::updateCascadeOutName);
+    m_cardHop = std::make_unique<TValueHop_orbix<int>>(this, &SlotAtt::showCardName);
+    m_cascadeHop = std::make_unique<CGuiThreadHop_orbix>(this, &SlotAtt::showCascadeOutName);
 
     languageChange();
     resize(QSize(kWidth, kHeight).expandedTo(minimumSizeHint()));
@@ -169,10 +168,11 @@ void SlotAtt::setup(IMemAPI *memory, int slot)
 
 void SlotAtt::updateCascadeOutName()
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_cascadeHop->request();
-        return;
-    }
+    m_cascadeHop->request();
+}
+
+void SlotAtt::showCascadeOutName()
+{
     IMemAPI *memory = getMemAPI();
     if (!memory)
         return;
@@ -189,10 +189,11 @@ void SlotAtt::updateCascadeOutName()
 
 void SlotAtt::changedSlotCardID(int cardID)
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_cardHop->request();
-        return;
-    }
+    m_cardHop->report(cardID);
+}
+
+void SlotAtt::showCardName(int cardID)
+{
     setFittedText(cardNameLabel, NSSlotCardInfo::cardInfo(cardID).name());
 }
 
@@ -210,7 +211,7 @@ void SlotAtt::showPair(int output)
 {
     if (IMemAPI *memory = getMemAPI()) {
         const PairHolder holder = pairHolder(*memory, pair(output));
-        patchOutSlotOutSrcChanged(holder.element, output, m_slot, holder.value);
+        showReportedPair(holder.element, output, holder.value);
     }
 }
 
@@ -225,10 +226,11 @@ void SlotAtt::patchOutSlotOutSrcChanged(int element, int index, int channel, int
     // Only this panel's slot is shown here.
     if (channel != slotIndex() || !outputAt(index))
         return;
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_pairHops[index]->request();
-        return;
-    }
+    m_pairHops[index]->runHereOrRequest([&] { showReportedPair(element, index, v); });
+}
+
+void SlotAtt::showReportedPair(int element, int index, int v)
+{
     IMemAPI *memory = getMemAPI();
     if (!memory)
         return;

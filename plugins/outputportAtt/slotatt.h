@@ -9,6 +9,8 @@
 #include <memory>
 
 class CGuiThreadHop_orbix;
+template<class T>
+class TValueHop_orbix;
 class COnOffButton_orbix;
 class CPopup_orbix;
 class CSimpleNotifier_orbix;
@@ -76,6 +78,10 @@ private:
     OutputPortAttHelpers::PatchPair pair(int output) const;
     // GUI thread: shows the output's pair as the model holds it now.
     void showPair(int output);
+    // GUI thread: shows the output's pair after a report of element's value.
+    void showReportedPair(int element, int index, int v);
+    void showCascadeOutName();
+    void showCardName(int cardID);
 
     std::array<Output, 16> m_outputs;
     IMemAPI *m_memory = nullptr;
@@ -85,6 +91,6 @@ private:
     // Hops for reports that arrive off the GUI thread: one per output, the card, the
     // cascade.
     std::array<std::unique_ptr<CGuiThreadHop_orbix>, 16> m_pairHops;
-    std::unique_ptr<CGuiThreadHop_orbix> m_cardHop;
+    std::unique_ptr<TValueHop_orbix<int>> m_cardHop;
     std::unique_ptr<CGuiThreadHop_orbix> m_cascadeHop;
 };

@@ -120,7 +120,7 @@ RecallSafe::RecallSafe(QWidget *parent, const char *name, Qt::WindowFlags flags)
     , m_pairModeHop([this] { relabelInputRows(); })
     , m_inputGridHop([this] { repaintGrid(input_safe_cGrid); })
     , m_outputGridHop([this] { repaintGrid(output_safe_cGrid); })
-    , m_selectiveModeHop([this] { showPasteEnabled(); })
+    , m_selectiveModeHop(this, &RecallSafe::showPasteEnabled)
     , m_activeEffectsHop([this] { showActiveEffects(); })
     , m_watchers(this)
     , m_inputHighlight(inputLabels, [](int row, bool on) { return labelTextColour(false, row, on); })
@@ -417,13 +417,12 @@ void RecallSafe::repaintGrid(CGrid_orbix *grid)
 
 void RecallSafe::selectiveRecallSafeModeChanged(int mode)
 {
-    m_selectiveMode.store(mode);
-    m_selectiveModeHop.request();
+    m_selectiveModeHop.report(mode);
 }
 
-void RecallSafe::showPasteEnabled()
+void RecallSafe::showPasteEnabled(int selectiveMode)
 {
-    paste->setEnabled(m_selectiveMode.load() == 0);
+    paste->setEnabled(selectiveMode == 0);
 }
 
 void RecallSafe::numActiveFxChanged(int)

@@ -170,7 +170,7 @@ private:
     void makeInputLabels();
     void relabelInputRows();
     void repaintGrid(CGrid_orbix *grid);
-    void showPasteEnabled();
+    void showPasteEnabled(int selectiveMode);
     void showActiveEffects();
     void applyHeadAmpBinding();
 
@@ -196,12 +196,11 @@ private:
     IConsoleMemAPI *m_bindingConsole = nullptr;
 
     // The selective recall mode last reported (any thread).
-    std::atomic<int> m_selectiveMode{0};
     CGuiThreadHop_orbix m_patchHop;
     CGuiThreadHop_orbix m_pairModeHop;
     CGuiThreadHop_orbix m_inputGridHop;
     CGuiThreadHop_orbix m_outputGridHop;
-    CGuiThreadHop_orbix m_selectiveModeHop;
+    TValueHop_orbix<int> m_selectiveModeHop;
     CGuiThreadHop_orbix m_activeEffectsHop;
     NSRecallRows::CModelWatchers m_watchers;
     // The highlighted row labels (the input and output cursor rows).

@@ -102,7 +102,7 @@ const Scene::TChannelGroup Scene::kChannelGroups[] = {
 
 Scene::Scene(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
-    , m_pairModeHop([this] { relabelInputChannels(m_pairMode.load()); })
+    , m_pairModeHop(this, &Scene::relabelInputChannels)
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("Scene"));
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
@@ -341,8 +341,7 @@ void Scene::handle_VerticalChange(int v)
 {
     // The console's report may come on the MIDI thread; the pictures change on the GUI
     // thread, for the latest pair mode reported.
-    m_pairMode.store(v);
-    m_pairModeHop.request();
+    m_pairModeHop.report(v);
 }
 
 void Scene::relabelInputChannels(int pairMode)

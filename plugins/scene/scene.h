@@ -128,6 +128,5 @@ private:
     std::vector<TChannelControls> m_channels;
     int m_currentPage = -1;
     // The pair mode last reported, and the way to the GUI thread for the relabelling.
-    std::atomic<int> m_pairMode{0};
-    CGuiThreadHop_orbix m_pairModeHop;
+    TValueHop_orbix<int> m_pairModeHop;
 };

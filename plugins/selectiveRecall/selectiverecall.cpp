@@ -78,7 +78,7 @@ SelectiveRecall::SelectiveRecall(QWidget *parent, const char *name, Qt::WindowFl
     , m_pairModeHop([this] { relabelInputRows(); })
     , m_inputGridHop([this] { repaintGrid(input_safe_cGrid); })
     , m_outputGridHop([this] { repaintGrid(output_safe_cGrid); })
-    , m_selectionModeHop([this] { showSelectionMode(); })
+    , m_selectionModeHop(this, &SelectiveRecall::showSelectionMode, -1)
     , m_activeEffectsHop([this] { showActiveEffects(); })
     , m_watchers(this)
     , m_inputHighlight(inputLabels, [](int, bool on) { return on ? s_colInputChCursor : s_colInputCh; })
@@ -355,13 +355,11 @@ void SelectiveRecall::repaintGrid(CGrid_orbix *grid)
 
 void SelectiveRecall::slotRecallSafeModeChange(int mode)
 {
-    m_selectionMode.store(mode);
-    m_selectionModeHop.request();
+    m_selectionModeHop.report(mode);
 }
 
-void SelectiveRecall::showSelectionMode()
+void SelectiveRecall::showSelectionMode(int mode)
 {
-    const int mode = m_selectionMode.load();
     // Any other value keeps the balls the grids show.
     if (mode != 0 && mode != 1)
         return;

@@ -167,7 +167,7 @@ private:
 
     void relabelInputRows();
     void repaintGrid(CGrid_orbix *grid);
-    void showSelectionMode();
+    void showSelectionMode(int mode);
     void showActiveEffects();
 
     NSRecallRows::COtherSafeBlock m_other;
@@ -183,11 +183,10 @@ private:
     QList<CNameEditor_orbix *> outputNameEditors;
 
     // The selection mode last reported (any thread).
-    std::atomic<int> m_selectionMode{-1};
     CGuiThreadHop_orbix m_pairModeHop;
     CGuiThreadHop_orbix m_inputGridHop;
     CGuiThreadHop_orbix m_outputGridHop;
-    CGuiThreadHop_orbix m_selectionModeHop;
+    TValueHop_orbix<int> m_selectionModeHop;
     CGuiThreadHop_orbix m_activeEffectsHop;
     NSRecallRows::CModelWatchers m_watchers;
     // The highlighted row labels (the input and output cursor rows).

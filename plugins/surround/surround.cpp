@@ -196,28 +196,8 @@ void bindSendButton(IMemAPI *model, IMemAPI::TMemChannel channel, int bus, COnOf
 
 } // namespace
 
-// Watcher reports reach the widgets on the GUI thread, one run per burst.
-struct Surround::Hops
-{
-    explicit Hops(Surround *form)
-        : channelChange(form, &Surround::perform_channelChange)
-        , selectedChannel(form, &Surround::showSelectedChannel)
-        , labels([form] { form->handle_surroundModeChange(0); })
-        , mode([form] { form->stereoModeChange(-1); })
-        , pair(form, &Surround::showPairState)
-        , pairList(form, &Surround::showPairList)
-    { }
-    CGuiThreadHop_orbix channelChange;
-    CGuiThreadHop_orbix selectedChannel;
-    CGuiThreadHop_orbix labels;
-    CGuiThreadHop_orbix mode;
-    CGuiThreadHop_orbix pair;
-    CGuiThreadHop_orbix pairList;
-};
-
 Surround::Surround(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
-    , m_hops(std::make_unique<Hops>(this))
 {
     setObjectName(name ? latin1(name) : latin1("Surround"));
     setFontFamily(this, "Tarnhold Dot Font 1");
@@ -499,22 +479,17 @@ void Surround::postInitialize(int index)
 
 void Surround::handle_pairModeChange(int value)
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_hops->pair.request();
-        return;
-    }
-    pair_button->setOn(value == 1);
+    m_pairHop.report(value);
 }
 
-void Surround::showPairState()
+void Surround::showPairState(int value)
 {
-    if (pairNotifier)
-        handle_pairModeChange(pairNotifier->currentValue());
+    pair_button->setOn(value == 1);
 }
 
 void Surround::handle_pairListChange(int)
 {
-    m_hops->pairList.request();
+    m_pairListHop.request();
 }
 
 void Surround::showPairList()
@@ -522,7 +497,7 @@ void Surround::showPairList()
     // The selector names the channels as the pair mode does.
     if (pairModeNotifier)
         channel_select_popup->forceDynamicListRecreation(pairModeNotifier->currentValue());
-    handle_surroundModeChange(0);
+    showChannelLabels();
 }
 
 void Surround::handle_dynamicListCreated(CPopup *popup)
@@ -533,7 +508,7 @@ void Surround::handle_dynamicListCreated(CPopup *popup)
 
 void Surround::selectedChannelShown(int)
 {
-    m_hops->selectedChannel.request();
+    m_selectedChannelHop.request();
 }
 
 void Surround::showSelectedChannel()
@@ -547,7 +522,7 @@ void Surround::handle_channelChanged(int)
     // Touches no widget: counts, and the first change of a burst posts the rebinding.
     if (pendingChannelChanges.fetch_add(1, std::memory_order_acq_rel) != 0)
         return;
-    if (m_hops->channelChange.requestDeferred())
+    if (m_channelChangeHop.requestDeferred())
         return;
     // No GUI thread to reach through the server (it does not run): carried out here when
     // this is the GUI thread, else left to the next change.
@@ -580,7 +555,7 @@ void Surround::perform_channelChange()
         for (COnOffButton_orbix *button : patt_link_buttons)
             model->bindWidgetTree(button, even + 1);
     }
-    handle_surroundModeChange(0);
+    showChannelLabels();
 }
 
 void Surround::setCoordinate(CSurround &panner, int x, int y)
@@ -659,10 +634,11 @@ void Surround::right_set_br()
 
 void Surround::handle_surroundModeChange(int)
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_hops->labels.request();
-        return;
-    }
+    m_labelsHop.request();
+}
+
+void Surround::showChannelLabels()
+{
     IMemAPI *model = getMemAPI();
     if (!isVisible() || !model || !selectionProxy)
         return;
@@ -675,7 +651,7 @@ void Surround::handle_surroundModeChange(int)
     };
     showName(even, left_ch_label, left_ch_id);
     showName(even + 1, right_ch_label, right_ch_id);
-    stereoModeChange(-1);
+    showStereoMode(-1);
 }
 
 int Surround::clampedMode(int mode)
@@ -694,10 +670,11 @@ int Surround::consoleMode() const
 
 void Surround::stereoModeChange(int mode)
 {
-    if (!NS_Utilities::mainThreadRunning()) {
-        m_hops->mode.request();
-        return;
-    }
+    m_modeHop.report(mode);
+}
+
+void Surround::showStereoMode(int mode)
+{
     IMemAPI *model = getMemAPI();
     if (!model || !selectionProxy)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cguithreadhop_orbix.h>
 #include <imemapi.h>
 
 #include <QWidget>
@@ -171,10 +172,18 @@ public:
 
 private:
     // What reports from the console's thread do on the GUI thread.
-    void showPairState();
+    void showPairState(int value);
     void showPairList();
     void showSelectedChannel();
+    void showChannelLabels();
+    // -1 shows the console's mode.
+    void showStereoMode(int mode);
 
-    struct Hops;
-    std::unique_ptr<Hops> m_hops;
+    // Watcher reports reach the widgets on the GUI thread, one run per burst.
+    CGuiThreadHop_orbix m_channelChangeHop{this, &Surround::perform_channelChange};
+    CGuiThreadHop_orbix m_selectedChannelHop{this, &Surround::showSelectedChannel};
+    CGuiThreadHop_orbix m_labelsHop{this, &Surround::showChannelLabels};
+    TValueHop_orbix<int> m_modeHop{this, &Surround::showStereoMode, -1};
+    TValueHop_orbix<int> m_pairHop{this, &Surround::showPairState};
+    CGuiThreadHop_orbix m_pairListHop{this, &Surround::showPairList};
 };

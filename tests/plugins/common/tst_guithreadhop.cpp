@@ -18,6 +18,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,6 +161,54 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCOMPARE(runs, 1);
         QVERIFY(!hop.isPending());
+    }
+
+    // A value hop's burst from a worker runs once on the GUI thread with the value last
+    // reported; on the GUI thread it shows each report at once.
+    void valueHopShowsTheLatestReport()
+    {
+        std::vector<int> shown;
+        std::atomic<int> offGuiThread{0};
+        TValueHop_orbix<int> hop(
+            [&](int value) {
+                if (!NS_Utilities::mainThreadRunning())
+                    ++offGuiThread;
+                shown.push_back(value);
+            },
+            -1);
+        QCOMPARE(hop.value(), -1);
+        hop.report(3);
+        QCOMPARE(shown, std::vector<int>{3});
+
+        std::thread([&] {
+            for (int value = 10; value <= 200; ++value)
+                hop.report(value);
+        }).join();
+        QCOMPARE(shown, std::vector<int>{3});
+        QTRY_COMPARE(shown.size(), size_t(2));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(shown, (std::vector<int>{3, 200}));
+        QCOMPARE(offGuiThread.load(), 0);
+    }
+
+    // A report shown as it came runs here on the GUI thread; from a worker it requests
+    // the hop, whose work reads the present state.
+    void runHereOrRequestRunsHereOnlyOnGuiThread()
+    {
+        int here = 0;
+        int work = 0;
+        CGuiThreadHop_orbix hop([&] { ++work; });
+        hop.runHereOrRequest([&] { ++here; });
+        QCOMPARE(here, 1);
+        QCOMPARE(work, 0);
+        std::thread([&] {
+            for (int i = 0; i < 50; ++i)
+                hop.runHereOrRequest([&] { ++here; });
+        }).join();
+        QCOMPARE(here, 1);
+        QTRY_COMPARE(work, 1);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(work, 1);
     }
 
     // The window closes with a call on its way: the call finds nothing to run.
