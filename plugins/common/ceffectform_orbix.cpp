@@ -32,9 +32,13 @@ void CEffectForm_orbix::setUnitIndex(int unit)
         m_activeEffectsHop.request();
 }
 
-void CEffectForm_orbix::resizeToDesign(const QSize &designed)
+void CEffectForm_orbix::setUpForm(const QSize &designed)
 {
+    buildWidgets();
+    languageChange();
     resize(designed.expandedTo(minimumSizeHint()));
+    connectWidgets();
+    init();
 }
 
 bool CEffectForm_orbix::lockCaption(int unit)

@@ -39,10 +39,19 @@ public:
     virtual void unitLocked(IMemAPI &model);
 
 protected:
-    // The size the form was drawn at, or its minimum size hint where that is larger.
-    void resizeToDesign(const QSize &designed);
+    // Sets the form up in the order every effect form takes: its widgets, their texts and
+    // addresses, its size (as drawn, or its minimum size hint where that is larger), their
+    // connections, its first state. Called last in the form's constructor, so that the
+    // form's own parts run.
+    void setUpForm(const QSize &designed);
+    // The parts setUpForm() runs; a form overrides those it has.
+    virtual void buildWidgets() { }
+    virtual void connectWidgets() { }
+    virtual void init() { }
 
 public slots:
+    // The captions and addresses of the form's widgets.
+    virtual void languageChange() { }
     // The watcher of the number of active effects ("00kNumActiveFx/kActiveFx").
     virtual void postInitialize(IMemAPI *m);
     // Empty in the form; the window checks the unit's effect.

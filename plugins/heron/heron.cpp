@@ -76,11 +76,7 @@ QString effectParameter(int n)
 Heron::Heron(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : CEffectForm_orbix(parent, name ? name : "Heron", flags)
 {
-    buildWidgets();
-    languageChange();
-    resizeToDesign(QSize(kWidth, kHeight));
-    connectWidgets();
-    init();
+    setUpForm(QSize(kWidth, kHeight));
 }
 
 Heron::~Heron() = default;

@@ -48,7 +48,7 @@ public:
     QTimer *flatTimer = nullptr;
 
 public slots:
-    virtual void init();
+    void init() override;
     virtual void updateSize();
     virtual void handleCloseBar();
     virtual void translateControls();
@@ -60,13 +60,13 @@ public slots:
     // defaults once a second while FLAT is held.
     virtual void startFlatSeq();
     virtual void setBarStatus(bool status);
-    virtual void languageChange();
+    void languageChange() override;
     // The type switch: the indicator toggles, and with it the unit's type, as one undo step.
     virtual void typeButtonPushed();
 
 private:
-    void buildWidgets();
-    void connectWidgets();
+    void buildWidgets() override;
+    void connectWidgets() override;
 
     int m_collapsedHeight = 0;
     int m_currentHeight = 0;

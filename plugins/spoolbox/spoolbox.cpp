@@ -103,11 +103,7 @@ CPixmapSwitcher_orbix *makeMachine(QWidget *parent, const char *name, QPoint at,
 Spoolbox::Spoolbox(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : CEffectForm_orbix(parent, name ? name : "Spoolbox", flags)
 {
-    buildWidgets();
-    languageChange();
-    resizeToDesign(QSize(kWidth, kHeight));
-    connectWidgets();
-    init();
+    setUpForm(QSize(kWidth, kHeight));
 }
 
 Spoolbox::~Spoolbox() = default;

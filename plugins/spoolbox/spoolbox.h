@@ -62,8 +62,8 @@ public slots:
     virtual int meterModeChange(int mode);
     virtual void setPlaybackSpeed(bool status);
     void postInitialize(IMemAPI *m) override;
-    virtual void languageChange();
-    virtual void init();
+    void languageChange() override;
+    void init() override;
 
 signals:
     void updateLeftView(int type);
@@ -71,8 +71,8 @@ signals:
     void recordUpdate(bool enabled);
 
 private:
-    void buildWidgets();
-    void connectWidgets();
+    void buildWidgets() override;
+    void connectWidgets() override;
     void setFontColour(const QList<CLabelDisplay_orbix *> &labels, int id);
 
     int m_rightTapeType = 1;

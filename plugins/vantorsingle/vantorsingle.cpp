@@ -62,9 +62,13 @@ CRadioButton_orbix *makeRadio(QWidget *parent, const char *name, int y, const ch
 VantorSingle::VantorSingle(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : CEffectForm_orbix(parent, name ? name : "VantorSingle", flags)
 {
-    buildWidgets();
-    languageChange();
-    resizeToDesign(QSize(kWidth, kHeight));
+    setUpForm(QSize(kWidth, kHeight));
+}
+
+VantorSingle::~VantorSingle() = default;
+
+void VantorSingle::connectWidgets()
+{
     connect(vntr_inputDial, &CValueControl_orbix::textualValueChange, vntr_inputLabel,
             &CLabelDisplay_orbix::setTextNoUnit);
     connect(vntr_attackDial, &CValueControl_orbix::textualValueChange, vntr_attackLabel,
@@ -77,10 +81,7 @@ VantorSingle::VantorSingle(QWidget *parent, const char *name, Qt::WindowFlags fl
     // that is the group's: each notification follows the button checked now.
     for (CRadioButton_orbix *radio : {vntr_GRRadio, vntr_Push_10Radio, vntr_Push_20Radio, vntr_OffRadio})
         connect(radio, &CRadioButton_orbix::stateChanged, this, &VantorSingle::meterSelectionChanged);
-    init();
 }
-
-VantorSingle::~VantorSingle() = default;
 
 void VantorSingle::buildWidgets()
 {

@@ -46,11 +46,12 @@ public slots:
     // Any selector button's notification: the meters take the mode of the button checked
     // now, whichever button told first.
     virtual void meterSelectionChanged();
-    virtual void languageChange();
+    void languageChange() override;
 
 private:
-    void buildWidgets();
-    void init();
+    void buildWidgets() override;
+    void connectWidgets() override;
+    void init() override;
     // The VU pair on the unit's meters upper and lower.
     void showVU(const char *upper, const char *lower);
 
