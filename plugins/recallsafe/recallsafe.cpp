@@ -115,7 +115,7 @@ QString outputNameAddress(int row)
 } // namespace
 
 RecallSafe::RecallSafe(QWidget *parent, const char *name, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+    : CRecallBlockForm_orbix(parent, flags)
     , m_patchHop([this] { applyHeadAmpBinding(); })
     , m_pairModeHop([this] { relabelInputRows(); })
     , m_inputGridHop([this] { repaintGrid(input_safe_cGrid); })
@@ -302,11 +302,6 @@ void RecallSafe::languageChange()
     safeKeyModeCh->setNamedAddress(QStringLiteral("07kSetupPreferenceByte/kPreference"));
     outputIsolateOnOff->setNamedAddress(QStringLiteral("00kSetupOutputIsolate/kOutputIsolate"));
     m_other.setAddresses("Setup");
-}
-
-IMemAPI *RecallSafe::getMemAPI() const
-{
-    return nullptr;
 }
 
 RecallSafeAddOn *RecallSafe::addOn() const
@@ -512,19 +507,6 @@ void RecallSafe::bindHeadAmpSafeButton(COnOffButton_orbix *button, int channel)
 
 // Commands
 
-void RecallSafe::setColumn(bool output, int column, bool on)
-{
-    (output ? output_safe_cGrid : input_safe_cGrid)->setAllChannelsForField(column, on);
-}
-
-void RecallSafe::other_set_all_clicked()
-{
-    setSafeButtons(getMemAPI(), otherSafeButtons, 1);
-}
-void RecallSafe::other_clr_all_clicked()
-{
-    setSafeButtons(getMemAPI(), otherSafeButtons, 0);
-}
 void RecallSafe::input_set_all_ha_safe_onoff_clicked()
 {
     setSafeButtons(getMemAPI(), headAmpSafeButtons, 1);
@@ -533,159 +515,7 @@ void RecallSafe::input_clr_all_ha_safe_onoff_clicked()
 {
     setSafeButtons(getMemAPI(), headAmpSafeButtons, 0);
 }
-void RecallSafe::input_set_all_ch_safe_onoff_clicked()
-{
-    setSafeButtons(getMemAPI(), inputSafeButtons, 1);
-}
-void RecallSafe::input_clr_all_ch_safe_onoff_clicked()
-{
-    setSafeButtons(getMemAPI(), inputSafeButtons, 0);
-}
-void RecallSafe::output_set_all_ch_safe_onoff_clicked()
-{
-    setSafeButtons(getMemAPI(), outputSafeButtons, 1);
-}
-void RecallSafe::output_clr_all_ch_safe_onoff_clicked()
-{
-    setSafeButtons(getMemAPI(), outputSafeButtons, 0);
-}
 
-void RecallSafe::input_set_all_all_clicked()
-{
-    setColumn(false, 0, true);
-}
-void RecallSafe::input_clr_all_all_clicked()
-{
-    setColumn(false, 0, false);
-}
-void RecallSafe::input_set_all_att_clicked()
-{
-    setColumn(false, 1, true);
-}
-void RecallSafe::input_clr_all_att_clicked()
-{
-    setColumn(false, 1, false);
-}
-void RecallSafe::input_set_all_eq_clicked()
-{
-    setColumn(false, 2, true);
-}
-void RecallSafe::input_clr_all_eq_clicked()
-{
-    setColumn(false, 2, false);
-}
-void RecallSafe::input_set_all_gate_clicked()
-{
-    setColumn(false, 3, true);
-}
-void RecallSafe::input_clr_all_gate_clicked()
-{
-    setColumn(false, 3, false);
-}
-void RecallSafe::input_set_all_comp_clicked()
-{
-    setColumn(false, 4, true);
-}
-void RecallSafe::input_clr_all_comp_clicked()
-{
-    setColumn(false, 4, false);
-}
-void RecallSafe::input_set_all_delay_clicked()
-{
-    setColumn(false, 5, true);
-}
-void RecallSafe::input_clr_all_delay_clicked()
-{
-    setColumn(false, 5, false);
-}
-void RecallSafe::input_set_all_fader_clicked()
-{
-    setColumn(false, 6, true);
-}
-void RecallSafe::input_clr_all_fader_clicked()
-{
-    setColumn(false, 6, false);
-}
-void RecallSafe::input_set_all_on_clicked()
-{
-    setColumn(false, 7, true);
-}
-void RecallSafe::input_clr_all_on_clicked()
-{
-    setColumn(false, 7, false);
-}
-void RecallSafe::input_set_all_mixsend_clicked()
-{
-    setColumn(false, 8, true);
-}
-void RecallSafe::input_clr_all_mixsend_clicked()
-{
-    setColumn(false, 8, false);
-}
-void RecallSafe::output_set_all_all_clicked()
-{
-    setColumn(true, 0, true);
-}
-void RecallSafe::output_clr_all_all_clicked()
-{
-    setColumn(true, 0, false);
-}
-void RecallSafe::output_set_all_eq_clicked()
-{
-    setColumn(true, 1, true);
-}
-void RecallSafe::output_clr_all_eq_clicked()
-{
-    setColumn(true, 1, false);
-}
-void RecallSafe::output_set_all_comp_clicked()
-{
-    setColumn(true, 2, true);
-}
-void RecallSafe::output_clr_all_comp_clicked()
-{
-    setColumn(true, 2, false);
-}
-void RecallSafe::output_set_all_delay_clicked()
-{
-    setColumn(true, 3, true);
-}
-void RecallSafe::output_clr_all_delay_clicked()
-{
-    setColumn(true, 3, false);
-}
-void RecallSafe::output_set_all_fader_clicked()
-{
-    setColumn(true, 4, true);
-}
-void RecallSafe::output_clr_all_fader_clicked()
-{
-    setColumn(true, 4, false);
-}
-void RecallSafe::output_set_all_on_clicked()
-{
-    setColumn(true, 5, true);
-}
-void RecallSafe::output_clr_all_on_clicked()
-{
-    setColumn(true, 5, false);
-}
-void RecallSafe::output_set_all_tomatrix_clicked()
-{
-    setColumn(true, 6, true);
-}
-void RecallSafe::output_clr_all_tomatrix_clicked()
-{
-    setColumn(true, 6, false);
-}
-void RecallSafe::output_set_all_chtomix_clicked()
-{
-    setColumn(true, 7, true);
-}
-void RecallSafe::output_clr_all_chtomix_clicked()
-{
-    setColumn(true, 7, false);
-}
 
 void RecallSafe::paste_clicked()
 {

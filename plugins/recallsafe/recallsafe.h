@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cguithreadhop_orbix.h>
+#include <crecallblockform_orbix.h>
 #include <hresult.h>
 #include <recallform.h>
 
@@ -28,7 +29,7 @@ class RecallSafeAddOn;
 // other blocks (DCA, GEQ, effects, mute master), with the safe key mode, the output
 // isolation switch and its setup, and the paste of the selective recall parameters.
 // A fixed page of 800 x 555 pixels on one background picture that carries the headings.
-class RecallSafe : public QWidget
+class RecallSafe : public CRecallBlockForm_orbix
 {
     Q_OBJECT
 
@@ -36,8 +37,7 @@ public:
     explicit RecallSafe(QWidget *parent = nullptr, const char *name = nullptr, Qt::WindowFlags flags = {});
     ~RecallSafe() override;
 
-    // The console model and the plug-in object of the window; none in the form.
-    virtual IMemAPI *getMemAPI() const;
+    // The plug-in object of the window; none in the form.
     virtual RecallSafeAddOn *addOn() const;
 
     // Scrolls the area so that the grid's cell at (column, row) is seen.
@@ -57,13 +57,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // What the window's hosts and tests look at.
-    CGrid_orbix *inputGrid() const { return input_safe_cGrid; }
-    CGrid_orbix *outputGrid() const { return output_safe_cGrid; }
     QScrollArea *inputScrollView() const { return m_inputScroll; }
     QScrollArea *outputScrollView() const { return m_outputScroll; }
     const QList<QLabel *> &inputLabelList() const { return inputLabels; }
     const QList<QLabel *> &outputLabelList() const { return outputLabels; }
-    const QList<COnOffButton_orbix *> &otherSafeButtonList() const { return otherSafeButtons; }
     const QList<COnOffButton_orbix *> &headAmpSafeButtonList() const { return headAmpSafeButtons; }
     // The HA SAFE button of an input channel row (0-63); null for other rows.
     COnOffButton_orbix *channelHeadAmpSafeButton(int row) const;
@@ -78,48 +75,8 @@ public slots:
     virtual void postInitialize(int);
     virtual void inputCursorMoved(int column, int row);
     virtual void outputCursorMoved(int column, int row);
-    virtual void other_set_all_clicked();
-    virtual void other_clr_all_clicked();
     virtual void input_set_all_ha_safe_onoff_clicked();
     virtual void input_clr_all_ha_safe_onoff_clicked();
-    virtual void input_set_all_ch_safe_onoff_clicked();
-    virtual void input_clr_all_ch_safe_onoff_clicked();
-    virtual void input_set_all_all_clicked();
-    virtual void input_clr_all_all_clicked();
-    virtual void input_set_all_att_clicked();
-    virtual void input_clr_all_att_clicked();
-    virtual void input_set_all_eq_clicked();
-    virtual void input_clr_all_eq_clicked();
-    virtual void input_set_all_gate_clicked();
-    virtual void input_clr_all_gate_clicked();
-    virtual void input_set_all_comp_clicked();
-    virtual void input_clr_all_comp_clicked();
-    virtual void input_set_all_delay_clicked();
-    virtual void input_clr_all_delay_clicked();
-    virtual void input_set_all_fader_clicked();
-    virtual void input_clr_all_fader_clicked();
-    virtual void input_set_all_on_clicked();
-    virtual void input_clr_all_on_clicked();
-    virtual void input_set_all_mixsend_clicked();
-    virtual void input_clr_all_mixsend_clicked();
-    virtual void output_set_all_ch_safe_onoff_clicked();
-    virtual void output_clr_all_ch_safe_onoff_clicked();
-    virtual void output_set_all_all_clicked();
-    virtual void output_clr_all_all_clicked();
-    virtual void output_set_all_eq_clicked();
-    virtual void output_clr_all_eq_clicked();
-    virtual void output_set_all_comp_clicked();
-    virtual void output_clr_all_comp_clicked();
-    virtual void output_set_all_delay_clicked();
-    virtual void output_clr_all_delay_clicked();
-    virtual void output_set_all_fader_clicked();
-    virtual void output_clr_all_fader_clicked();
-    virtual void output_set_all_on_clicked();
-    virtual void output_clr_all_on_clicked();
-    virtual void output_set_all_tomatrix_clicked();
-    virtual void output_clr_all_tomatrix_clicked();
-    virtual void output_set_all_chtomix_clicked();
-    virtual void output_clr_all_chtomix_clicked();
     // Watcher slots: any thread; their work reaches the widgets on the GUI thread.
     virtual void slotInputPatchChange();
     virtual void slotPairModeChange();
@@ -153,11 +110,9 @@ protected:
     QFrame *input_frame;
     QFrame *input_frame_2;
     QFrame *input_labels_frame;
-    CGrid_orbix *input_safe_cGrid;
     QFrame *output_frame;
     QFrame *output_frame_2;
     QFrame *output_labels_frame;
-    CGrid_orbix *output_safe_cGrid;
 
 private:
     void buildTopRow();
@@ -166,7 +121,6 @@ private:
     void buildRowWidgets();
     void buildCommandButtons();
     COnOffButton_orbix *rowButton(QWidget *parent, const QString &name, int row, int x);
-    void setColumn(bool output, int column, bool on);
     void makeInputLabels();
     void relabelInputRows();
     void repaintGrid(CGrid_orbix *grid);
@@ -178,13 +132,10 @@ private:
     QScrollArea *m_inputScroll = nullptr;
     QScrollArea *m_outputScroll = nullptr;
 
-    QList<COnOffButton_orbix *> otherSafeButtons;
     // HA SAFE of the channel rows, 0-47 and 48-63.
     QList<COnOffButton_orbix *> channelHeadAmpSafeButtons;
     QList<COnOffButton_orbix *> channelHeadAmpSafeButtons2;
     QList<COnOffButton_orbix *> headAmpSafeButtons;
-    QList<COnOffButton_orbix *> inputSafeButtons;
-    QList<COnOffButton_orbix *> outputSafeButtons;
     QList<CNameEditor_orbix *> inputNameEditors;
     QList<CNameEditor_orbix *> outputNameEditors;
     QList<QLabel *> inputLabels;

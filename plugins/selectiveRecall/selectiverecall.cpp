@@ -74,7 +74,7 @@ QString outputNameAddress(int row)
 } // namespace
 
 SelectiveRecall::SelectiveRecall(QWidget *parent, const char *name, Qt::WindowFlags flags)
-    : QWidget(parent, flags)
+    : CRecallBlockForm_orbix(parent, flags)
     , m_pairModeHop([this] { relabelInputRows(); })
     , m_inputGridHop([this] { repaintGrid(input_safe_cGrid); })
     , m_outputGridHop([this] { repaintGrid(output_safe_cGrid); })
@@ -179,11 +179,6 @@ void SelectiveRecall::languageChange()
 }
 
 SelectiveRecallAddOn *SelectiveRecall::addOn() const
-{
-    return nullptr;
-}
-
-IMemAPI *SelectiveRecall::getMemAPI() const
 {
     return nullptr;
 }
@@ -404,172 +399,7 @@ COnOffButton_orbix *SelectiveRecall::effectButton(int index) const
 
 // Commands
 
-void SelectiveRecall::setColumn(bool output, int column, bool on)
-{
-    (output ? output_safe_cGrid : input_safe_cGrid)->setAllChannelsForField(column, on);
-}
 
-void SelectiveRecall::other_set_all_clicked()
-{
-    setSafeButtons(getMemAPI(), otherSafeButtons, 1);
-}
-void SelectiveRecall::other_clr_all_clicked()
-{
-    setSafeButtons(getMemAPI(), otherSafeButtons, 0);
-}
-void SelectiveRecall::input_set_all_ch_safe_onoff_clicked()
-{
-    setSafeButtons(getMemAPI(), inputSafeButtons, 1);
-}
-void SelectiveRecall::input_clr_all_ch_safe_onoff_clicked()
-{
-    setSafeButtons(getMemAPI(), inputSafeButtons, 0);
-}
-void SelectiveRecall::output_set_all_ch_safe_onoff_clicked()
-{
-    setSafeButtons(getMemAPI(), outputSafeButtons, 1);
-}
-void SelectiveRecall::output_clr_all_ch_safe_onoff_clicked()
-{
-    setSafeButtons(getMemAPI(), outputSafeButtons, 0);
-}
-
-void SelectiveRecall::input_set_all_all_clicked()
-{
-    setColumn(false, 0, true);
-}
-void SelectiveRecall::input_clr_all_all_clicked()
-{
-    setColumn(false, 0, false);
-}
-void SelectiveRecall::input_set_all_att_clicked()
-{
-    setColumn(false, 1, true);
-}
-void SelectiveRecall::input_clr_all_att_clicked()
-{
-    setColumn(false, 1, false);
-}
-void SelectiveRecall::input_set_all_eq_clicked()
-{
-    setColumn(false, 2, true);
-}
-void SelectiveRecall::input_clr_all_eq_clicked()
-{
-    setColumn(false, 2, false);
-}
-void SelectiveRecall::input_set_all_gate_clicked()
-{
-    setColumn(false, 3, true);
-}
-void SelectiveRecall::input_clr_all_gate_clicked()
-{
-    setColumn(false, 3, false);
-}
-void SelectiveRecall::input_set_all_comp_clicked()
-{
-    setColumn(false, 4, true);
-}
-void SelectiveRecall::input_clr_all_comp_clicked()
-{
-    setColumn(false, 4, false);
-}
-void SelectiveRecall::input_set_all_delay_clicked()
-{
-    setColumn(false, 5, true);
-}
-void SelectiveRecall::input_clr_all_delay_clicked()
-{
-    setColumn(false, 5, false);
-}
-void SelectiveRecall::input_set_all_fader_clicked()
-{
-    setColumn(false, 6, true);
-}
-void SelectiveRecall::input_clr_all_fader_clicked()
-{
-    setColumn(false, 6, false);
-}
-void SelectiveRecall::input_set_all_on_clicked()
-{
-    setColumn(false, 7, true);
-}
-void SelectiveRecall::input_clr_all_on_clicked()
-{
-    setColumn(false, 7, false);
-}
-void SelectiveRecall::input_set_all_mixsend_clicked()
-{
-    setColumn(false, 8, true);
-}
-void SelectiveRecall::input_clr_all_mixsend_clicked()
-{
-    setColumn(false, 8, false);
-}
-void SelectiveRecall::output_set_all_all_clicked()
-{
-    setColumn(true, 0, true);
-}
-void SelectiveRecall::output_clr_all_all_clicked()
-{
-    setColumn(true, 0, false);
-}
-void SelectiveRecall::output_set_all_eq_clicked()
-{
-    setColumn(true, 1, true);
-}
-void SelectiveRecall::output_clr_all_eq_clicked()
-{
-    setColumn(true, 1, false);
-}
-void SelectiveRecall::output_set_all_comp_clicked()
-{
-    setColumn(true, 2, true);
-}
-void SelectiveRecall::output_clr_all_comp_clicked()
-{
-    setColumn(true, 2, false);
-}
-void SelectiveRecall::output_set_all_delay_clicked()
-{
-    setColumn(true, 3, true);
-}
-void SelectiveRecall::output_clr_all_delay_clicked()
-{
-    setColumn(true, 3, false);
-}
-void SelectiveRecall::output_set_all_fader_clicked()
-{
-    setColumn(true, 4, true);
-}
-void SelectiveRecall::output_clr_all_fader_clicked()
-{
-    setColumn(true, 4, false);
-}
-void SelectiveRecall::output_set_all_on_clicked()
-{
-    setColumn(true, 5, true);
-}
-void SelectiveRecall::output_clr_all_on_clicked()
-{
-    setColumn(true, 5, false);
-}
-void SelectiveRecall::output_set_all_tomatrix_clicked()
-{
-    setColumn(true, 6, true);
-}
-void SelectiveRecall::output_clr_all_tomatrix_clicked()
-{
-    setColumn(true, 6, false);
-}
-void SelectiveRecall::output_set_all_chtomix_clicked()
-{
-    setColumn(true, 7, true);
-}
-void SelectiveRecall::output_clr_all_chtomix_clicked()
-{
-    setColumn(true, 7, false);
-}
 
 // Cursor
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cguithreadhop_orbix.h>
+#include <crecallblockform_orbix.h>
 #include <recallform.h>
 
 #include <QColor>
@@ -24,7 +25,7 @@ class SelectiveRecallAddOn;
 // selective recall on or off and the selection mode (the chosen groups are safe, or they
 // are recalled). The scene-side twin of the recall safe window, on one background
 // picture of 800 x 555 pixels that carries the headings.
-class SelectiveRecall : public QWidget
+class SelectiveRecall : public CRecallBlockForm_orbix
 {
     Q_OBJECT
 
@@ -42,9 +43,8 @@ public:
     explicit SelectiveRecall(QWidget *parent = nullptr, const char *name = nullptr, Qt::WindowFlags flags = {});
     ~SelectiveRecall() override;
 
-    // The plug-in object and the console model of the window; none in the form.
+    // The plug-in object of the window; none in the form.
     virtual SelectiveRecallAddOn *addOn() const;
-    virtual IMemAPI *getMemAPI() const;
     // Scrolls the area so that the grid's cell at (column, row) is seen.
     virtual void ensureCellVisible(CGrid_orbix *grid, QScrollArea *area, int x, int y);
     // Shows and binds GEQ 13-20 for the GEQ units the active effects leave, and EFFECT
@@ -62,15 +62,12 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // What the window's hosts and tests look at.
-    CGrid_orbix *inputGrid() const { return input_safe_cGrid; }
-    CGrid_orbix *outputGrid() const { return output_safe_cGrid; }
     QScrollArea *inputScrollView() const { return m_inputScroll; }
     QScrollArea *outputScrollView() const { return m_outputScroll; }
     const QList<QLabel *> &inputLabelList() const { return inputLabels; }
     const QList<QLabel *> &outputLabelList() const { return outputLabels; }
     const QList<COnOffButton_orbix *> &inputSafeButtonList() const { return inputSafeButtons; }
     const QList<COnOffButton_orbix *> &outputSafeButtonList() const { return outputSafeButtons; }
-    const QList<COnOffButton_orbix *> &otherSafeButtonList() const { return otherSafeButtons; }
     int inputCursor() const { return m_inputHighlight.row(); }
     int outputCursor() const { return m_outputHighlight.row(); }
 
@@ -79,46 +76,6 @@ public slots:
     virtual void postInitialize(int);
     virtual void inputCursorMoved(int column, int row);
     virtual void outputCursorMoved(int column, int row);
-    virtual void other_set_all_clicked();
-    virtual void other_clr_all_clicked();
-    virtual void input_set_all_ch_safe_onoff_clicked();
-    virtual void input_clr_all_ch_safe_onoff_clicked();
-    virtual void input_set_all_all_clicked();
-    virtual void input_clr_all_all_clicked();
-    virtual void input_set_all_att_clicked();
-    virtual void input_clr_all_att_clicked();
-    virtual void input_set_all_eq_clicked();
-    virtual void input_clr_all_eq_clicked();
-    virtual void input_set_all_gate_clicked();
-    virtual void input_clr_all_gate_clicked();
-    virtual void input_set_all_comp_clicked();
-    virtual void input_clr_all_comp_clicked();
-    virtual void input_set_all_delay_clicked();
-    virtual void input_clr_all_delay_clicked();
-    virtual void input_set_all_fader_clicked();
-    virtual void input_clr_all_fader_clicked();
-    virtual void input_set_all_on_clicked();
-    virtual void input_clr_all_on_clicked();
-    virtual void input_set_all_mixsend_clicked();
-    virtual void input_clr_all_mixsend_clicked();
-    virtual void output_set_all_ch_safe_onoff_clicked();
-    virtual void output_clr_all_ch_safe_onoff_clicked();
-    virtual void output_set_all_all_clicked();
-    virtual void output_clr_all_all_clicked();
-    virtual void output_set_all_eq_clicked();
-    virtual void output_clr_all_eq_clicked();
-    virtual void output_set_all_comp_clicked();
-    virtual void output_clr_all_comp_clicked();
-    virtual void output_set_all_delay_clicked();
-    virtual void output_clr_all_delay_clicked();
-    virtual void output_set_all_fader_clicked();
-    virtual void output_clr_all_fader_clicked();
-    virtual void output_set_all_on_clicked();
-    virtual void output_clr_all_on_clicked();
-    virtual void output_set_all_tomatrix_clicked();
-    virtual void output_clr_all_tomatrix_clicked();
-    virtual void output_set_all_chtomix_clicked();
-    virtual void output_clr_all_chtomix_clicked();
     // Watcher slots: any thread; their work reaches the widgets on the GUI thread.
     virtual void slotPairModeChange();
     virtual void updateInputGrid(int);
@@ -143,17 +100,14 @@ protected:
     QFrame *input_frame;
     QFrame *input_frame_2;
     QFrame *input_labels_frame;
-    CGrid_orbix *input_safe_cGrid;
     QFrame *output_frame;
     QFrame *output_frame_2;
     QFrame *output_labels_frame;
-    CGrid_orbix *output_safe_cGrid;
 
 private:
     void buildTopRow();
     void buildAreas();
     void buildCommandButtons();
-    void setColumn(bool output, int column, bool on);
 
     // The row builders of postInitialize; each replaces the rows it made before.
     void createInputSafeButtons();
@@ -176,9 +130,6 @@ private:
 
     QList<QLabel *> inputLabels;
     QList<QLabel *> outputLabels;
-    QList<COnOffButton_orbix *> otherSafeButtons;
-    QList<COnOffButton_orbix *> inputSafeButtons;
-    QList<COnOffButton_orbix *> outputSafeButtons;
     QList<CNameEditor_orbix *> inputNameEditors;
     QList<CNameEditor_orbix *> outputNameEditors;
 
