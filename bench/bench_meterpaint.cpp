@@ -175,24 +175,11 @@ int main(int argc, char **argv)
         for (int r = 1; r <= runs; ++r) {
             // The anchor, with the stream stopped.
             model.setMetering(false);
-            double anchor = 0;
-            {
-                PlainMeters plain(places);
-                plain.show();
-                run(300);
-                PaintWatch watch(plain.widgets());
-                const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-                const auto start = Clock::now();
-                watch.start();
-                run(seconds * 1000);
-                watch.measuring = false;
-                const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-                anchor = 100 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart) / wall;
-                anchorCpu.add(anchor);
-                anchorPaints.add(watch.paintsPerWidgetSecond(wall));
-                std::printf("run %d anchor: GUI thread %.2f %% of one core; paints per bar %s\n", r, anchor,
-                            watch.paintRates(wall).c_str());
-            }
+            const AnchorFigures anchor = measureAnchor(places, seconds, run);
+            anchorCpu.add(anchor.cpu);
+            anchorPaints.add(anchor.paints);
+            std::printf("run %d anchor: GUI thread %.2f %% of one core; paints per bar %s\n", r, anchor.cpu,
+                        anchor.rates.c_str());
 
             // The editor's meters.
             const long long messagesBefore = meterMessages.load();
@@ -206,20 +193,18 @@ int main(int argc, char **argv)
             run(300);
             PaintWatch watch(meters, meterValue);
             const long long messagesStart = meterMessages.load();
-            const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             const long long modelStart = modelCpuNs.load();
-            const auto start = Clock::now();
+            const Stopwatch clock;
             watch.start();
             run(seconds * 1000);
             watch.measuring = false;
-            const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-            const double process = 100 * (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / wall;
-            const double gui = 100 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart) / wall;
+            const double wall = clock.wall();
+            const double process = clock.processPercent(wall);
+            const double gui = clock.guiPercent(wall);
             const double modelShare = 100 * double(modelCpuNs.load() - modelStart) / 1e9 / wall;
             const PaintWatch::Delays delays = watch.delays(history, keys);
             editorCpu.add(gui + modelShare);
-            ratio.add(anchor > 0 ? (gui + modelShare) / anchor : 0);
+            ratio.add(anchor.cpu > 0 ? (gui + modelShare) / anchor.cpu : 0);
             editorPaints.add(watch.paintsPerWidgetSecond(wall));
             p50.add(delays.p50);
             p99.add(delays.p99);

@@ -239,16 +239,14 @@ int main(int argc, char **argv)
             run(300);
             PaintWatch watch(meters, meterValue);
             const long long sentBefore = sent.load();
-            const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             const double pumpStart = pumpWatch.cpu();
-            const auto start = Clock::now();
+            const Stopwatch clock;
             watch.start();
             run(seconds * 1000);
             watch.measuring = false;
-            const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-            const double process = 100 * (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / wall;
-            const double gui = 100 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart) / wall;
+            const double wall = clock.wall();
+            const double process = clock.processPercent(wall);
+            const double gui = clock.guiPercent(wall);
             const double pump = 100 * (pumpWatch.cpu() - pumpStart) / wall;
             std::printf("%s: %lld meters, %.1f meter messages a second\n", title,
                         static_cast<long long>(meters.size()), double(sent.load() - sentBefore) / wall);
@@ -270,22 +268,6 @@ int main(int argc, char **argv)
                             delays.p50, delays.p99, delays.worst, delays.unmatched);
             }
             std::fflush(stdout);
-        };
-        // The anchor's CPU (its GUI thread) for as many meters in the same places.
-        const auto measureAnchor = [&](const QList<QRect> &places) {
-            PlainMeters plain(places);
-            plain.show();
-            run(300);
-            PaintWatch watch(plain.widgets());
-            const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-            const auto start = Clock::now();
-            watch.start();
-            run(seconds * 1000);
-            watch.measuring = false;
-            const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-            const double anchor = 100 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart) / wall;
-            std::printf("anchor: %.2f %% of one core; paints per bar %s\n", anchor, watch.paintRates(wall).c_str());
-            return anchor;
         };
         // What the stream and the host loop cost without a window.
         if (status == 0)
@@ -329,14 +311,15 @@ int main(int argc, char **argv)
             for (int entry = 1; status == 0 && entry <= kEntries; ++entry) {
                 const char *title = kMeterWindowPages[std::size_t(entry - 1)].title;
                 std::printf("run %d, %s\n", r, title);
-                const double anchor = measureAnchor(places[std::size_t(entry - 1)]);
+                const AnchorFigures anchor = measureAnchor(places[std::size_t(entry - 1)], seconds, run);
+                std::printf("anchor: %.2f %% of one core; paints per bar %s\n", anchor.cpu, anchor.rates.c_str());
                 QList<QWidget *> meters;
                 MeterIEditorExtensions *window = open(entry, &meters);
                 if (!window) {
                     status = 1;
                     break;
                 }
-                measure(title, meters, anchor, &figures[std::size_t(entry - 1)]);
+                measure(title, meters, anchor.cpu, &figures[std::size_t(entry - 1)]);
                 delete window;
                 run(100);
             }

@@ -132,7 +132,9 @@ public:
             m_index.insert(widgets[i], int(i));
             widgets[i]->installEventFilter(this);
         }
-        m_paints.reserve(1 << 20);
+        // Touched now, so that noting a paint costs no page fault while measuring.
+        m_paints.resize(1 << 18);
+        m_paints.clear();
     }
     ~PaintWatch() override
     {
@@ -318,6 +320,39 @@ inline QList<QRect> placesOf(const QList<QWidget *> &meters)
     for (QWidget *meter : meters)
         places.append(QRect(meter->mapTo(meter->window(), QPoint(0, 0)), meter->size()));
     return places;
+}
+
+// Wall time and CPU time from construction on; CPU as percent of one core.
+struct Stopwatch
+{
+    double wall() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+    double guiPercent(double wall) const { return 100 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - gui) / wall; }
+    double processPercent(double wall) const { return 100 * (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) / wall; }
+
+    double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID); // the calling (GUI) thread
+    double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    Clock::time_point start = Clock::now();
+};
+
+// The anchor for the given seconds: its GUI thread's CPU, its paints per bar a second.
+struct AnchorFigures
+{
+    double cpu;
+    double paints;
+    std::string rates;
+};
+inline AnchorFigures measureAnchor(const QList<QRect> &places, int seconds, const std::function<void(int)> &run)
+{
+    PlainMeters plain(places);
+    plain.show();
+    run(300);
+    PaintWatch watch(plain.widgets());
+    const Stopwatch clock;
+    watch.start();
+    run(seconds * 1000);
+    watch.measuring = false;
+    const double wall = clock.wall();
+    return {clock.guiPercent(wall), watch.paintsPerWidgetSecond(wall), watch.paintRates(wall)};
 }
 
 // One figure over the runs: min / median / max.
