@@ -194,13 +194,7 @@ int main(int argc, char **argv)
             PaintWatch watch(meters, meterValue);
             const long long messagesStart = meterMessages.load();
             const long long modelStart = modelCpuNs.load();
-            const Stopwatch clock;
-            watch.start();
-            run(seconds * 1000);
-            watch.measuring = false;
-            const double wall = clock.wall();
-            const double process = clock.processPercent(wall);
-            const double gui = clock.guiPercent(wall);
+            const auto [wall, gui, process] = runCounting(watch, seconds, run);
             const double modelShare = 100 * double(modelCpuNs.load() - modelStart) / 1e9 / wall;
             const PaintWatch::Delays delays = watch.delays(history, keys);
             editorCpu.add(gui + modelShare);

@@ -240,13 +240,7 @@ int main(int argc, char **argv)
             PaintWatch watch(meters, meterValue);
             const long long sentBefore = sent.load();
             const double pumpStart = pumpWatch.cpu();
-            const Stopwatch clock;
-            watch.start();
-            run(seconds * 1000);
-            watch.measuring = false;
-            const double wall = clock.wall();
-            const double process = clock.processPercent(wall);
-            const double gui = clock.guiPercent(wall);
+            const auto [wall, gui, process] = runCounting(watch, seconds, run);
             const double pump = 100 * (pumpWatch.cpu() - pumpStart) / wall;
             std::printf("%s: %lld meters, %.1f meter messages a second\n", title,
                         static_cast<long long>(meters.size()), double(sent.load() - sentBefore) / wall);

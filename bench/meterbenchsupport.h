@@ -334,6 +334,24 @@ struct Stopwatch
     Clock::time_point start = Clock::now();
 };
 
+// The loop run for the given seconds with the paints counted: wall seconds and the CPU of
+// the GUI thread and of the process, in percent of one core.
+struct Span
+{
+    double wall;
+    double gui;
+    double process;
+};
+inline Span runCounting(PaintWatch &watch, int seconds, const std::function<void(int)> &run)
+{
+    const Stopwatch clock;
+    watch.start();
+    run(seconds * 1000);
+    watch.measuring = false;
+    const double wall = clock.wall();
+    return {wall, clock.guiPercent(wall), clock.processPercent(wall)};
+}
+
 // The anchor for the given seconds: its GUI thread's CPU, its paints per bar a second.
 struct AnchorFigures
 {
@@ -347,12 +365,8 @@ inline AnchorFigures measureAnchor(const QList<QRect> &places, int seconds, cons
     plain.show();
     run(300);
     PaintWatch watch(plain.widgets());
-    const Stopwatch clock;
-    watch.start();
-    run(seconds * 1000);
-    watch.measuring = false;
-    const double wall = clock.wall();
-    return {clock.guiPercent(wall), watch.paintsPerWidgetSecond(wall), watch.paintRates(wall)};
+    const Span span = runCounting(watch, seconds, run);
+    return {span.gui, watch.paintsPerWidgetSecond(span.wall), watch.paintRates(span.wall)};
 }
 
 // One figure over the runs: min / median / max.
