@@ -1,8 +1,9 @@
 // The bit grid of the recall safe window: a full repaint of a bound 184 x 9 grid, with
 // its drawn background kept and drawn anew; then every parameter of a window of that
 // size (two grids, 283 buttons) changed once on a worker thread while the GUI thread is
-// driven only by the host loop's 1 ms tick: how long until all of it is shown, and how
-// many times each control paints.
+// driven only by the host loop's 1 ms tick: how long until every control has painted its
+// new value (the clock stops at that paint, not at the control's value), and how many
+// times each control paints (min / median / max; a control that never painted counts).
 // Run with QT_QPA_PLATFORM=offscreen. Figures: release preset.
 #include <appserver.h>
 #include <cgrid_orbix.h>
@@ -11,9 +12,9 @@
 #include <consolememapi.h>
 #include <hostloop.h>
 
+#include "controlpaints.h"
+
 #include <QApplication>
-#include <QEvent>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -36,18 +37,6 @@ int moduleId(const char16_t *block)
 {
     return CConsoleCatalogue_orbix::instance().block(QStringView(block))->moduleId;
 }
-
-class PaintCounter : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints[watched];
-        return QObject::eventFilter(watched, event);
-    }
-    QHash<QObject *, int> paints;
-};
 
 CGrid_orbix *inputGrid(QWidget *parent)
 {
@@ -160,20 +149,26 @@ int main()
         window.show();
         NS_Platform::RunEventLoopUntil([] { return false; }, 100);
 
-        PaintCounter counter;
-        std::vector<QWidget *> controls{input, output};
+        QList<QWidget *> controls{input, output};
         for (const Bound &b : buttons)
             controls.push_back(b.button);
-        for (QWidget *control : controls)
-            control->installEventFilter(&counter);
+        // What each control shows once it painted the burst's value: the grids their
+        // last cells, which the burst changes last.
+        ControlPaints paints(controls, [input, output](QWidget *control) {
+            if (control == input)
+                return input->valueAt(63, 7) == 1;
+            if (control == output)
+                return output->valueAt(35, 5) == 1;
+            return static_cast<COnOffButton_orbix *>(control)->isOn();
+        });
 
         const int mixFade = moduleId(u"kMixFadeTime");
         const int matrixFade = moduleId(u"kMatrixFadeTime");
         const int stereoFade = moduleId(u"kStereoFadeTime");
         std::atomic<bool> done{false};
         std::atomic<long long> burstNs{0};
-        int changes = 0;
         const auto start = Clock::now();
+        paints.start();
         std::thread console([&] {
             const auto begin = Clock::now();
             for (int e = 0; e < 64; ++e)
@@ -189,33 +184,22 @@ int main()
             burstNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begin).count();
             done = true;
         });
-        changes = 64 + 36 + int(buttons.size());
-        const auto allShown = [&] {
-            if (!done)
-                return false;
-            for (const Bound &b : buttons) {
-                if (!b.button->isOn())
-                    return false;
-            }
-            return input->valueAt(63, 7) == 1 && output->valueAt(35, 5) == 1;
-        };
-        NS_Platform::RunEventLoopUntil(allShown, 60000);
+        const int changes = 64 + 36 + int(buttons.size());
+        NS_Platform::RunEventLoopUntil([&] { return done.load() && paints.allShown(); }, 60000);
         const double untilShownMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         console.join();
+        // Paints still to come are counted too.
         NS_Platform::RunEventLoopUntil([] { return false; }, 50);
 
-        int most = 0;
-        int total = 0;
-        for (QWidget *control : controls) {
-            most = std::max(most, counter.paints.value(control));
-            total += counter.paints.value(control);
-        }
-        std::printf("%d parameters of %zu controls changed on a worker in %.2f ms; all shown %.1f ms after the "
-                    "changes began\n",
-                    changes, controls.size(), double(burstNs.load()) / 1e6, untilShownMs);
-        std::printf("paints: %d in all, at most %d for one control\n", total, most);
-        for (QWidget *control : controls)
-            control->removeEventFilter(&counter);
+        std::printf("%d parameters of %lld controls changed on a worker in %.2f ms\n", changes,
+                    static_cast<long long>(controls.size()), double(burstNs.load()) / 1e6);
+        if (paints.allShown())
+            std::printf("every control painted its new value %.1f ms after the changes began\n",
+                        paints.untilAllShownMs());
+        else
+            std::printf("%lld controls never painted their new value (waited %.0f ms)\n",
+                        static_cast<long long>(paints.notShown()), untilShownMs);
+        std::printf("paints: %d in all; %s\n", paints.totalPaints(), paints.distribution().c_str());
     }
     server->release();
     NS_Platform::RunEventLoopUntil([] { return qApp == nullptr; }, 10000);

@@ -178,10 +178,8 @@ int main(int argc, char **argv)
             }
         }
 
-        // The console answers, the model goes online; faders up and the inputs sent to
-        // the mix buses, so that every meter moves.
+        // The console answers, the model goes online; every meter moves.
         model.hostSyncRequest(0, true, 0, 0, 0);
-        MeterBench::raiseEveryFader(console);
         const auto until = [](const std::function<bool()> &done, std::chrono::milliseconds timeout) {
             const auto end = Clock::now() + timeout;
             while (!done() && Clock::now() < end)

@@ -1,15 +1,21 @@
 // Every meter of the three meter pages (input: 64 levels and 64 clips; output: 36 levels,
 // 36 clips, 2 cues; input gain reduction: 56) in one window, bound to the console model,
-// while the simulated console streams its meters at its meter rate (30 frames a second)
-// from its own clock thread: each meter message goes to the model's input on that thread,
-// as the pusher thread hands it over, and the model reports each meter to its widget. The
-// MIDI transport in between is left out (bench_midipump and bench_metering measure it).
-// The GUI thread is driven by the host loop's 1 ms tick only.
+// while the simulated console streams its meters at its meter rate (30 frames a second,
+// every meter moving every frame) from its own clock thread: each meter message goes to
+// the model's input on that thread, as the pusher thread hands it over, and the model
+// reports each meter to its widget. The MIDI transport in between is left out
+// (bench_midipump and bench_metering measure it). The GUI thread is driven by the host
+// loop's 1 ms tick only.
 //
-// Reports the process's and the GUI thread's CPU per second, paints per meter per second
-// and the delay from the console sending a frame to the paint that shows it (p50, p99).
-// Run with QT_QPA_PLATFORM=offscreen; figures from the release preset:
-//   build/release/bench/bench_meterpaint [seconds, 60 unless given]
+// Runs alternate with the anchor: a plain Qt window of as many bars in the same places,
+// each repainted every frame by a timer at the meter rate. Reports, per run and as
+// min / median / max over the runs: the editor's CPU (the GUI thread, and the model's
+// work on the thread that hands it the messages; not the console's own work), the
+// anchor's (its GUI thread), their ratio, paints per meter a second (which should be the
+// meter rate), and the delay from the console sending the frame a paint shows to that
+// paint (p50, p99, worst). Run with QT_QPA_PLATFORM=offscreen; figures from the release
+// preset:
+//   build/release/bench/bench_meterpaint [seconds a run, 10 unless given] [runs, 5 unless given]
 #include <appserver.h>
 #include <cmeter_orbix.h>
 #include <consolecatalogue.h>
@@ -22,26 +28,19 @@
 #include "meterbenchsupport.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QHash>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 #include <vector>
 
 using namespace MeterBench;
 
 namespace {
 
-constexpr int kFramesPerSecond = CSimulatedConsole_orbix::kMeterFramesPerSecond;
 constexpr int kLevelMeterPreference = 22;
 
 // The model's port to the simulated console: what the model sends, the console receives.
@@ -57,33 +56,29 @@ public:
     }
 };
 
-QPixmap bar(QSize size, bool lit)
+void run(int milliseconds)
 {
-    QPixmap pixmap(size);
-    QPainter painter(&pixmap);
-    if (!lit) {
-        painter.fillRect(pixmap.rect(), QColor(0x12, 0x13, 0x1a));
-        return pixmap;
-    }
-    QLinearGradient shade(0, size.height(), 0, 0);
-    shade.setColorAt(0, QColor(0x3c, 0xd0, 0x64));
-    shade.setColorAt(0.75, QColor(0xf0, 0xc8, 0x30));
-    shade.setColorAt(1, QColor(0xf0, 0x40, 0x38));
-    painter.fillRect(pixmap.rect(), shade);
-    return pixmap;
+    NS_Platform::RunEventLoopUntil([] { return false; }, milliseconds);
+}
+
+int meterValue(const QWidget *meter)
+{
+    return static_cast<const CMeter_orbix *>(meter)->value();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     CAppServer_orbix *server = CAppServer_orbix::Instance();
     {
         CConsoleMemAPI_orbix model;
         QWidget window;
         window.resize(1620, 460);
-        std::vector<CMeter_orbix *> meters;
+        QList<QWidget *> meters;
+        QList<TParameterKey> keys;
         const QPixmap levelLit = bar({11, 121}, true), levelBack = bar({11, 121}, false);
         const QPixmap clipLit = bar({11, 3}, true), clipBack = bar({11, 3}, false);
         const QPixmap grLit = bar({11, 111}, true), grBack = bar({11, 111}, false);
@@ -136,66 +131,99 @@ int main(int argc, char **argv)
             cell(5 + 25 * i, 300, QString::asprintf("%02xkMeterInputRaw/kMeterInCompGR", i), QString(),
                  CMeter_orbix::kSelectorGainReduction);
         model.bindWidgetTree(&window, 0);
-        for (CMeter_orbix *meter : meters) {
+        for (QWidget *widget : std::as_const(meters)) {
+            auto *meter = static_cast<CMeter_orbix *>(widget);
             if (!meter->isBound()) {
                 std::fprintf(stderr, "unbound meter: %s\n", qPrintable(meter->namedAddress()));
                 return 1;
             }
+            keys.append(meter->parameterKey());
         }
         window.show();
-        NS_Platform::RunEventLoopUntil([] { return false; }, 100);
+        run(100);
 
-        std::atomic<long long> lastFrameNs{0};
-        PaintWatch watch(&lastFrameNs);
-        for (CMeter_orbix *meter : meters)
-            meter->installEventFilter(&watch);
-
-        // The console: its answers go to the model on the thread that makes them; a meter
-        // message stamps the frame's time before the model takes it.
+        // The console: its answers go to the model on the thread that makes them. A meter
+        // message is noted with its send stamp before the model takes it; the model's work
+        // on that thread is the editor's.
         CSimulatedConsole_orbix console;
         ConsolePort port(&console);
         FakePreferences preferences;
         preferences.values[kLevelMeterPreference] = 1;
+        FrameHistory history;
+        history.watch(keys);
         std::atomic<long long> meterMessages{0};
+        std::atomic<long long> modelCpuNs{0};
         console.setOutput([&](const QByteArray &bytes) {
-            TSysexMessage message;
-            if (CConsoleSysex_orbix::decode(bytes, &message) && message.command == TSysexMessage::MeterBlock) {
-                lastFrameNs.store(nowNs());
+            if (bytes.size() > 3 && static_cast<unsigned char>(bytes.at(3)) == 0x0C) {
+                history.record(bytes, nowNs());
                 ++meterMessages;
             }
+            const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             model.midiInput(0, bytes.constData() + 1, int(bytes.size()) - 1, true, false);
+            modelCpuNs += (long long)((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before) * 1e9);
         });
         model.registerMidiPort(&port, &preferences, 0, nullptr);
         TSysexMessage identity;
         identity.command = TSysexMessage::IdentityRequest;
         console.receive(CConsoleSysex_orbix::encode(identity));
-        model.setMetering(true);
-        raiseEveryFader(console);
-        NS_Platform::RunEventLoopUntil([&] { return meterMessages.load() > 0; }, 5000);
-        if (meterMessages.load() == 0) {
-            std::fprintf(stderr, "the console streams no meters\n");
-            return 1;
+
+        const QList<QRect> places = placesOf(meters);
+        Series editorCpu, anchorCpu, ratio, editorPaints, anchorPaints, p50, p99;
+        const std::string loadBefore = loadAverage();
+        std::printf("%lld meters, meter rate %d frames a second, %d runs of %d s, load %s\n",
+                    static_cast<long long>(meters.size()), kFramesPerSecond, runs, seconds, loadBefore.c_str());
+        for (int r = 1; r <= runs; ++r) {
+            // The anchor, with the stream stopped.
+            model.setMetering(false);
+            const AnchorFigures anchor = measureAnchor(places, seconds, run);
+            anchorCpu.add(anchor.cpu);
+            anchorPaints.add(anchor.paints);
+            std::printf("run %d anchor: GUI thread %.2f %% of one core; paints per bar %s\n", r, anchor.cpu,
+                        anchor.rates.c_str());
+
+            // The editor's meters.
+            const long long messagesBefore = meterMessages.load();
+            model.setMetering(true);
+            NS_Platform::RunEventLoopUntil([&] { return meterMessages.load() > messagesBefore; }, 5000);
+            if (meterMessages.load() == messagesBefore) {
+                std::fprintf(stderr, "the console streams no meters\n");
+                return 1;
+            }
+            history.clear();
+            run(300);
+            PaintWatch watch(meters, meterValue);
+            const long long messagesStart = meterMessages.load();
+            const long long modelStart = modelCpuNs.load();
+            const auto [wall, gui, process] = runCounting(watch, seconds, run);
+            const double modelShare = 100 * double(modelCpuNs.load() - modelStart) / 1e9 / wall;
+            const PaintWatch::Delays delays = watch.delays(history, keys);
+            editorCpu.add(gui + modelShare);
+            ratio.add(anchor.cpu > 0 ? (gui + modelShare) / anchor.cpu : 0);
+            editorPaints.add(watch.paintsPerWidgetSecond(wall));
+            p50.add(delays.p50);
+            p99.add(delays.p99);
+            std::printf("run %d editor: %.2f %% of one core (GUI thread %.2f, the model on the pusher's thread %.2f; "
+                        "process %.2f); %.1f messages a second\n",
+                        r, gui + modelShare, gui, modelShare, process,
+                        double(meterMessages.load() - messagesStart) / wall);
+            std::printf("  paints per meter %s\n", watch.paintRates(wall).c_str());
+            std::printf("  frame shown to paint: p50 %.2f ms, p99 %.2f ms, worst %.2f ms (%lld paints of no "
+                        "frame sent)\n",
+                        delays.p50, delays.p99, delays.worst, delays.unmatched);
+            std::fflush(stdout);
         }
-        const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const auto start = Clock::now();
-        watch.measuring = true;
-        NS_Platform::RunEventLoopUntil([] { return false; }, seconds * 1000);
-        watch.measuring = false;
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-        const double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
         model.setMetering(false);
         console.setOutput(nullptr);
         model.registerMidiPort(nullptr, nullptr, 0, nullptr);
 
-        std::printf("%zu meters, %lld meter messages in %.1f s (%.1f a second)\n", meters.size(), meterMessages.load(),
-                    wall, double(meterMessages.load()) / wall);
-        std::printf("CPU: process %.1f ms a second (%.1f %% of one core), GUI thread %.1f ms a second\n",
-                    1000 * cpu / wall, 100 * cpu / wall, 1000 * gui / wall);
-        std::printf("paints: %.2f per meter a second\n", double(watch.paints) / double(meters.size()) / wall);
-        std::printf("frame to paint: p50 %.2f ms, p99 %.2f ms (two frames: %.1f ms)\n", watch.percentileMs(0.5),
-                    watch.percentileMs(0.99), 2000.0 / kFramesPerSecond);
+        std::printf("\nmin / median / max over %d runs (load before %s, after %s)\n", runs, loadBefore.c_str(),
+                    loadAverage().c_str());
+        std::printf("editor CPU %% of one core: %s\n", editorCpu.text().c_str());
+        std::printf("anchor CPU %% of one core: %s\n", anchorCpu.text().c_str());
+        std::printf("editor / anchor:          %s\n", ratio.text().c_str());
+        std::printf("paints per meter a second: editor %s, anchor %s (meter rate %d)\n", editorPaints.text().c_str(),
+                    anchorPaints.text().c_str(), kFramesPerSecond);
+        std::printf("frame shown to paint, ms: p50 %s, p99 %s\n", p50.text().c_str(), p99.text().c_str());
     }
     server->release();
     return 0;

@@ -1,17 +1,21 @@
 // The meter window opened on each of its four entries, as Windows > Meter opens it, with
 // its pages attached to the console model, while the simulated console streams every
-// meter at its meter rate (30 frames a second). The whole MIDI path of the host runs: the
-// console's clock thread, the host's MIDI input thread, the editor's event filter and its
-// event pusher thread (the pump, on which the model reports), the marshalled meter updates
-// and the host loop's 1 ms tick on the GUI thread.
+// meter at its meter rate (30 frames a second, every meter moving every frame). The whole
+// MIDI path of the host runs: the console's clock thread, the host's MIDI input thread,
+// the editor's event filter and its event pusher thread (the pump, on which the model
+// reports), the marshalled meter updates and the host loop's 1 ms tick on the GUI thread.
 //
-// First without a window, then for each page: the CPU of the process, of the GUI thread
-// and of the pump thread, the paints per meter per second and the delay from the console
-// sending a meter message to each paint after the model took it (p50, p99). A fresh
-// window for each entry holds the INPUT METER page too, hidden, as the window always
-// makes its first page.
+// First without a window; then runs, each of which opens every entry in turn after its
+// anchor: a plain Qt window of as many bars in the same places as the page's meters, each
+// repainted every frame by a timer at the meter rate. Per page and run, and as
+// min / median / max over the runs: the editor's CPU (its GUI thread and its pump thread;
+// not the console's clock thread nor the host's MIDI thread, which are outside the
+// editor), the anchor's (its GUI thread), their ratio, the paints per meter a second
+// (which should be the meter rate), and the delay from the console sending the frame a
+// paint shows to that paint (p50, p99, worst). A fresh window for each entry holds the
+// INPUT METER page too, hidden, as the window always makes its first page.
 // Run with QT_QPA_PLATFORM=offscreen; figures from the release preset:
-//   build/release/bench/bench_meterwindow [seconds per page, 60 unless given]
+//   build/release/bench/bench_meterwindow [seconds a page, 10 unless given] [runs, 5 unless given]
 #include "meterbenchsupport.h"
 
 #include <appserver.h>
@@ -60,49 +64,35 @@ constexpr std::uint32_t kOutputRef = 2;
 const QUuid kInputPort{QStringLiteral("{3c1d7a52-9e0b-4f61-8a2d-6b5e4c3f2a11}")};
 const QUuid kOutputPort{QStringLiteral("{3c1d7a52-9e0b-4f61-8a2d-6b5e4c3f2a12}")};
 
-// Send stamps of the console's meter messages by their number, as many as a few seconds
-// of frames can leave waiting.
-constexpr std::size_t kStampRing = 1 << 16;
-
-struct MeterStamps
-{
-    std::array<std::atomic<long long>, kStampRing> sentNs{};
-    std::atomic<std::uint64_t> sent{0};
-    std::uint64_t taken = 0; // pump thread only
-    std::atomic<long long> takenFrameNs{0}; // the send stamp of the message the model took last
-};
-
 // The console model as the port proxy hands it messages, on the pump thread: notes that
-// thread's CPU clock and which meter message the model takes.
+// thread's CPU clock.
 class PumpWatch final : public TestLib::FakeMemAPI
 {
 public:
-    PumpWatch(IMemAPI &model, MeterStamps &stamps)
+    explicit PumpWatch(IMemAPI &model)
         : m_model(model)
-        , m_stamps(stamps)
     { }
 
     HRESULT midiInput(int port, const void *data, int length, bool first, bool second) override
     {
         if (!m_known.load(std::memory_order_acquire)) {
-            pthread_getcpuclockid(pthread_self(), &m_clock);
+            m_clock = currentThreadClock();
             m_known.store(true, std::memory_order_release);
         }
         const HRESULT result = m_model.midiInput(port, data, length, first, second);
         const auto *bytes = static_cast<const unsigned char *>(data);
-        if (length > 2 && bytes[2] == kMeterBlockCommand) {
-            const std::uint64_t n = m_stamps.taken++;
-            m_stamps.takenFrameNs.store(m_stamps.sentNs[n % kStampRing].load());
-        }
+        if (length > 2 && bytes[2] == kMeterBlockCommand)
+            taken.fetch_add(1);
         return result;
     }
 
     // CPU seconds of the pump thread; 0 before it delivered anything.
     double cpu() const { return m_known.load(std::memory_order_acquire) ? cpuSeconds(m_clock) : 0.0; }
 
+    std::atomic<long long> taken{0};
+
 private:
     IMemAPI &m_model;
-    MeterStamps &m_stamps;
     std::atomic<bool> m_known{false};
     clockid_t m_clock{};
 };
@@ -163,19 +153,31 @@ private:
     PageOwner m_owner;
 };
 
+void run(int milliseconds)
+{
+    NS_Platform::RunEventLoopUntil([] { return false; }, milliseconds);
+}
+
+int meterValue(const QWidget *meter)
+{
+    return static_cast<const CMeter_orbix *>(meter)->value();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     CAppServer_orbix *server = CAppServer_orbix::Instance();
     for (const char *folder : {"meter", "inputMeter", "outputMeter", "inputGRMeter"})
         NS_Utilities::registerPictureFolder(QStringLiteral(":/orbix/%1/pictures").arg(QLatin1String(folder)));
     int status = 0;
     {
         CConsoleMemAPI_orbix model;
-        MeterStamps stamps;
-        PumpWatch pumpWatch(model, stamps);
+        PumpWatch pumpWatch(model);
+        FrameHistory history;
+        std::atomic<long long> sent{0};
 
         // The host's side, as the host program builds it.
         auto *host = new CHostObject_orbix;
@@ -185,10 +187,12 @@ int main(int argc, char **argv)
         auto input = std::make_unique<CHostMidiThread_orbix>();
         auto console = std::make_unique<CSimulatedConsole_orbix>();
         auto link = std::make_unique<CHostConsoleLink_orbix>(*console, *output, kOutputRef, *input, kInputRef);
-        // The link's way to the host's input, with each meter message stamped as it leaves.
-        console->setOutput([&stamps, in = input.get()](const QByteArray &message) {
-            if (message.size() > 3 && static_cast<unsigned char>(message.at(3)) == kMeterBlockCommand)
-                stamps.sentNs[stamps.sent.fetch_add(1) % kStampRing].store(nowNs());
+        // The link's way to the host's input, with each meter message noted as it leaves.
+        console->setOutput([&history, &sent, in = input.get()](const QByteArray &message) {
+            if (message.size() > 3 && static_cast<unsigned char>(message.at(3)) == kMeterBlockCommand) {
+                history.record(message, nowNs());
+                ++sent;
+            }
             in->receive(kInputRef, message);
         });
 
@@ -209,75 +213,126 @@ int main(int argc, char **argv)
         preferences.values[kLevelMeterPreference] = 1;
         model.registerMidiPort(proxy, &preferences, 0, nullptr);
         model.hostSyncRequest(0, true, 0, 0, 0);
-        raiseEveryFader(*console);
-        compressEveryChannel(*console);
-        // INPUT GR in COMP, where every meter moves with its channel.
+        // INPUT GR in COMP.
         inputGRMeter::s_compGRMode = true;
         model.setMetering(true);
-        NS_Platform::RunEventLoopUntil([&] { return stamps.takenFrameNs.load() != 0; }, 10000);
-        if (stamps.takenFrameNs.load() == 0) {
+        NS_Platform::RunEventLoopUntil([&] { return pumpWatch.taken.load() != 0; }, 10000);
+        if (pumpWatch.taken.load() == 0) {
             std::fprintf(stderr, "the console streams no meters to the model\n");
             status = 1;
         }
+        const std::string loadBefore = loadAverage();
+        std::printf("meter rate %d frames a second, %d runs of %d s a page, load %s\n", kFramesPerSecond, runs,
+                    seconds, loadBefore.c_str());
 
-        // Runs the loop for the given seconds and reports, with the meters on show.
-        const auto measure = [&](const char *title, const QList<CMeter_orbix *> &meters) {
-            PaintWatch watch(&stamps.takenFrameNs);
-            for (CMeter_orbix *meter : meters)
-                meter->installEventFilter(&watch);
-            const std::uint64_t sentBefore = stamps.sent.load();
-            const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            const double guiStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        // The editor's CPU for the given seconds, with the meters on show.
+        struct Figures
+        {
+            Series editor, anchor, ratio, paints, p50, p99;
+        };
+        const auto measure = [&](const char *title, const QList<QWidget *> &meters, double anchor,
+                                 Figures *figures) {
+            QList<TParameterKey> keys;
+            for (QWidget *meter : meters)
+                keys.append(static_cast<CMeter_orbix *>(meter)->parameterKey());
+            history.watch(keys);
+            run(300);
+            PaintWatch watch(meters, meterValue);
+            const long long sentBefore = sent.load();
             const double pumpStart = pumpWatch.cpu();
-            const auto start = Clock::now();
-            watch.measuring = true;
-            NS_Platform::RunEventLoopUntil([] { return false; }, seconds * 1000);
-            watch.measuring = false;
-            const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-            const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-            const double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
-            const double pump = pumpWatch.cpu() - pumpStart;
-            const std::uint64_t sent = stamps.sent.load() - sentBefore;
-            for (CMeter_orbix *meter : meters)
-                meter->removeEventFilter(&watch);
-
-            std::printf("%s: %lld meters shown, %llu meter messages in %.1f s\n", title,
-                        static_cast<long long>(meters.size()), static_cast<unsigned long long>(sent), wall);
-            std::printf("  CPU: process %.1f %% of one core, GUI thread %.1f %%, pump thread %.1f %%\n",
-                        100 * cpu / wall, 100 * gui / wall, 100 * pump / wall);
-            if (!meters.isEmpty()) {
-                std::printf("  paints: %.2f per meter a second\n", double(watch.paints) / double(meters.size()) / wall);
-                std::printf("  console to paint: p50 %.2f ms, p99 %.2f ms (two frames: %.1f ms)\n",
-                            watch.percentileMs(0.5), watch.percentileMs(0.99),
-                            2000.0 / CSimulatedConsole_orbix::kMeterFramesPerSecond);
+            const auto [wall, gui, process] = runCounting(watch, seconds, run);
+            const double pump = 100 * (pumpWatch.cpu() - pumpStart) / wall;
+            std::printf("%s: %lld meters, %.1f meter messages a second\n", title,
+                        static_cast<long long>(meters.size()), double(sent.load() - sentBefore) / wall);
+            std::printf("  editor %.2f %% of one core (GUI thread %.2f, pump thread %.2f); process %.2f, of which "
+                        "the console's clock and the host's MIDI thread %.2f\n",
+                        gui + pump, gui, pump, process, process - gui - pump);
+            if (figures) {
+                const PaintWatch::Delays delays = watch.delays(history, keys);
+                figures->editor.add(gui + pump);
+                figures->anchor.add(anchor);
+                figures->ratio.add(anchor > 0 ? (gui + pump) / anchor : 0);
+                figures->paints.add(watch.paintsPerWidgetSecond(wall));
+                figures->p50.add(delays.p50);
+                figures->p99.add(delays.p99);
+                std::printf("  anchor %.2f %%, editor / anchor %.2f\n", anchor, anchor > 0 ? (gui + pump) / anchor : 0);
+                std::printf("  paints per meter %s\n", watch.paintRates(wall).c_str());
+                std::printf("  frame shown to paint: p50 %.2f ms, p99 %.2f ms, worst %.2f ms (%lld paints of no "
+                            "frame sent)\n",
+                            delays.p50, delays.p99, delays.worst, delays.unmatched);
             }
             std::fflush(stdout);
         };
         // What the stream and the host loop cost without a window.
         if (status == 0)
-            measure("no window", {});
+            measure("no window", {}, 0, nullptr);
 
         PageServices services(&model);
         IGenericEditorPluginInterface_orbix *addOn = orbix_factory();
         addOn->initialise(nullptr, &services);
-        for (int entry = 1; status == 0 && entry <= MeterAddOn::kEntryCount; ++entry) {
+        // The window on one entry, its page's meters, or null.
+        const auto open = [&](int entry, QList<QWidget *> *meters) -> MeterIEditorExtensions * {
             HRESULT result = E_UNEXPECTED;
             auto *window = dynamic_cast<MeterIEditorExtensions *>(addOn->createEditor(1, &result));
             if (!window || addOn->showEditorPage(window, entry) != S_OK) {
                 std::fprintf(stderr, "entry %d opens no meter window\n", entry);
-                status = 1;
-                break;
+                delete window;
+                return nullptr;
             }
             window->show();
             NS_Platform::RunEventLoopUntil([&] { return window->pendingPageRequests() == 0; }, 5000);
-            NS_Platform::RunEventLoopUntil([] { return false; }, 500);
-            QWidget *page = window->pageStack()->currentWidget();
-            measure(kMeterWindowPages[std::size_t(entry - 1)].title, page->findChildren<CMeter_orbix *>());
+            run(200);
+            meters->clear();
+            for (CMeter_orbix *meter : window->pageStack()->currentWidget()->findChildren<CMeter_orbix *>())
+                meters->append(meter);
+            return window;
+        };
+        constexpr int kEntries = MeterAddOn::kEntryCount;
+        std::array<QList<QRect>, kEntries> places;
+        for (int entry = 1; status == 0 && entry <= kEntries; ++entry) {
+            QList<QWidget *> meters;
+            MeterIEditorExtensions *window = open(entry, &meters);
+            if (!window) {
+                status = 1;
+                break;
+            }
+            places[std::size_t(entry - 1)] = placesOf(meters);
             delete window;
-            NS_Platform::RunEventLoopUntil([] { return false; }, 200);
+            run(100);
+        }
+        std::array<Figures, kEntries> figures;
+        for (int r = 1; status == 0 && r <= runs; ++r) {
+            for (int entry = 1; status == 0 && entry <= kEntries; ++entry) {
+                const char *title = kMeterWindowPages[std::size_t(entry - 1)].title;
+                std::printf("run %d, %s\n", r, title);
+                const AnchorFigures anchor = measureAnchor(places[std::size_t(entry - 1)], seconds, run);
+                std::printf("anchor: %.2f %% of one core; paints per bar %s\n", anchor.cpu, anchor.rates.c_str());
+                QList<QWidget *> meters;
+                MeterIEditorExtensions *window = open(entry, &meters);
+                if (!window) {
+                    status = 1;
+                    break;
+                }
+                measure(title, meters, anchor.cpu, &figures[std::size_t(entry - 1)]);
+                delete window;
+                run(100);
+            }
         }
         addOn->Release();
-        // A lost message would shift the stamps against the messages taken.
+        std::printf("\nmin / median / max over %d runs (load before %s, after %s)\n", runs, loadBefore.c_str(),
+                    loadAverage().c_str());
+        for (int entry = 1; status == 0 && entry <= kEntries; ++entry) {
+            const Figures &f = figures[std::size_t(entry - 1)];
+            std::printf("%s (%lld meters)\n", kMeterWindowPages[std::size_t(entry - 1)].title,
+                        static_cast<long long>(places[std::size_t(entry - 1)].size()));
+            std::printf("  editor CPU %% of one core: %s\n", f.editor.text().c_str());
+            std::printf("  anchor CPU %% of one core: %s\n", f.anchor.text().c_str());
+            std::printf("  editor / anchor:          %s\n", f.ratio.text().c_str());
+            std::printf("  paints per meter a second: %s (meter rate %d)\n", f.paints.text().c_str(),
+                        kFramesPerSecond);
+            std::printf("  frame shown to paint, ms: p50 %s, p99 %s\n", f.p50.text().c_str(), f.p99.text().c_str());
+        }
+        // A lost message would show as a late or unmatched paint.
         std::printf("lost: %llu in the host's input, %llu in the editor's ring\n",
                     static_cast<unsigned long long>(input->droppedCount()),
                     static_cast<unsigned long long>(filter->overflowCount()));

@@ -1,6 +1,8 @@
 // A burst of 100,000 console reports for one bound control, made on a worker thread while
 // the GUI thread is driven only by the host loop's 1 ms tick: how long the burst takes on
-// the worker, and what it costs the GUI thread (updates shown, repaints).
+// the worker, when the control paints the burst's last value (the clock stops at that
+// paint, not at the control's value), and what it costs the GUI thread (updates shown,
+// paints of the control).
 // Run with QT_QPA_PLATFORM=offscreen. Figures: release preset.
 #include <appserver.h>
 #include <consolecatalogue.h>
@@ -8,8 +10,9 @@
 #include <ctextslider_orbix.h>
 #include <hostloop.h>
 
+#include "controlpaints.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QWidget>
 
 #include <atomic>
@@ -23,18 +26,6 @@ namespace {
 
 constexpr int kReports = 100000;
 constexpr int kFromConsole = 1; // the token of the console's own writes
-
-class PaintCounter : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-    int paints = 0;
-};
 
 } // namespace
 
@@ -54,16 +45,16 @@ int main()
         window.show();
         NS_Platform::RunEventLoopUntil([] { return false; }, 50);
 
-        PaintCounter counter;
-        slider->installEventFilter(&counter);
         int shown = 0;
         QObject::connect(slider, &CTextSlider_orbix::valueChanged, [&shown] { ++shown; });
         const int module = CConsoleCatalogue_orbix::instance().block(u"kInputFadeTime")->moduleId;
         const int last = 4321;
+        ControlPaints paints({slider}, [slider, last](QWidget *) { return slider->value() == last; });
 
         std::atomic<bool> done{false};
         std::atomic<long long> burstNs{0};
         const auto start = Clock::now();
+        paints.start();
         std::thread console([&] {
             const auto begin = Clock::now();
             for (int i = kReports - 1; i >= 0; --i)
@@ -71,7 +62,7 @@ int main()
             burstNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begin).count();
             done = true;
         });
-        NS_Platform::RunEventLoopUntil([&] { return done.load() && slider->value() == last; }, 120000);
+        NS_Platform::RunEventLoopUntil([&] { return done.load() && paints.allShown(); }, 120000);
         const double untilShownMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         console.join();
         // Whatever is still queued is delivered and counted too.
@@ -79,10 +70,11 @@ int main()
 
         std::printf("burst of %d reports: %.1f ms on the console thread (%.0f ns a report)\n", kReports,
                     double(burstNs.load()) / 1e6, double(burstNs.load()) / kReports);
-        std::printf("last value shown %.1f ms after the burst began\n", untilShownMs);
-        std::printf("GUI thread: %d updates shown, %d repaints (about %.0f host ticks of 1 ms)\n", shown,
-                    counter.paints, untilShownMs);
-        slider->removeEventFilter(&counter);
+        if (paints.allShown())
+            std::printf("last value painted %.1f ms after the burst began\n", paints.untilAllShownMs());
+        else
+            std::printf("the last value was never painted (waited %.0f ms)\n", untilShownMs);
+        std::printf("GUI thread: %d updates shown; %s\n", shown, paints.distribution().c_str());
     }
     server->release();
     NS_Platform::RunEventLoopUntil([] { return qApp == nullptr; }, 10000);

@@ -189,13 +189,15 @@ struct CSimulatedConsole_orbix::Private
     std::mutex meterSwitch; // one setMetering at a time; guards meterThread
     std::thread meterThread;
     std::atomic<int> meterFrames{0};
+    bool metersFollowSettings = false; // lock
 
     QList<QByteArray> meterFrame()
     {
         QList<TSysexMessage> blocks;
         {
             std::lock_guard guard(lock);
-            blocks = SimulatedMeters::frame(memory, meterFrames++, deviceId);
+            blocks = metersFollowSettings ? SimulatedMeters::frame(memory, meterFrames++, deviceId)
+                                          : SimulatedMeters::movingFrame(meterFrames++, deviceId);
         }
         QList<QByteArray> messages;
         for (const TSysexMessage &block : std::as_const(blocks))
@@ -587,6 +589,12 @@ int CSimulatedConsole_orbix::meterFrame()
     const QList<QByteArray> messages = d->meterFrame();
     d->send(messages);
     return int(messages.size());
+}
+
+void CSimulatedConsole_orbix::setMeterReadings(MeterReadings readings)
+{
+    std::lock_guard guard(d->lock);
+    d->metersFollowSettings = readings == MeterReadings::FollowSettings;
 }
 
 bool CSimulatedConsole_orbix::isMetering() const

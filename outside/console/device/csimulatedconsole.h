@@ -81,11 +81,15 @@ public:
 
     // The meters. While the editor asks for them the console sends every meter block
     // 30 times a second from a clock thread of its own; meterFrame() sends one frame
-    // at once (for tests) and returns the number of messages. Readings follow the
-    // console's settings (meters.h of the device).
+    // at once (for tests) and returns the number of messages.
     static constexpr int kMeterFramesPerSecond = 30;
     int meterFrame();
     bool isMetering() const;
+    // What the meters read: every meter moving every frame, as with signal on every
+    // channel and every path open (from the start), or following the console's settings
+    // (simulatedmeters.h of the device).
+    enum class MeterReadings { Moving, FollowSettings };
+    void setMeterReadings(MeterReadings readings);
 
     // The console's panel asks the editor to open a window: the entry of a class id
     // (textual byte order), or the editor of an effect unit (1 to 8) for its present

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
 namespace {
 
@@ -90,6 +91,11 @@ public:
         auto parameter = m_block->parameters.begin();
         for (int value : readings)
             m_message.entries.append({{m_message.key.moduleId, (parameter++)->number, element}, false, value, {}});
+    }
+    // One reading of element e.
+    void add(int element, int parameter, int value)
+    {
+        m_message.entries.append({{m_message.key.moduleId, parameter, element}, false, value, {}});
     }
     // Silent elements.
     void fill()
@@ -182,4 +188,36 @@ QList<TSysexMessage> SimulatedMeters::frame(const CParameterMemory_orbix &memory
     cue.fill();
     return {inputs.message(), mixes.message(), matrices.message(), stereo.message(),
             cue.message(),    clips.message(), effects.message()};
+}
+
+QList<TSysexMessage> SimulatedMeters::movingFrame(int frameNumber, int deviceId)
+{
+    const Modules &m = modules();
+    // The steps of a fall; a meter's phase spreads its jumps over the frames.
+    constexpr int kSteps = 24;
+    constexpr int kLowestLevel = 1024; // about 54 dB below full scale
+    constexpr int kMostReduction = 2730; // 24 dB
+    QList<TSysexMessage> messages;
+    int meter = 0;
+    for (int module : {m.inputMeters, m.mixMeters, m.matrixMeters, m.stereoMeters, m.cueMeters, m.clipMeters,
+                       m.effectMeters}) {
+        Block block(module, deviceId);
+        const TCatalogueBlock &catalogued = *CConsoleCatalogue_orbix::instance().block(module);
+        const bool lamps = module == m.clipMeters;
+        for (int e = 0; e < catalogued.elementCount; ++e) {
+            for (const TCatalogueParameter &parameter : catalogued.parameters) {
+                const unsigned phase = unsigned(frameNumber) + unsigned(meter++) * 7u;
+                int value;
+                if (lamps)
+                    value = phase % 2 ? kFullScale : 0;
+                else if (std::string_view(parameter.name).find("GR") != std::string_view::npos)
+                    value = kMostReduction - int(phase % kSteps) * kMostReduction / kSteps;
+                else
+                    value = kFullScale - int(phase % kSteps) * (kFullScale - kLowestLevel) / kSteps;
+                block.add(e, parameter.number, value);
+            }
+        }
+        messages.append(block.message());
+    }
+    return messages;
 }

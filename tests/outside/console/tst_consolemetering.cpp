@@ -127,6 +127,7 @@ private slots:
     void framesOfBlocksWithoutMetersRefused();
     void deviceSettingsMoveTheirMeters_data();
     void deviceSettingsMoveTheirMeters();
+    void everyMeterMovesEveryFrame();
     void newSessionAndConsoleHoldTheAddOnEffects();
 };
 
@@ -356,6 +357,7 @@ void tst_ConsoleMetering::deviceSettingsMoveTheirMeters()
     CSimulatedConsole_orbix before;
     CSimulatedConsole_orbix after;
     for (CSimulatedConsole_orbix *console : {&before, &after}) {
+        console->setMeterReadings(CSimulatedConsole_orbix::MeterReadings::FollowSettings);
         for (int channel = 0; channel < 64; ++channel) {
             console->setValue(moduleOf("kInputFader"), 0, channel, 60);
             console->setValue(moduleOf("kInputComp"), 1, channel, 0); // -54 dB: reduces once on
@@ -381,6 +383,41 @@ void tst_ConsoleMetering::deviceSettingsMoveTheirMeters()
         moved.insert(p);
     }
     QCOMPARE(moved, QSet<int>(points.cbegin(), points.cend()));
+}
+
+void tst_ConsoleMetering::everyMeterMovesEveryFrame()
+{
+    // From the factory, whatever the settings: every meter of every block reads another
+    // value each frame, by more than a pixel of the tallest meter (121 pixels for 4096
+    // readings); clip lamps go on and off.
+    CSimulatedConsole_orbix console;
+    const int clips = moduleOf("kMeterSigmaClip");
+    auto previous = readings(console);
+    int meters = 0;
+    for (const TCatalogueBlock &block : CConsoleCatalogue_orbix::instance().blocks()) {
+        if (CConsoleCatalogue_orbix::isMeterBlock(block))
+            meters += block.elementCount * int(block.parameters.size());
+    }
+    QCOMPARE(previous.size(), meters);
+    for (int frame = 1; frame < 60; ++frame) {
+        const auto next = readings(console);
+        QCOMPARE(next.size(), previous.size());
+        for (auto it = next.cbegin(); it != next.cend(); ++it) {
+            const auto [module, parameter, element] = it.key();
+            const int before = previous.value(it.key());
+            const QString meter = QStringLiteral("%1/%2/%3 in frame %4: %5 after %6")
+                                      .arg(module).arg(parameter).arg(element).arg(frame).arg(it.value()).arg(before);
+            QVERIFY2(std::abs(it.value() - before) > 4096 / 121, qPrintable(meter));
+            if (module == clips)
+                QVERIFY2(it.value() == 0 || before == 0, qPrintable(meter));
+        }
+        previous = next;
+    }
+
+    // The other way follows the settings: an input's post-on meter of a channel switched off reads nothing.
+    console.setMeterReadings(CSimulatedConsole_orbix::MeterReadings::FollowSettings);
+    console.setValue(moduleOf("kInputOn"), 0, 3, 0);
+    QCOMPARE(readings(console).value({moduleOf("kMeterInputRaw"), kPostOn, 3}), 0);
 }
 
 void tst_ConsoleMetering::newSessionAndConsoleHoldTheAddOnEffects()
