@@ -94,6 +94,9 @@ function(orbix_add_library target)
     if(ARG_EXPORT_DEFINE)
         target_compile_definitions(${target} PRIVATE ${ARG_EXPORT_DEFINE})
     endif()
+    # A library's calls of its own exported functions bind inside it at link time, not
+    # through a lookup by the loader at every start. Nothing of ours replaces them.
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC orbix_interfaces ${ARG_PUBLIC_LIBS}
                                     PRIVATE orbix_build_flags ${ARG_PRIVATE_LIBS})
