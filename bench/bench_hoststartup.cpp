@@ -1,15 +1,22 @@
 // Start-up and shutdown of orbix-host beside the floor of a bare Qt program that makes
-// its QApplication and shows one empty window, measured alternately in the same run.
-// Start-up: from the process start to the page shown with every plug-in of the bundle
-// loaded; shutdown: from then to the process end. Goals: start-up at most 150 ms and
-// within 3 times the floor, shutdown at most 50 ms.
-//   bench_hoststartup [rounds]     (offscreen unless a display is set)
+// its QApplication and shows a QMainWindow, measured alternately in the same run.
+// Start-up: from the process start to the first paint of the window shown, with every
+// plug-in of the bundle loaded for the host; both sides wait for that paint the same way
+// (a paint still due takes in an update asked for at once after the show, and the
+// program signals when the pass of its loop that painted is over). Shutdown: from then
+// to the process end. Goals: start-up at most 150 ms and within 3 times the floor,
+// shutdown at most 50 ms.
+//   bench_hoststartup [rounds [orbix-host]]     (offscreen unless a display is set)
+// A host program given measures another build (its libraries found as it finds them).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QWidget>
+
+#include "benchload.h"
+#include "windowpaintwatch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,20 +62,30 @@ bool runOnce(const QString &program, const QStringList &arguments, const QString
     return true;
 }
 
-double median(std::vector<double> values)
+struct Spread
+{
+    double min = 0, median = 0, max = 0;
+};
+
+Spread spread(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    if (values.empty())
+        return {};
+    return {values.front(), values[values.size() / 2], values.back()};
 }
 
-// The floor: a bare Qt program with one empty window.
+// The floor: a bare Qt program showing an empty main window of the page's size.
 int floorProgram(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QWidget window;
+    QMainWindow window;
     window.resize(996, 716);
     window.show();
-    QCoreApplication::processEvents();
+    CWindowPaintWatch_orbix watch(&window);
+    window.update();
+    while (!watch.painted())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const int writer = ::open(argv[2], O_WRONLY | O_NONBLOCK);
     if (writer >= 0)
         ::close(writer);
@@ -93,15 +110,18 @@ int main(int argc, char **argv)
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
-    file.write("touch " + fifo.toUtf8() + "\nquit\n");
+    file.write("expect-paint\ntouch " + fifo.toUtf8() + "\nquit\n");
     file.close();
     // A home of its own: the host writes its first-start preferences there.
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    // Qt's runtime folder, private to the run, so neither side warns about a missing one.
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
 
-    const QString host = QStringLiteral(ORBIX_BENCH_HOST);
+    const QString host = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ORBIX_BENCH_HOST);
     const QString self = QString::fromLocal8Bit(argv[0]);
-    std::vector<double> hostUp, hostDown, floorUp, floorDown;
+    std::vector<double> hostUp, hostDown, floorUp, floorDown, ratios;
+    const std::string loadBefore = loadAverage();
     // One round of each first, not counted: caches and the dynamic linker warm up.
     for (int round = -1; round < rounds; ++round) {
         Sample editor, bare;
@@ -116,11 +136,20 @@ int main(int argc, char **argv)
         hostDown.push_back(editor.shutdownMs);
         floorUp.push_back(bare.startupMs);
         floorDown.push_back(bare.shutdownMs);
+        ratios.push_back(bare.startupMs > 0 ? editor.startupMs / bare.startupMs : 0.0);
     }
-    const double up = median(hostUp), floorStart = median(floorUp);
-    std::printf("rounds %d (medians, ms)\n", rounds);
-    std::printf("start-up   orbix-host %7.1f   bare Qt %7.1f   ratio %.2f   (goal <= 150 and <= 3x)\n", up, floorStart,
-                floorStart > 0 ? up / floorStart : 0.0);
-    std::printf("shutdown   orbix-host %7.1f   bare Qt %7.1f   (goal <= 50)\n", median(hostDown), median(floorDown));
+    const auto print = [](const char *what, const Spread &s) {
+        std::printf("  %-22s %7.1f %7.1f %7.1f\n", what, s.min, s.median, s.max);
+    };
+    std::printf("rounds %d, load average before: %s, after: %s\n", rounds, loadBefore.c_str(), loadAverage().c_str());
+    std::printf("  %-22s %7s %7s %7s\n", "(ms)", "min", "median", "max");
+    print("start-up orbix-host", spread(hostUp));
+    print("start-up bare Qt", spread(floorUp));
+    print("start-up ratio", spread(ratios));
+    print("shutdown orbix-host", spread(hostDown));
+    print("shutdown bare Qt", spread(floorDown));
+    const double up = spread(hostUp).median, floorStart = spread(floorUp).median;
+    std::printf("start-up median %.1f ms, %.2fx the floor (goal <= 150 ms and <= 3x); shutdown median %.1f ms (goal <= 50)\n",
+                up, floorStart > 0 ? up / floorStart : 0.0, spread(hostDown).median);
     return 0;
 }

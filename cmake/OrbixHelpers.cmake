@@ -30,6 +30,16 @@ if(_orbix_san)
     target_compile_options(orbix_build_flags INTERFACE ${_orbix_san})
     target_link_options(orbix_build_flags INTERFACE ${_orbix_san})
 endif()
+# Less work for the dynamic loader at every start: no library recorded that a binary does
+# not use, optimised hash tables, and relative relocations packed where the tools can.
+# The sanitizer runtimes stay: the compiler links them outside --as-needed. A target
+# with ORBIX_KEEP_LINKED_LIBRARIES set keeps every library it links (the editor loads
+# the plug-ins' libraries for them).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORBIX_LINKER_PACKS_RELOCS)
+target_link_options(orbix_build_flags INTERFACE
+                    $<IF:$<BOOL:$<TARGET_PROPERTY:ORBIX_KEEP_LINKED_LIBRARIES>>,-Wl$<COMMA>--no-as-needed,-Wl$<COMMA>--as-needed>
+                    -Wl,-O1 $<$<BOOL:${ORBIX_LINKER_PACKS_RELOCS}>:-Wl,-z,pack-relative-relocs>)
 
 # Hidden visibility and no GNU unique symbols: a library carrying a unique symbol can
 # never be unloaded, which would pin every plug-in in memory. Only g++ makes them.
@@ -84,6 +94,9 @@ function(orbix_add_library target)
     if(ARG_EXPORT_DEFINE)
         target_compile_definitions(${target} PRIVATE ${ARG_EXPORT_DEFINE})
     endif()
+    # A library's calls of its own exported functions bind inside it at link time, not
+    # through a lookup by the loader at every start. Nothing of ours replaces them.
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC orbix_interfaces ${ARG_PUBLIC_LIBS}
                                     PRIVATE orbix_build_flags ${ARG_PRIVATE_LIBS})

@@ -1,4 +1,5 @@
 #include "orbixhostscript.h"
+#include "windowpaintwatch.h"
 
 #include <csimulatedconsole.h>
 #include <hostloop.h>
@@ -563,6 +564,15 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
             return QStringLiteral("no window '%1'").arg(title);
         return shownWindow(title)->widget()->grab().save(file, "PNG") ? QString()
                                                                        : QStringLiteral("cannot write '%1'").arg(file);
+    }
+    if (name == QLatin1String("expect-paint")) {
+        QWidget *page = pageWindow();
+        if (!page)
+            return QStringLiteral("no page window");
+        // A paint still due takes this request in; one already done is done again.
+        CWindowPaintWatch_orbix watch(page->window());
+        page->window()->update();
+        return waitFor([&] { return watch.painted(); }) ? QString() : QStringLiteral("the page did not paint");
     }
     if (name == QLatin1String("touch")) {
         QFile file(command.rest);

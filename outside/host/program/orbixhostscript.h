@@ -104,6 +104,8 @@ QMenuBar *orbixHostPageMenuBar();
 //   grab FILE                 writes a PNG of the page's window
 //   grab-window TITLE FILE    writes a PNG of a whole editor window, also the part the
 //                             workspace cannot show
+//   expect-paint              waits until the page's window has painted (a paint still
+//                             due, or one asked for now)
 //   touch FILE                creates an empty file (for scripts waiting outside)
 //   expect-file PATH          waits until the file is there (a document saved by the editor)
 //   answer-file PATH          the next file dialog chooses PATH

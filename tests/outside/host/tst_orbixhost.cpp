@@ -75,8 +75,11 @@ void tst_OrbixHost::scripted_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("says");
+    // The page paints at start (a paint still due), again when asked, and once it is back.
     QTest::newRow("the page comes back after a deactivation")
-        << QByteArray("expect-windows 0\ndeactivate\nactivate\nexpect-windows 0\nquit\n") << 0 << QString();
+        << QByteArray("expect-paint\nexpect-paint\nexpect-windows 0\ndeactivate\nactivate\nexpect-paint\n"
+                      "expect-windows 0\nquit\n")
+        << 0 << QString();
     QTest::newRow("a session saved and loaded through the editor")
         << QByteArray("save @/a.session\nload @/a.session\nsave @/b.session\n") << 0 << QString();
     QTest::newRow("a failing command names its line")
