@@ -105,7 +105,7 @@ endfunction()
 # orbix_add_plugin(<target> SOURCES ... [LIBS ...] [OUTPUT_DIR <dir>])
 # A run-time plug-in, lib<target>.dylib, in orbix.bundle/Resources/Plugins unless
 # OUTPUT_DIR says otherwise (test plug-ins never go into the bundle). The plug-in frame
-# and the shared plug-in sources (plugins/common) are compiled in. Support libraries are
+# is compiled in; the shared plug-in libraries of plugins/common a plug-in uses are in its LIBS. Support libraries are
 # found by soname once the editor has loaded them, so a plug-in loads from any depth of
 # the plug-in folder; the RPATH covers a plug-in loaded on its own from the top of the
 # folder.
@@ -126,9 +126,6 @@ function(orbix_add_plugin target)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     if(TARGET orbix_plugin_frame)
         target_link_libraries(${target} PRIVATE orbix_plugin_frame)
-    endif()
-    if(TARGET orbix_plugin_common)
-        target_link_libraries(${target} PRIVATE orbix_plugin_common)
     endif()
     target_link_libraries(${target} PRIVATE orbix_build_flags ${ARG_LIBS})
 endfunction()

@@ -19,7 +19,7 @@
 #include <QStackedWidget>
 
 using namespace NSFormCommon;
-using namespace OutputPortAttHelpers;
+using namespace NSOutputPatchPairs;
 
 namespace {
 

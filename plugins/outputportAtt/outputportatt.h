@@ -121,10 +121,10 @@ protected:
 private:
     enum RowParts { Patch = 1, Name = 2, Phase = 4, Level = 8, AllParts = 15 };
     Row makeRow(QWidget *section, const QString &name, int port, int y, int parts);
-    void pairChanged(const OutputPortAttHelpers::PatchPair &pair, int element, int value, CPopup_orbix *popup,
-                     QLabel *label);
-    void pickChanged(const OutputPortAttHelpers::PatchPair &pair, int value, CPopup_orbix *popup,
-                     void (OutputPortAtt::*changed)(int, int, int));
+    void pairChanged(const NSOutputPatchPairs::PatchPair &pair, int element, int value, CPopup_orbix *popup,
+                   QLabel *label);
+    void pickChanged(const NSOutputPatchPairs::PatchPair &pair, int value, CPopup_orbix *popup,
+                   void (OutputPortAtt::*changed)(int, int, int));
     template<std::size_t N> static const Row *rowAt(const std::array<Row, N> &rows, int index);
     // GUI thread: shows the port's pair as the model holds it now.
     void showOmniPair(int index);
@@ -137,7 +137,7 @@ private:
     std::array<Row, 3> m_monitor;
     std::array<Row, 2> m_cue;
     std::array<SlotAtt *, 4> m_slots{};
-    OutputPortAttHelpers::SourceNameLabels m_sourceNames;
+    NSOutputPatchPairs::SourceNameLabels m_sourceNames;
     // One hop per port, for reports that arrive off the GUI thread.
     std::array<std::unique_ptr<CGuiThreadHop_orbix>, 24> m_omniHops;
     std::array<std::unique_ptr<CGuiThreadHop_orbix>, 6> m_d2trHops;

@@ -16,7 +16,7 @@
 using NSFormCommon::setColours;
 using NSFormCommon::setForegroundColour;
 
-namespace OutputPortAttHelpers {
+namespace NSOutputPatchPairs {
 
 namespace {
 
@@ -188,4 +188,4 @@ int writePickedSource(IMemAPI &model, const PatchPair &pair, int value, CPopup_o
     return FAILED(result) ? element : -1;
 }
 
-} // namespace OutputPortAttHelpers
+} // namespace NSOutputPatchPairs

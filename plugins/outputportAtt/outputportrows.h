@@ -18,7 +18,7 @@ class QLabel;
 class QWidget;
 class TNameObserver_orbix;
 
-namespace OutputPortAttHelpers {
+namespace NSOutputPatchPairs {
 
 // The controls of one output row, all 11 pixels high at the row's y.
 CPopup_orbix *createPatchPopup(QWidget *parent, const QString &name, int y);
@@ -85,4 +85,4 @@ struct PairHolder
 };
 PairHolder pairHolder(IMemAPI &model, const PatchPair &pair);
 
-} // namespace OutputPortAttHelpers
+} // namespace NSOutputPatchPairs

@@ -15,7 +15,7 @@
 #include <QLabel>
 
 using namespace NSFormCommon;
-using namespace OutputPortAttHelpers;
+using namespace NSOutputPatchPairs;
 
 namespace {
 

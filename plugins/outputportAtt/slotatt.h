@@ -75,7 +75,7 @@ private:
     };
 
     const Output *outputAt(int output) const;
-    OutputPortAttHelpers::PatchPair pair(int output) const;
+    NSOutputPatchPairs::PatchPair pair(int output) const;
     // GUI thread: shows the output's pair as the model holds it now.
     void showPair(int output);
     // GUI thread: shows the output's pair after a report of element's value.
@@ -86,7 +86,7 @@ private:
     std::array<Output, 16> m_outputs;
     IMemAPI *m_memory = nullptr;
     int m_slot = 0;
-    OutputPortAttHelpers::SourceNameLabels m_sourceNames;
+    NSOutputPatchPairs::SourceNameLabels m_sourceNames;
     QPointer<CSimpleNotifier_orbix> m_cardNotifier;
     // Hops for reports that arrive off the GUI thread: one per output, the card, the
     // cascade.

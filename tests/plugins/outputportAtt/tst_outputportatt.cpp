@@ -416,7 +416,7 @@ private slots:
             f.panel(index)->patchOutSlotOutSrcChanged(cleared, output, index, 0);
         QCOMPARE(f.label(Port(kind), index, output)->text(), name);
         QCOMPARE(f.observer(Port(kind), index, output)->namedAddress(),
-                 OutputPortAttHelpers::sourceNameAddress(source));
+                 NSOutputPatchPairs::sourceNameAddress(source));
         QCOMPARE(f.popup(Port(kind), index, output)->currentRawSelection(), source);
     }
 
@@ -548,7 +548,7 @@ private slots:
         const int sources[] = {5, 100, 0, 149, 25, 120, 33, 0, 3, 37, 191, 0, 7, 8, 140, 0, 24, 60, 0, 1, 2, 0, 180, 0};
         for (int i = 0; i < 24; ++i) {
             if (sources[i])
-                console.setValue(OutputPortAttHelpers::isInputChannelSource(sources[i]) ? 127 : 135, 0, i, sources[i]);
+                console.setValue(NSOutputPatchPairs::isInputChannelSource(sources[i]) ? 127 : 135, 0, i, sources[i]);
             console.setValue(kPhase, 0, 0x09 + i, i % 5 == 1);
             console.setValue(kLevel, 0, 0x09 + i, -(i % 10));
         }
@@ -556,7 +556,7 @@ private slots:
             for (int c = 0; c < 16; ++c) {
                 const int source = (s * 16 + c) % 3 == 2 ? 0 : ((s * 16 + c) % 2 ? 37 + s * 16 + c : 1 + c);
                 if (source)
-                    console.setValue(OutputPortAttHelpers::isInputChannelSource(source) ? 128 : 136, c, s, source);
+                    console.setValue(NSOutputPatchPairs::isInputChannelSource(source) ? 128 : 136, c, s, source);
                 console.setValue(kPhase, 0, 0x29 + s * 16 + c, c % 4 == 3);
                 console.setValue(kLevel, 0, 0x29 + s * 16 + c, -((s + c) % 10));
             }

@@ -23,7 +23,7 @@
 #include <functional>
 #include <limits>
 
-using namespace OutputPortAttHelpers;
+using namespace NSOutputPatchPairs;
 
 namespace {
 

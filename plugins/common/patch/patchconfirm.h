@@ -7,7 +7,7 @@
 class IMemAPI;
 class QWidget;
 
-namespace OutputPortAttHelpers {
+namespace NSOutputPatchPairs {
 
 // When a patch change is asked about: preference 5 asks before every change, preference
 // 13 only before one that replaces an existing patch.
@@ -41,4 +41,4 @@ private:
     const int m_index;
 };
 
-} // namespace OutputPortAttHelpers
+} // namespace NSOutputPatchPairs

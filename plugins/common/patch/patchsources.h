@@ -9,7 +9,7 @@ class CPopup_orbix;
 // 17, numbered from 0 (no source). 1-24 mix buses, 25-32 matrices, 33-36 stereo outputs,
 // 37-92 and 93-148 the input channels 1-56 twice, 149-184 the buses, matrices and stereo
 // outputs again, 185-194 sources without a name.
-namespace OutputPortAttHelpers {
+namespace NSOutputPatchPairs {
 
 inline constexpr int kPatchSourceTable = 17;
 
@@ -31,4 +31,4 @@ QColor defaultSourceNameColour();
 enum class PatchPopupKind { Omni, Slot, TwoTrack };
 void configurePatchPopup(CPopup_orbix &popup, PatchPopupKind kind);
 
-} // namespace OutputPortAttHelpers
+} // namespace NSOutputPatchPairs

@@ -2,7 +2,7 @@
 
 #include <cpopup_orbix.h>
 
-namespace OutputPortAttHelpers {
+namespace NSOutputPatchPairs {
 
 namespace {
 
@@ -85,4 +85,4 @@ void configurePatchPopup(CPopup_orbix &popup, PatchPopupKind kind)
     }
 }
 
-} // namespace OutputPortAttHelpers
+} // namespace NSOutputPatchPairs

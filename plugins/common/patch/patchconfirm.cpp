@@ -12,7 +12,7 @@
 
 #include <limits>
 
-namespace OutputPortAttHelpers {
+namespace NSOutputPatchPairs {
 
 namespace {
 
@@ -105,4 +105,4 @@ HRESULT PatchConfirm::confirm(QWidget *sender, int oldValue, int newValue)
     return askPatchChange(qobject_cast<QWidget *>(parent()), port, oldName, newName) ? S_OK : E_FAIL;
 }
 
-} // namespace OutputPortAttHelpers
+} // namespace NSOutputPatchPairs

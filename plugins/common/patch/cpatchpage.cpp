@@ -149,10 +149,10 @@ void CPatchPage::kbCursorMoved(int column, int row)
 
 void CPatchPage::confirmPatch(CGrid *patchGrid, int row, int column, int value)
 {
-    using OutputPortAttHelpers::PatchQuestionMode;
+    using NSOutputPatchPairs::PatchQuestionMode;
     if (!patchGrid)
         return;
-    const PatchQuestionMode mode = OutputPortAttHelpers::patchQuestionMode(pageModel());
+    const PatchQuestionMode mode = NSOutputPatchPairs::patchQuestionMode(pageModel());
     if (mode == PatchQuestionMode::Never)
         return;
     const PatchQuestion question = patchQuestion(patchGrid, row, column, value);
@@ -161,8 +161,8 @@ void CPatchPage::confirmPatch(CGrid *patchGrid, int row, int column, int value)
     // The question runs a loop of its own: the page or its grid may be closed meanwhile.
     const QPointer<CPatchPage> self(this);
     const QPointer<CGrid_orbix> guardedGrid(patchGrid);
-    const bool yes = OutputPortAttHelpers::askPatchChange(parentWidget(), question.destination, question.oldSource,
-                                                          question.newSource);
+    const bool yes = NSOutputPatchPairs::askPatchChange(parentWidget(), question.destination, question.oldSource,
+                                                        question.newSource);
     if (!self || !guardedGrid)
         return;
     guardedGrid->setChangeOperationCancelled(!yes);
