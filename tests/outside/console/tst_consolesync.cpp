@@ -419,17 +419,19 @@ void tst_ConsoleSync::sceneLibraryAndCommandsReachTheConsole()
     QCOMPARE(link.console.recallScene(4), S_OK);
     QCOMPARE(link.console.storeScene(100), E_INVALIDARG);
 
-    // The editor's channel commands are edits the console receives.
+    // The editor's channel commands are edits the console receives. They may reach it
+    // after the command returns: while the link's thread is writing (the editor's
+    // requests after the store), that thread writes them too, in order.
     link.model.setValue(kInputFade, kFadeTime, 1, 333, kEdit, 1);
     QCOMPARE(link.model.copyChannel(1), S_OK);
     QCOMPARE(link.model.pasteChannel(6), S_OK);
-    QCOMPARE(link.console.value(kInputFade, kFadeTime, 6), 333);
+    QTRY_COMPARE(link.console.value(kInputFade, kFadeTime, 6), 333);
     QCOMPARE(link.model.moveChannel(6, 2), S_OK);
-    QCOMPARE(link.console.value(kInputFade, kFadeTime, 2), 333);
+    QTRY_COMPARE(link.console.value(kInputFade, kFadeTime, 2), 333);
     QCOMPARE(link.console.value(kInputFade, kFadeTime, 3), 0);
     QCOMPARE(link.model.undoRedo(true), S_OK);
-    QCOMPARE(link.console.value(kInputFade, kFadeTime, 6), 333);
-    QCOMPARE(link.console.value(kInputFade, kFadeTime, 2), 0);
+    QTRY_COMPARE(link.console.value(kInputFade, kFadeTime, 2), 0);
+    QTRY_COMPARE(link.console.value(kInputFade, kFadeTime, 6), 333);
 }
 
 QTEST_MAIN(tst_ConsoleSync)
