@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 namespace {
@@ -44,10 +45,11 @@ std::atomic<int> s_quitState{CAppServer_orbix::Running};
 std::atomic<bool> s_runningAsPlugin{false};
 int s_timerActivated = 0; // GUI thread only
 // The own application's host timer, which a post makes due at once so that the host's
-// loop does not sleep out the tick; and whether such a wake is on its way. Both guarded
-// by the post lock: a post that finds a wake on its way is delivered by that tick.
+// loop does not sleep out the tick; and whether such a wake is on its way. The timer is
+// changed under the whole post lock and read under its shared side; a post that finds
+// a wake on its way is delivered by that tick.
 NS_Platform::EventLoopTimerRef s_tickTimer = nullptr;
-bool s_wakePending = false;
+std::atomic<bool> s_wakePending{false};
 
 // Qt keeps a reference to both.
 int s_argc = 1;
@@ -168,18 +170,19 @@ bool CAppServer_orbix::postMarshallEvent(TMarshallEvent_orbix *event, CMarshallR
 {
     if (!event)
         return false;
-    std::lock_guard lock(marshallPostMutex());
+    TMarshallPostLock lock(marshallPostMutex());
     if (!s_marshallDispatcher) {
         delete event;
         return false;
     }
-    marshallPosts().fetch_add(1, std::memory_order_release);
+    publishMarshalled(event);
     QCoreApplication::postEvent(receiver ? receiver : s_marshallDispatcher, event);
-    // At any depth the next pass of the host's loop delivers it, not the next tick.
-    if (s_tickTimer && !s_wakePending) {
-        s_wakePending = true;
+    // At any depth the next pass of the host's loop delivers it, not the next tick. The
+    // flag is read after the post: a tick that clears it after that sends the event; one
+    // that cleared it before is seen here (Qt's queue lock orders the two). Read before
+    // it is taken, so that a burst of posts does not bounce it between the cores.
+    if (s_tickTimer && !s_wakePending.load() && !s_wakePending.exchange(true))
         NS_Platform::SetEventLoopTimerNextFireTime(s_tickTimer, 0);
-    }
     return true;
 }
 
@@ -195,7 +198,7 @@ void CAppServer_orbix::PrepareForBusyAction()
     if (!NS_Utilities::mainThreadRunning() || !qApp || QCoreApplication::closingDown())
         return;
     {
-        std::lock_guard lock(marshallPostMutex());
+        std::shared_lock lock(marshallPostMutex());
         if (!s_marshallDispatcher)
             return;
     }
@@ -208,11 +211,8 @@ void CAppServer_orbix::hostTick()
     const int outer = s_timerActivated;
     if (qApp) {
         ++s_timerActivated;
-        {
-            // Events posted from here on wake the loop again.
-            std::lock_guard lock(marshallPostMutex());
-            s_wakePending = false;
-        }
+        // Events posted from here on wake the loop again.
+        s_wakePending = false;
         QCoreApplication::sendPostedEvents();
         // Only the outermost tick fires Qt's timers and window-system events and
         // carries out deferred deletes: at level 0 Qt never does that by itself.

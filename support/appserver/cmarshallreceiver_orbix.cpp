@@ -5,16 +5,10 @@
 
 #include <QCoreApplication>
 
-std::mutex &marshallPostMutex()
+std::shared_mutex &marshallPostMutex()
 {
-    static std::mutex mutex;
+    static std::shared_mutex mutex;
     return mutex;
-}
-
-std::atomic<unsigned> &marshallPosts()
-{
-    static std::atomic<unsigned> posts{0};
-    return posts;
 }
 
 CMarshallReceiver_orbix::CMarshallReceiver_orbix()
@@ -37,9 +31,8 @@ bool CMarshallReceiver_orbix::event(QEvent *event)
 
 bool CMarshallReceiver_orbix::runMarshalled(QEvent *event)
 {
-    // Pairs with the count of the post, before the event is read at all: its type too
-    // was written on the sending thread.
-    marshallPosts().load(std::memory_order_acquire);
+    // Before the event is read at all: its type too was written on the posting thread.
+    takeMarshalled(event);
     if (!TMarshallEvent_orbix::isMarshallType(event->type()))
         return false;
     static_cast<TMarshallEvent_orbix *>(event)->process();

@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <condition_variable>
 #include <thread>
 
@@ -166,7 +167,8 @@ public:
     ScriptedMidiHost<> midi;
     GatedModel model;
     CompIMPEventFilter *filter = nullptr;
-    int handedOut = 0;
+    // Atomic: a batch may be sent from the pusher's thread too (afterNextDrain).
+    std::atomic<int> handedOut{0};
 };
 
 } // namespace
@@ -221,7 +223,7 @@ void tst_EventFilter::batchesTheFilterLeavesToTheHost()
     Pump pump;
     // Not for the editor's ports, or no information record: the batch is not touched.
     QCOMPARE(pump.send(pump.series(0, 3), false), S_OK);
-    QCOMPARE(pump.handedOut, 0);
+    QCOMPARE(pump.handedOut.load(), 0);
     auto *batch = new CHostEventEnumerator_orbix(pump.series(0, 3));
     QCOMPARE(pump.filter->MPFilterEvents(batch, nullptr), E_INVALIDARG);
     QCOMPARE(pump.filter->MPFilterEvents(nullptr, batch), E_INVALIDARG);
@@ -231,7 +233,7 @@ void tst_EventFilter::batchesTheFilterLeavesToTheHost()
     // Switched off: nothing taken.
     pump.filter->setEnabled(false);
     QCOMPARE(pump.send(pump.series(0, 3)), S_OK);
-    QCOMPARE(pump.handedOut, 0);
+    QCOMPARE(pump.handedOut.load(), 0);
 
     // Without a console model the filter refuses the batch.
     MidiOwner noModel;
@@ -253,7 +255,7 @@ void tst_EventFilter::eventsOfUnselectedPortsAreFreed()
     events.push_back(CHostEventEnumerator_orbix::sysexEvent(0, kBody));
     // The leak checker sees any block that is not freed.
     QCOMPARE(pump.send(std::move(events)), S_OK);
-    QCOMPARE(pump.handedOut, 3);
+    QCOMPARE(pump.handedOut.load(), 3);
     QCOMPARE(pump.filter->queuedCount(), 0u);
     // A later event of the selected port is the first the model sees.
     QCOMPARE(pump.send(kInARef, kBody), S_OK);
@@ -304,7 +306,7 @@ void tst_EventFilter::fullRingDropsTheNewestAndResumes()
     Pump pump;
     QVERIFY(pump.holdPusher());
     QCOMPARE(pump.send(pump.series(1, 1030)), S_OK);
-    QCOMPARE(pump.handedOut, 1030);
+    QCOMPARE(pump.handedOut.load(), 1030);
     QCOMPARE(pump.filter->queuedCount(), CompIMPEventFilter::kRingCapacity);
     QCOMPARE(pump.filter->overflowCount(), 6u);
 

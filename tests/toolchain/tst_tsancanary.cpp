@@ -2,6 +2,7 @@
 #include <QString>
 #include <QTest>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -31,7 +32,13 @@ int race()
 int raceOnQtContainer()
 {
     QString shared;
-    const auto append = [&shared](QChar c) {
+    // Both start together: on a busy machine one thread could otherwise be done before
+    // the other begins, and there would be no race to see.
+    std::atomic<int> ready{0};
+    const auto append = [&shared, &ready](QChar c) {
+        ready.fetch_add(1);
+        while (ready.load() < 2)
+            std::this_thread::yield();
         for (int i = 0; i < 20000; ++i)
             shared.append(c);
     };
