@@ -288,6 +288,7 @@ function(orbix_finish_precompiled_headers)
     _orbix_pch_donor(orbix_pch_library PIC)
     _orbix_pch_donor(orbix_pch_program)
     _orbix_targets_below(${PROJECT_SOURCE_DIR} targets)
+    set(ORBIX_TESTS_SOURCE_DIR "${PROJECT_SOURCE_DIR}/tests")
     foreach(target ${targets})
         if(target MATCHES "^orbix_pch_")
             continue()
@@ -313,5 +314,15 @@ function(orbix_finish_precompiled_headers)
         # Qt's include folders, so that the headers are found should the precompiled
         # one not fit a compilation.
         target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>)
+        # A test includes its own moc output, which leaves the moc collection of the
+        # target empty: loading the precompiled header would be nearly all of its cost.
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        get_target_property(automoc ${target} AUTOMOC)
+        cmake_path(IS_PREFIX ORBIX_TESTS_SOURCE_DIR "${source_dir}" under_tests)
+        if(automoc AND under_tests)
+            get_target_property(binary_dir ${target} BINARY_DIR)
+            set_source_files_properties("${binary_dir}/${target}_autogen/mocs_compilation.cpp"
+                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
     endforeach()
 endfunction()
