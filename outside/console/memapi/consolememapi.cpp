@@ -659,9 +659,7 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
         // Windows open on the model's (the GUI) thread; the posted call goes with the model.
         const QByteArray classId = message.packed;
         const int number = message.value;
-        QMetaObject::invokeMethod(
-            &d->signalObject, [this, classId, number] { openRequestedWindow(classId, number); },
-            Qt::QueuedConnection);
+        d->signalObject.queueCall([this, classId, number] { openRequestedWindow(classId, number); });
         break;
     }
     default:

@@ -8,28 +8,22 @@ void CConsoleSignals_orbix::announceOnline()
 {
     if (m_onlinePending.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_onlinePending = false;
-            const bool online = (m_onlineState.load() & 3) == 3;
-            if (online == m_announcedOnline)
-                return;
-            m_announcedOnline = online;
-            emit onlineChanged(online);
-        },
-        Qt::QueuedConnection);
+    queueCall([this] {
+        m_onlinePending = false;
+        const bool online = (m_onlineState.load() & 3) == 3;
+        if (online == m_announcedOnline)
+            return;
+        m_announcedOnline = online;
+        emit onlineChanged(online);
+    });
 }
 
 void CConsoleSignals_orbix::announceEditMenu()
 {
     if (m_editMenuPending.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_editMenuPending = false;
-            emit editMenuChanged();
-        },
-        Qt::QueuedConnection);
+    queueCall([this] {
+        m_editMenuPending = false;
+        emit editMenuChanged();
+    });
 }

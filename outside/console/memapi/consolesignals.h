@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include <queuedcall.h>
 
 #include <atomic>
 
@@ -8,7 +8,7 @@
 // Announcements are posted to this object's thread and emitted there with the state of
 // that moment, so that no receiver runs under a lock of the model, and each receiver
 // gets them on its own thread.
-class CConsoleSignals_orbix final : public QObject
+class CConsoleSignals_orbix final : public CQueuedCallReceiver_orbix
 {
     Q_OBJECT
 

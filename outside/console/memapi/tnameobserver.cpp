@@ -23,7 +23,7 @@ TNameObserver_orbix::TNameObserver_orbix(QObject *parent, const QString &address
 { }
 
 TNameObserver_orbix::TNameObserver_orbix(QObject *parent, const QString &address, int first, int count, bool setsText)
-    : QObject(parent)
+    : CQueuedCallReceiver_orbix(parent)
     , m_first(std::clamp(first, 0, CConsoleCatalogue_orbix::kMaxNameLength))
     , m_count(count)
     , m_setsText(setsText)
@@ -52,7 +52,7 @@ void TNameObserver_orbix::parameterNameChanged(const TParameterKey &, const QStr
             // One posted call shows the latest name of a burst. Posted to this observer,
             // it is dropped if the observer is gone by then.
             if (!m_showPosted)
-                QMetaObject::invokeMethod(this, &TNameObserver_orbix::showPendingName, Qt::QueuedConnection);
+                queueCall([this] { showPendingName(); });
             m_showPosted = true;
             return;
         }

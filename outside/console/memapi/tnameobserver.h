@@ -3,7 +3,7 @@
 #include "memapi_global.h"
 #include "tmemproxy.h"
 
-#include <QObject>
+#include <queuedcall.h>
 
 #include <mutex>
 
@@ -11,7 +11,7 @@
 // characters, and stores what the user types there as an edit of the editor. Reports
 // may come on any thread; the observer shows them on its parent's thread, through
 // nameChange() and, when made by CreateAndConnect, the parent's "text" property.
-class ORBIX_MEMAPI_EXPORT TNameObserver_orbix : public QObject, public TMemProxy_orbix
+class ORBIX_MEMAPI_EXPORT TNameObserver_orbix : public CQueuedCallReceiver_orbix, public TMemProxy_orbix
 {
     Q_OBJECT
 
