@@ -29,21 +29,31 @@ int race()
 // The same on a Qt container: two threads append to one string without a lock. The
 // accesses are made inside Qt's own, uninstrumented code (its reallocation and copies);
 // a run that let ThreadSanitizer ignore what Qt calls would miss this race of ours.
+// The threads take turns, handed over by relaxed flags, which order nothing for
+// ThreadSanitizer: a race all the same, seen every time, and the string stays whole
+// (appends made truly at once can corrupt it, and then the race goes unseen).
 int raceOnQtContainer()
 {
     QString shared;
-    // Both start together: on a busy machine one thread could otherwise be done before
-    // the other begins, and there would be no race to see.
-    std::atomic<int> ready{0};
-    const auto append = [&shared, &ready](QChar c) {
-        ready.fetch_add(1);
-        while (ready.load() < 2)
-            std::this_thread::yield();
+    std::atomic<bool> firstDone{false};
+    std::atomic<bool> secondDone{false};
+    const auto append = [&shared](QChar c) {
         for (int i = 0; i < 20000; ++i)
             shared.append(c);
     };
-    std::thread a(append, QLatin1Char('a'));
-    std::thread b(append, QLatin1Char('b'));
+    std::thread a([&] {
+        append(QLatin1Char('a'));
+        firstDone.store(true, std::memory_order_relaxed);
+        // Alive until the other is done, so that nothing of its end orders the two.
+        while (!secondDone.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+    });
+    std::thread b([&] {
+        while (!firstDone.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        append(QLatin1Char('b'));
+        secondDone.store(true, std::memory_order_relaxed);
+    });
     a.join();
     b.join();
     return 0;
