@@ -272,16 +272,14 @@ HRESULT EditorIPrefsQuery::loadSettings(QSettings &settings)
 
 HRESULT EditorIPrefsQuery::saveSettings(QSettings &settings)
 {
-    // Qt drops what it could not parse when it writes the file again: the file as it was
-    // is kept beside it first. The parse error stays with the settings object that met
-    // it, so the values go through one of their own, whose status tells the write's.
+    if (!NS_Utilities::keepUnreadableSettingsFile(settings))
+        return E_FAIL;
+    // A parse error stays with the settings object that met it: the values go through
+    // one of their own then, whose status tells the write's.
     std::optional<QSettings> own;
     QSettings *target = &settings;
-    if (settings.status() == QSettings::FormatError) {
-        if (!NS_Utilities::copyFileWhole(settings.fileName(), settings.fileName() + QStringLiteral(".bak"), nullptr))
-            return E_FAIL;
+    if (settings.status() == QSettings::FormatError)
         target = &own.emplace(settings.fileName(), settings.format());
-    }
     for (const NumericPreference &preference : kNumericPreferences)
         target->setValue(settingsKey(preference.id), getValue(preference.id).toInt());
     for (int id : kStringPreferences)

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -183,6 +185,23 @@ bool copyFileWhole(const QString &path, const QString &copy, QString *error)
     if (error)
         *error = QCoreApplication::translate("QFile", file.errorString().toUtf8().constData());
     return false;
+}
+
+bool keepUnreadableSettingsFile(const QSettings &settings)
+{
+    const QString path = settings.fileName();
+    if (!QFileInfo(path).isFile())
+        return true;
+    bool unreadable = settings.status() == QSettings::FormatError;
+    if (!unreadable) {
+        // Settings objects of one process share what was read once: only the first to read
+        // a file hears of a parse error. A copy under a name of its own is read afresh.
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("settings"));
+        unreadable = !folder.isValid() || !QFile::copy(path, copy)
+            || QSettings(copy, settings.format()).status() == QSettings::FormatError;
+    }
+    return !unreadable || copyFileWhole(path, path + QStringLiteral(".bak"), nullptr);
 }
 
 } // namespace NS_Utilities

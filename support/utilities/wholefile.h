@@ -7,6 +7,7 @@
 class QByteArray;
 class QFileDevice;
 class QIODevice;
+class QSettings;
 
 // Writing files so that a failure loses nothing and names its cause.
 namespace NS_Utilities {
@@ -58,5 +59,9 @@ private:
 ORBIX_UTILITIES_EXPORT bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error);
 // A complete copy of the file, replacing one that is there, or none.
 ORBIX_UTILITIES_EXPORT bool copyFileWhole(const QString &path, const QString &copy, QString *error);
+// Qt drops what it cannot parse of a settings file when it writes the file again: before
+// settings are written, a file that Qt cannot read whole is kept as FILE.bak. False when
+// it could not be kept (write nothing then).
+ORBIX_UTILITIES_EXPORT bool keepUnreadableSettingsFile(const QSettings &settings);
 
 } // namespace NS_Utilities

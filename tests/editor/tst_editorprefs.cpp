@@ -473,6 +473,9 @@ void tst_EditorPrefs::savingSettings_data()
     QTest::newRow("a folder in the file's place") << "folder" << QByteArray() << int(E_FAIL);
     QTest::newRow("no folder, none can be made") << "no folder" << QByteArray() << int(E_FAIL);
     QTest::newRow("a file Qt cannot parse") << "none" << QByteArray("[preferences\nenum23=1\n") << int(S_OK);
+    // Read when the editor connected: the settings object of the save meets no parse error.
+    QTest::newRow("a file Qt cannot parse, read before") << "read before" << QByteArray("[preferences\nenum23=1\n")
+                                                         << int(S_OK);
     QTest::newRow("a file Qt cannot parse, the disk refuses")
         << "full" << QByteArray("[preferences\nenum23=1\n") << int(E_FAIL);
 }
@@ -498,6 +501,11 @@ void tst_EditorPrefs::savingSettings()
     Owner owner;
     EditorIPrefsQuery prefs(&owner);
     prefs.setValue(23, 9);
+    std::optional<QSettings> connected;
+    if (fault == QLatin1String("read before")) {
+        connected.emplace(file, QSettings::IniFormat);
+        QCOMPARE(connected->status(), QSettings::FormatError);
+    }
     {
         QSettings settings(file, QSettings::IniFormat);
         std::optional<TestLib::FileSizeLimit> limit;
