@@ -306,7 +306,8 @@ HRESULT TDocuSaveLoad_orbix::DSL_okToLoad(QWidget *parent, int, QFile &file)
 {
     if (file.open(QIODevice::ReadOnly))
         return S_OK;
-    showFailure(parent, QStringLiteral("Could not open '%1' for reading: %2").arg(file.fileName(), fileErrorText(file)));
+    showFailure(parent,
+                QStringLiteral("Could not open '%1' for reading: %2").arg(file.fileName(), fileErrorText(file)));
     return E_FAIL;
 }
 

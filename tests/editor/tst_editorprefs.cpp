@@ -474,8 +474,8 @@ void tst_EditorPrefs::savingSettings_data()
     QTest::newRow("no folder, none can be made") << "no folder" << QByteArray() << int(E_FAIL);
     QTest::newRow("a file Qt cannot parse") << "none" << QByteArray("[preferences\nenum23=1\n") << int(S_OK);
     // Read when the editor connected: the settings object of the save meets no parse error.
-    QTest::newRow("a file Qt cannot parse, read before") << "read before" << QByteArray("[preferences\nenum23=1\n")
-                                                         << int(S_OK);
+    QTest::newRow("a file Qt cannot parse, read before")
+        << "read before" << QByteArray("[preferences\nenum23=1\n") << int(S_OK);
     QTest::newRow("a file Qt cannot parse, the disk refuses")
         << "full" << QByteArray("[preferences\nenum23=1\n") << int(E_FAIL);
 }

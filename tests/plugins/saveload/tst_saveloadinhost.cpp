@@ -144,8 +144,8 @@ void tst_SaveLoadInHost::saveWritesOnceAndSyncs()
     {
         QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("answer-file " + session.toUtf8()
-                   + "\nopen &File/Save Session As...\nexpect-file " + session.toUtf8() + "\nquit\n");
+        file.write("answer-file " + session.toUtf8() + "\nopen &File/Save Session As...\nexpect-file "
+                   + session.toUtf8() + "\nquit\n");
     }
     QProcess host;
     host.setProcessChannelMode(QProcess::MergedChannels);
@@ -154,9 +154,10 @@ void tst_SaveLoadInHost::saveWritesOnceAndSyncs()
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     host.setProcessEnvironment(environment);
-    host.start(strace, {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"), QStringLiteral("-e"),
-                        QStringLiteral("trace=write,fsync,fdatasync,rename,renameat,renameat2"), QStringLiteral("-o"),
-                        trace, QStringLiteral(ORBIX_HOST_PATH), QStringLiteral("--script"), script});
+    host.start(strace,
+               {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                QStringLiteral("trace=write,fsync,fdatasync,rename,renameat,renameat2"), QStringLiteral("-o"), trace,
+                QStringLiteral(ORBIX_HOST_PATH), QStringLiteral("--script"), script});
     QVERIFY(host.waitForFinished(180000));
     const QString output = QString::fromLocal8Bit(host.readAll());
     QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));

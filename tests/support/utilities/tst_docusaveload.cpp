@@ -1,6 +1,6 @@
-#include <tdocusaveload_orbix.h>
 #include <filesizelimit.h>
 #include <scriptedpromptprovider.h>
+#include <tdocusaveload_orbix.h>
 
 #include <QDataStream>
 #include <QDir>
@@ -438,10 +438,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("told");
         QTest::newRow("no such folder") << "no folder"
                                         << "Could not open '%1' for writing: No such file or directory" << true;
-        QTest::newRow("a folder in the file's place")
-            << "folder" << "Could not open '%1' for writing: it is a folder" << true;
-        QTest::newRow("write refused") << "write" << "Could not write '%1': File too large" << true;
-        QTest::newRow("cannot be put in place") << "replace" << "Document \"%1\" not saved." << true;
+        QTest::newRow("a folder in the file's place") << "folder"
+                                                      << "Could not open '%1' for writing: it is a folder" << true;
+        QTest::newRow("write refused") << "write"
+                                       << "Could not write '%1': File too large" << true;
+        QTest::newRow("cannot be put in place") << "replace"
+                                                << "Document \"%1\" not saved." << true;
         QTest::newRow("writer tells itself") << "writer tells" << QString() << true;
         QTest::newRow("writer fails silently") << "writer fails" << QString() << false;
     }
@@ -466,7 +468,9 @@ private Q_SLOTS:
         if (fault.startsWith(QLatin1String("writer")))
             doc.writeResult = E_FAIL;
         if (fault == QLatin1String("writer tells"))
-            doc.whileWriting = [&doc] { doc.tellFailure(); };
+            doc.whileWriting = [&doc] {
+                doc.tellFailure();
+            };
         ScriptedPromptProvider prompts;
         prompts.fileAnswers = {{target, kSessionFilter}};
         prompts.buttonAnswers = {0}; // overwrite
