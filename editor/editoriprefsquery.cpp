@@ -4,6 +4,7 @@
 
 #include <imemapi.h>
 #include <scalarvariantstream.h>
+#include <wholefile.h>
 
 #include <QDataStream>
 #include <QSettings>
@@ -271,11 +272,22 @@ HRESULT EditorIPrefsQuery::loadSettings(QSettings &settings)
 
 HRESULT EditorIPrefsQuery::saveSettings(QSettings &settings)
 {
+    if (!NS_Utilities::keepUnreadableSettingsFile(settings))
+        return E_FAIL;
+    // A parse error stays with the settings object that met it: the values go through
+    // one of their own then, whose status tells the write's.
+    std::optional<QSettings> own;
+    QSettings *target = &settings;
+    if (settings.status() == QSettings::FormatError)
+        target = &own.emplace(settings.fileName(), settings.format());
     for (const NumericPreference &preference : kNumericPreferences)
-        settings.setValue(settingsKey(preference.id), getValue(preference.id).toInt());
+        target->setValue(settingsKey(preference.id), getValue(preference.id).toInt());
     for (int id : kStringPreferences)
-        settings.setValue(settingsKey(id), getValue(id).toString());
-    return S_OK;
+        target->setValue(settingsKey(id), getValue(id).toString());
+    // A full disk, a folder that cannot be written or a folder in the file's place: Qt
+    // keeps the old file and says so only here.
+    target->sync();
+    return target->status() == QSettings::NoError ? S_OK : E_FAIL;
 }
 
 HRESULT EditorIPrefsQuery::selectValueSet(bool second)

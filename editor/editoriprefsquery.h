@@ -33,6 +33,8 @@ public:
     // E_FAIL and nothing changed when the stream does not hold a whole, readable map.
     HRESULT loadFromStream(QDataStream &stream, int withPorts) override;
     HRESULT loadSettings(QSettings &settings) override;
+    // E_FAIL when the file was not written (it stays as it was); a file that could not
+    // be parsed is kept as FILE.bak before it is written again.
     HRESULT saveSettings(QSettings &settings) override;
     HRESULT selectValueSet(bool second) override;
 

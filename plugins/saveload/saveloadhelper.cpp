@@ -65,11 +65,11 @@ void SaveLoadHelper::performAction()
             break;
         case OpenSession:
             status = document->DSL_load(m_dialogParent.data(), 0);
-            if (status == S_OK) {
-                // The windows of the layout that the session brought.
-                if (IClientServices *services = model->clientServices())
-                    services->reopenEditorWindows(true);
-            } else if (!NS_Utilities::aborted(status)) {
+            // The windows of the layout that the session brought, whatever the status: a
+            // session read in part may still have windows to show.
+            if (IClientServices *services = model->clientServices())
+                services->reopenEditorWindows(true);
+            if (status != S_OK && !NS_Utilities::aborted(status) && !document->DSL_failureShown()) {
                 QString text;
                 model->statusText(status, &text);
                 warn(QStringLiteral("Load operation not complete due to an error.\n\n%1").arg(text));
@@ -88,7 +88,8 @@ void SaveLoadHelper::performAction()
         }
         if (prefs)
             prefs->setValue(kWorkingDirectory, document->DSL_getWorkingDirectry());
-        if (status != S_OK && !NS_Utilities::aborted(status))
+        // A failure the document has told about already gets no second box.
+        if (status != S_OK && !NS_Utilities::aborted(status) && !document->DSL_failureShown())
             warn(QStringLiteral("Action failed!\n\n[error:%1]").arg(status));
         if (!alive)
             return;

@@ -7,13 +7,13 @@
 #include <folders.h>
 
 #include <QAbstractEventDispatcher>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVariant>
 #include <QWidget>
 
@@ -191,8 +191,16 @@ QWidget *TDocuSaveLoad_orbix::dialogParent(QWidget *parent)
     return parent->isModal() ? parent : nullptr;
 }
 
+void TDocuSaveLoad_orbix::showFailure(QWidget *parent, const QString &text)
+{
+    promptProvider().message(parent, IPromptProvider_orbix::Critical, messageCaption(parent, DSL_messageCaption()),
+                             text);
+    m_failureShown = true;
+}
+
 HRESULT TDocuSaveLoad_orbix::DSL_save(QWidget *parent, int)
 {
+    m_failureShown = false;
     parent = messageParent(parent);
     IPromptProvider_orbix &prompts = promptProvider();
     QString name = DSL_documentName();
@@ -205,7 +213,8 @@ HRESULT TDocuSaveLoad_orbix::DSL_save(QWidget *parent, int)
         if (answer.isEmpty())
             return E_ABORT;
         DSL_appendExt(answer, filter);
-        if (QFileInfo::exists(answer)) {
+        // A folder of that name is no file to overwrite: opening it below says so.
+        if (QFileInfo::exists(answer) && !QFileInfo(answer).isDir()) {
             // The old file stays until the new one is completely written.
             const int choice = prompts.message(
                 parent, IPromptProvider_orbix::Question,
@@ -221,34 +230,30 @@ HRESULT TDocuSaveLoad_orbix::DSL_save(QWidget *parent, int)
     const int extensionIndex = DSL_appendExt(name, filter);
     // Written beside the old file and put in its place only when complete: a failed save
     // leaves the old file as it was.
-    QSaveFile file(name);
-    // Unbuffered: a write the disk refuses fails where it is made. Qt 6.4's QSaveFile
-    // replaces the old file even when the flush of its buffer in commit() fails.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        prompts.message(parent, IPromptProvider_orbix::Critical, messageCaption(parent, DSL_messageCaption()),
-                        QStringLiteral("Could not open '%1' for writing: %2").arg(name, fileErrorText(file)));
+    TWholeFileWriter_orbix file(name);
+    if (!file.open()) {
+        showFailure(parent, QStringLiteral("Could not open '%1' for writing: %2").arg(name, file.errorText()));
         return E_FAIL;
     }
+    // Made in memory and written in one go, not a system call for every value.
+    QByteArray content;
     HRESULT result;
     {
-        QDataStream stream(&file);
+        QBuffer buffer(&content);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
         stream.setVersion(kStreamVersion);
+        m_fileBeingSaved = name;
         result = DSL_writeDocument(stream, extensionIndex);
+        m_fileBeingSaved.clear();
     }
-    // A full disk names its cause, also when it made the writer fail.
-    const auto diskFull = [&file] { return file.error() == QFileDevice::ResourceError; };
-    if (result == S_OK && !diskFull() && !file.commit() && !diskFull()) {
-        prompts.message(parent, IPromptProvider_orbix::Critical, messageCaption(parent, DSL_messageCaption()),
-                        QStringLiteral("Document \"%1\" not saved.").arg(name));
+    if (result == S_OK && !file.commit(content)) {
+        if (file.failedStep() == TWholeFileWriter_orbix::Writing)
+            showFailure(parent, QStringLiteral("Could not write '%1': %2").arg(name, file.errorText()));
+        else
+            showFailure(parent, QStringLiteral("Document \"%1\" not saved.").arg(name));
         result = E_FAIL;
     }
-    if (diskFull()) {
-        prompts.message(parent, IPromptProvider_orbix::Critical, messageCaption(parent, DSL_messageCaption()),
-                        QStringLiteral("Could not write '%1': %2").arg(name, fileWriteErrorText(file)));
-        if (result == S_OK)
-            result = E_FAIL;
-    }
-    // A file whose writer failed is dropped by QSaveFile.
 
     if (result == S_OK) {
         DSL_setDocumentFile(name);
@@ -273,6 +278,7 @@ HRESULT TDocuSaveLoad_orbix::DSL_saveAs(QWidget *parent, int flags)
 
 HRESULT TDocuSaveLoad_orbix::DSL_discardCurrentDocument(QWidget *parent, int)
 {
+    m_failureShown = false;
     if (!cancelPopupWidgets())
         return E_ABORT;
     if (!DSL_documentDirty())
@@ -300,14 +306,14 @@ HRESULT TDocuSaveLoad_orbix::DSL_okToLoad(QWidget *parent, int, QFile &file)
 {
     if (file.open(QIODevice::ReadOnly))
         return S_OK;
-    promptProvider().message(parent, IPromptProvider_orbix::Critical, messageCaption(parent, DSL_messageCaption()),
-                             QStringLiteral("Could not open '%1' for reading: %2")
-                                 .arg(file.fileName(), fileErrorText(file)));
+    showFailure(parent,
+                QStringLiteral("Could not open '%1' for reading: %2").arg(file.fileName(), fileErrorText(file)));
     return E_FAIL;
 }
 
 HRESULT TDocuSaveLoad_orbix::DSL_load(QWidget *parent, int flags)
 {
+    m_failureShown = false;
     parent = messageParent(parent);
     const bool wasDirty = DSL_documentDirty();
     HRESULT result = DSL_discardCurrentDocument(parent, flags);
@@ -335,9 +341,7 @@ HRESULT TDocuSaveLoad_orbix::DSL_load(QWidget *parent, int flags)
     }
     file.seek(0);
     if (result != S_OK) {
-        promptProvider().message(parent, IPromptProvider_orbix::Critical,
-                                 messageCaption(parent, DSL_messageCaption()),
-                                 QStringLiteral("Different Kinds of Data!"));
+        showFailure(parent, QStringLiteral("Different Kinds of Data!"));
         m_dirty = wasDirty;
         return E_ABORT;
     }

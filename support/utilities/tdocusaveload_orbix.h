@@ -20,9 +20,10 @@ namespace NS_Utilities {
 // and filters, working folder, file dialogs, questions and messages. The document class
 // derives from QObject and from this, and supplies the content (the pure functions).
 // Results: S_OK, E_ABORT when the user cancelled (no message follows), E_FAIL when a
-// file could not be opened or replaced (a message was shown), or the document class's
-// own result from writing or reading. Every call runs on the GUI thread; every dialog
-// goes through promptProvider().
+// file could not be opened, written or replaced (a message was shown, and
+// DSL_failureShown() says so), or the document class's own result from writing or
+// reading. A save makes the document in memory and writes the file in one go. Every
+// call runs on the GUI thread; every dialog goes through promptProvider().
 class ORBIX_UTILITIES_EXPORT TDocuSaveLoad_orbix
 {
 public:
@@ -73,6 +74,11 @@ public:
     static bool DSL_checkFileFormat(const QString &kind, const QVariant &format);
     static bool DSL_checkFileFormat(const float &version, const QVariant &format);
 
+    // The last Save, Save As, Open or question ended in a failure that a message has
+    // already told the user about (this class's or the document class's): the caller
+    // adds none of its own.
+    bool DSL_failureShown() const { return m_failureShown; }
+
     // Set and cleared by the editor as well (connecting, saving the session stream), and
     // read on the host's thread.
     std::atomic<bool> m_dirty{false};
@@ -88,8 +94,18 @@ protected:
     QStringList m_extensionDescriptions;
     mutable int m_untitledCounter = 1;
     QString m_workingFolder;
+    // Set by the document class when it has shown a failure's message itself.
+    bool m_failureShown = false;
+
+    // While DSL_writeDocument runs: the file that its content will replace. The stream
+    // is in memory; the file is written once the content is complete.
+    const QString &DSL_fileBeingSaved() const { return m_fileBeingSaved; }
 
 private:
+    void showFailure(QWidget *parent, const QString &text);
+
+    QString m_fileBeingSaved;
+
     QString messageCaption(QWidget *parent, const QString &fallback) const;
     QWidget *messageParent(QWidget *parent);
     static QWidget *dialogParent(QWidget *parent);

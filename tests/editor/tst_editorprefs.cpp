@@ -2,6 +2,7 @@
 // what a stream carries, QSettings with hand-written and corrupt files, and use from
 // several threads and from callbacks that come back in.
 #include <fakememapi.h>
+#include <filesizelimit.h>
 
 #include <editoriprefsquery.h>
 #include <iprefsowner_orbix.h>
@@ -11,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -166,6 +169,8 @@ private slots:
     void corruptStreamChangesNothing();
     void settingsRoundTrip();
     void settingsKeys();
+    void savingSettings_data();
+    void savingSettings();
     void handWrittenSettings_data();
     void handWrittenSettings();
     void settingsReachTheConsole();
@@ -453,6 +458,78 @@ void tst_EditorPrefs::settingsKeys()
     expected.sort();
     QCOMPARE(keys, expected);
     QCOMPARE(settings.value("preferences/enum24").toInt(), 168);
+}
+
+// Saving the defaults: a write that fails is reported and leaves the file as it was; a
+// file that Qt cannot parse is kept as FILE.bak before it is written again.
+void tst_EditorPrefs::savingSettings_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("result");
+    const QByteArray good("[preferences]\nenum23=1\n");
+    QTest::newRow("written") << "none" << good << int(S_OK);
+    QTest::newRow("the disk refuses") << "full" << good << int(E_FAIL);
+    QTest::newRow("a folder in the file's place") << "folder" << QByteArray() << int(E_FAIL);
+    QTest::newRow("no folder, none can be made") << "no folder" << QByteArray() << int(E_FAIL);
+    QTest::newRow("a file Qt cannot parse") << "none" << QByteArray("[preferences\nenum23=1\n") << int(S_OK);
+    // Read when the editor connected: the settings object of the save meets no parse error.
+    QTest::newRow("a file Qt cannot parse, read before")
+        << "read before" << QByteArray("[preferences\nenum23=1\n") << int(S_OK);
+    QTest::newRow("a file Qt cannot parse, the disk refuses")
+        << "full" << QByteArray("[preferences\nenum23=1\n") << int(E_FAIL);
+}
+
+void tst_EditorPrefs::savingSettings()
+{
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, before);
+    QFETCH(int, result);
+    QTemporaryDir config;
+    QString file = config.filePath(QStringLiteral("orbix.conf"));
+    if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir(config.path()).mkdir(QStringLiteral("orbix.conf")));
+    } else if (fault == QLatin1String("no folder")) {
+        QFile plain(config.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        file = plain.fileName() + QStringLiteral("/orbix.conf");
+    } else {
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(before);
+    }
+    Owner owner;
+    EditorIPrefsQuery prefs(&owner);
+    prefs.setValue(23, 9);
+    std::optional<QSettings> connected;
+    if (fault == QLatin1String("read before")) {
+        connected.emplace(file, QSettings::IniFormat);
+        QCOMPARE(connected->status(), QSettings::FormatError);
+    }
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        std::optional<TestLib::FileSizeLimit> limit;
+        if (fault == QLatin1String("full"))
+            limit.emplace(rlim_t(before.size() + 1));
+        QCOMPARE(prefs.saveSettings(settings), result);
+    }
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const bool unparsable = !before.isEmpty() && !before.contains(']');
+    // What Qt could not read is kept, also when the new file could not be written.
+    QCOMPARE(contents(file + QStringLiteral(".bak")), unparsable ? before : QByteArray());
+    if (result != S_OK) {
+        QCOMPARE(contents(file), before);
+        return;
+    }
+    // Read as a new process reads it.
+    const QString copy = config.filePath(QStringLiteral("copy.conf"));
+    QVERIFY(QFile::copy(file, copy));
+    QSettings settings(copy, QSettings::IniFormat);
+    QCOMPARE(settings.status(), QSettings::NoError);
+    QCOMPARE(settings.value("preferences/enum23").toInt(), 9);
 }
 
 void tst_EditorPrefs::handWrittenSettings_data()

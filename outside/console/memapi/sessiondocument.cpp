@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QFileDevice>
 #include <QFileInfo>
 #include <QThread>
 
@@ -44,14 +43,15 @@ void CSessionDocument_orbix::DSL_newDocument()
 HRESULT CSessionDocument_orbix::DSL_writeDocument(QDataStream &stream, int)
 {
     // Saving over a file that was read in part: what only the file holds stays beside it.
-    const auto *file = qobject_cast<const QFileDevice *>(stream.device());
-    if (!m_keepBeforeSaving.isEmpty() && file && QFileInfo(file->fileName()) == QFileInfo(m_keepBeforeSaving)) {
+    const QString &target = DSL_fileBeingSaved();
+    if (!m_keepBeforeSaving.isEmpty() && !target.isEmpty() && QFileInfo(target) == QFileInfo(m_keepBeforeSaving)) {
         const QString backup = m_keepBeforeSaving + QStringLiteral(".bak");
         QString error;
         if (!NS_Utilities::copyFileWhole(m_keepBeforeSaving, backup, &error)) {
             NS_Utilities::promptProvider().message(
                 nullptr, NS_Utilities::IPromptProvider_orbix::Critical, DSL_messageCaption(),
                 QStringLiteral("Could not keep '%1' as '%2': %3").arg(m_keepBeforeSaving, backup, error));
+            m_failureShown = true;
             return E_FAIL;
         }
         m_keepBeforeSaving.clear();
@@ -82,8 +82,15 @@ void CSessionDocument_orbix::DSL_prepareLoad(int) {}
 
 void CSessionDocument_orbix::DSL_setDocumentFile(const QString &path)
 {
-    if (std::exchange(m_readInPart, false))
+    if (std::exchange(m_readInPart, false)) {
         m_keepBeforeSaving = path;
+        // Opened, but not all of it: the user is told before working on.
+        NS_Utilities::promptProvider().message(
+            nullptr, NS_Utilities::IPromptProvider_orbix::Warning, DSL_messageCaption(),
+            QStringLiteral("'%1' was read in part: its settings were loaded, its window layout is damaged. The file "
+                           "is kept as '%1.bak' before it is saved over.")
+                .arg(path));
+    }
     m_documentName = path;
     m_bound = true;
     m_dirty = false;

@@ -294,6 +294,9 @@ void COrbixHost::Private::startMidi()
     // without hardware from the first start.
     QSettings settings(QSettings::UserScope, QString::fromLatin1(kOrbixSettingsOrganisation),
                        QString::fromLatin1(kOrbixSettingsProduct));
+    // Written only once what Qt could not read of the file is kept.
+    if (!NS_Utilities::keepUnreadableSettingsFile(settings))
+        return;
     for (const auto &[key, port] :
          {std::pair{"/preferences/enum8", kConsoleInputPort}, std::pair{"/preferences/enum9", kConsoleOutputPort}}) {
         const QString stored = settings.value(QLatin1String(key)).toString();

@@ -22,6 +22,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -32,6 +33,13 @@ constexpr int kWaitMs = 5000;
 // What the script answers to the next file dialogs, in order; once they are used up,
 // file dialogs are cancelled. A null answer shows the dialog.
 QStringList g_fileAnswers;
+
+// The texts of the message boxes shown and not yet expected by the script.
+QStringList &shownMessages()
+{
+    static QStringList texts;
+    return texts;
+}
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
 {
@@ -579,10 +587,25 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         return file.open(QIODevice::WriteOnly) ? QString() : QStringLiteral("cannot create '%1'").arg(command.rest);
     }
     if (name == QLatin1String("expect-file")) {
-        // Documents are written whole under their name (QSaveFile), so there is a file only once all of it is.
+        // Documents are written whole beside their name and then renamed, so there is a file only once all of it is.
         return waitFor([&] { return QFileInfo::exists(command.rest); })
             ? QString()
             : QStringLiteral("no file '%1'").arg(command.rest);
+    }
+    if (name == QLatin1String("expect-message")) {
+        // Each box that was shown meets one expectation.
+        QStringList &shown = shownMessages();
+        qsizetype found = -1;
+        const bool seen = waitFor([&] {
+            found = std::find_if(shown.cbegin(), shown.cend(),
+                                 [&](const QString &text) { return text.contains(command.rest); })
+                - shown.cbegin();
+            return found < shown.size();
+        });
+        if (!seen)
+            return QStringLiteral("no message box '%1'").arg(command.rest);
+        shown.removeAt(found);
+        return {};
     }
     if (name == QLatin1String("answer-file")) {
         g_fileAnswers.append(command.rest);
@@ -654,6 +677,7 @@ int CScriptPrompts_orbix::message(QWidget *parent, MessageIcon icon, const QStri
     }
     std::fprintf(stderr, "orbix-host: message box '%s': %s (%s)\n", qPrintable(caption), qPrintable(text),
                  qPrintable(buttons.value(answer)));
+    shownMessages().append(text);
     return answer;
 }
 

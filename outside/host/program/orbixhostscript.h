@@ -108,6 +108,8 @@ QMenuBar *orbixHostPageMenuBar();
 //                             due, or one asked for now)
 //   touch FILE                creates an empty file (for scripts waiting outside)
 //   expect-file PATH          waits until the file is there (a document saved by the editor)
+//   expect-message TEXT       waits for a message box whose text holds TEXT (the rest of
+//                             the line); each box shown meets one such line
 //   answer-file PATH          the next file dialog chooses PATH
 //   show-file-dialog          the next file dialog is shown as to a person, not answered
 //   quit-in-dialog            the next modal dialog, while it runs, sees the host quit

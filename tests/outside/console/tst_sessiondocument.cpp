@@ -392,6 +392,13 @@ void tst_SessionDocument::documentReadInPartIsKeptBeforeTheFirstSave()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read without its window layout"));
     QCOMPARE(document->DSL_load(nullptr, 0), S_OK);
     QCOMPARE(model.getValue(kAttLevel, 0, 0x20, 0, 0), -9);
+    // Opened, and the user is told it was not all of it.
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.messages().first().icon, ScriptedPromptProvider::Warning);
+    QCOMPARE(prompts.messages().first().text,
+             QStringLiteral("'%1' was read in part: its settings were loaded, its window layout is damaged. The file "
+                            "is kept as '%1.bak' before it is saved over.")
+                 .arg(path));
 
     // The first save over it keeps the file as it was beside it; later ones leave that copy.
     for (const int level : {-10, -11}) {
@@ -406,6 +413,7 @@ void tst_SessionDocument::documentReadInPartIsKeptBeforeTheFirstSave()
     QCOMPARE(document->DSL_load(nullptr, 0), S_OK);
     QCOMPARE(document->DSL_save(nullptr, 0), S_OK);
     QVERIFY(!QFile::exists(backup));
+    QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.unexpected, 0);
 }
 

@@ -46,6 +46,8 @@ public:
     void DSL_newDocument() override { calls.append("new"); }
 
     HRESULT result = S_OK;
+    // The document has shown the failure's message itself.
+    bool tells = false;
     QString folderAfter;
     QStringList calls;
     QList<int> busyDepths;
@@ -62,6 +64,7 @@ private:
         if (duringDialog)
             duringDialog();
         DSL_setWorkingDirectry(folderAfter);
+        m_failureShown = tells;
         return result;
     }
 
@@ -236,29 +239,39 @@ void tst_SaveLoad::commands_data()
 {
     QTest::addColumn<int>("entry");
     QTest::addColumn<HRESULT>("documentResult");
+    QTest::addColumn<bool>("documentTells");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QList<bool>>("reopenings");
-    QTest::newRow("Open") << int(kOpen) << S_OK << QString() << QList<bool>{true};
-    QTest::newRow("Open cancelled") << int(kOpen) << E_ABORT << QString() << QList<bool>{};
-    QTest::newRow("Open cancelled, 1223") << int(kOpen) << HRESULT(1223) << QString() << QList<bool>{};
-    QTest::newRow("Open fails") << int(kOpen) << HRESULT(-4711)
+    // Open reopens the session's windows whatever its result.
+    QTest::newRow("Open") << int(kOpen) << S_OK << false << QString() << QList<bool>{true};
+    QTest::newRow("Open cancelled") << int(kOpen) << E_ABORT << false << QString() << QList<bool>{true};
+    QTest::newRow("Open cancelled, 1223") << int(kOpen) << HRESULT(1223) << false << QString() << QList<bool>{true};
+    QTest::newRow("Open fails") << int(kOpen) << HRESULT(-4711) << false
                                 << "Load operation not complete due to an error.\n\nstatus -4711 explained"
+                                << QList<bool>{true};
+    // A failure the document told about gets no second box.
+    QTest::newRow("Open fails, told") << int(kOpen) << E_FAIL << true << QString() << QList<bool>{true};
+    QTest::newRow("Save") << int(kSave) << S_OK << false << QString() << QList<bool>{};
+    QTest::newRow("Save fails") << int(kSave) << E_FAIL << false << "Action failed!\n\n[error:-2147483640]"
                                 << QList<bool>{};
-    QTest::newRow("Save") << int(kSave) << S_OK << QString() << QList<bool>{};
-    QTest::newRow("Save fails") << int(kSave) << E_FAIL << "Action failed!\n\n[error:-2147483640]" << QList<bool>{};
-    QTest::newRow("Save As cancelled") << int(kSaveAs) << E_ABORT << QString() << QList<bool>{};
-    QTest::newRow("Save As fails") << int(kSaveAs) << HRESULT(-3) << "Action failed!\n\n[error:-3]" << QList<bool>{};
+    QTest::newRow("Save fails, told") << int(kSave) << E_FAIL << true << QString() << QList<bool>{};
+    QTest::newRow("Save As cancelled") << int(kSaveAs) << E_ABORT << false << QString() << QList<bool>{};
+    QTest::newRow("Save As fails") << int(kSaveAs) << HRESULT(-3) << false << "Action failed!\n\n[error:-3]"
+                                   << QList<bool>{};
+    QTest::newRow("Save As fails, told") << int(kSaveAs) << HRESULT(-3) << true << QString() << QList<bool>{};
 }
 
 void tst_SaveLoad::commands()
 {
     QFETCH(int, entry);
     QFETCH(HRESULT, documentResult);
+    QFETCH(bool, documentTells);
     QFETCH(QString, message);
     QFETCH(QList<bool>, reopenings);
     Fixture f;
     ScriptedPromptProvider prompts;
     f.document.result = documentResult;
+    f.document.tells = documentTells;
     QCOMPARE(f.choose(entry), S_OK);
     // Busy from the choice until the command starts; the dialogs run without.
     QCOMPARE(f.model.busyDepth(), 1);

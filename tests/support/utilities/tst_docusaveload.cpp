@@ -1,14 +1,18 @@
-#include <tdocusaveload_orbix.h>
+#include <filesizelimit.h>
 #include <scriptedpromptprovider.h>
+#include <tdocusaveload_orbix.h>
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 using NS_Utilities::TDocuSaveLoad_orbix;
 
@@ -38,6 +42,11 @@ public:
     int reads = 0;
     int prepared = 0;
     int lastExtensionIndex = -1;
+    // The writer lists the files of folder other than keep.
+    QString folder;
+    QString keep;
+    QStringList besideWhileWriting;
+    std::function<void()> whileWriting;
 
     QString DSL_messageCaption() const override { return QStringLiteral("Test Document"); }
     void DSL_newDocument() override { content.clear(); }
@@ -49,10 +58,21 @@ public:
         lastExtensionIndex = extensionIndex;
         // A failing writer has already written part of its data.
         stream << QByteArray(kMagic) << content;
-        if (failReplace) {
-            if (auto *file = qobject_cast<QSaveFile *>(stream.device()))
-                file->cancelWriting();
+        // What stands beside the file while its new content is made.
+        besideWhileWriting.clear();
+        if (!folder.isEmpty()) {
+            for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+                if (entry.fileName() != keep)
+                    besideWhileWriting.append(entry.absoluteFilePath());
+            }
         }
+        // Someone takes it away: the new content cannot be put in place.
+        if (failReplace) {
+            for (const QString &entry : std::as_const(besideWhileWriting))
+                QFile::remove(entry);
+        }
+        if (whileWriting)
+            whileWriting();
         return writeResult;
     }
     HRESULT DSL_readDocument(QDataStream &stream, int extensionIndex) override
@@ -86,6 +106,8 @@ public:
     void clearName() { m_documentName.clear(); }
     void setBound(bool bound) { m_bound = bound; }
     QString selectedFilter() const { return m_selectedFilter; }
+    // The document's own message about a failure.
+    void tellFailure() { m_failureShown = true; }
 };
 
 QByteArray readAll(const QString &path)
@@ -342,7 +364,7 @@ private Q_SLOTS:
         if (writerResult != S_OK)
             QVERIFY(doc.DSL_documentDirty());
         // No temporary file is left behind.
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"Show.ses"});
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Show.ses"});
     }
 
     void saveCannotOpenForWriting()
@@ -391,6 +413,8 @@ private Q_SLOTS:
         const QByteArray before = readAll(show);
         QVERIFY(!before.isEmpty());
         doc.content = QStringLiteral("changed");
+        doc.folder = m_dir->path();
+        doc.keep = QStringLiteral("Show.ses");
         doc.failReplace = true;
         QWidget window;
         window.setWindowTitle(QStringLiteral("Editor"));
@@ -402,8 +426,93 @@ private Q_SLOTS:
         QCOMPARE(messages.first().text, QStringLiteral("Document \"%1\" not saved.").arg(show));
         // The old file is as it was, and nothing else is left beside it.
         QCOMPARE(readAll(show), before);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Show.ses")});
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Show.ses")});
         QVERIFY(doc.DSL_documentDirty());
+    }
+
+    // Each failure of a save is told once, in one message box, and the old file stays.
+    void saveFailureToldOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message"); // the start of the text; %1 the file
+        QTest::addColumn<bool>("told");
+        QTest::newRow("no such folder") << "no folder"
+                                        << "Could not open '%1' for writing: No such file or directory" << true;
+        QTest::newRow("a folder in the file's place") << "folder"
+                                                      << "Could not open '%1' for writing: it is a folder" << true;
+        QTest::newRow("write refused") << "write"
+                                       << "Could not write '%1': File too large" << true;
+        QTest::newRow("cannot be put in place") << "replace"
+                                                << "Document \"%1\" not saved." << true;
+        QTest::newRow("writer tells itself") << "writer tells" << QString() << true;
+        QTest::newRow("writer fails silently") << "writer fails" << QString() << false;
+    }
+    void saveFailureToldOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(bool, told);
+        const QByteArray old("old file contents");
+        QString target = path(QStringLiteral("Show.ses"));
+        if (fault == QLatin1String("no folder"))
+            target = path(QStringLiteral("missing/Show.ses"));
+        else if (fault == QLatin1String("folder"))
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Show.ses")));
+        else
+            writeFile(target, old);
+        const bool fileThere = QFileInfo(target).isFile();
+        TestDocument doc;
+        doc.folder = m_dir->path();
+        doc.keep = QStringLiteral("Show.ses");
+        doc.failReplace = fault == QLatin1String("replace");
+        if (fault.startsWith(QLatin1String("writer")))
+            doc.writeResult = E_FAIL;
+        if (fault == QLatin1String("writer tells"))
+            doc.whileWriting = [&doc] {
+                doc.tellFailure();
+            };
+        ScriptedPromptProvider prompts;
+        prompts.fileAnswers = {{target, kSessionFilter}};
+        prompts.buttonAnswers = {0}; // overwrite
+        HRESULT result = S_OK;
+        {
+            std::optional<TestLib::FileSizeLimit> limit;
+            if (fault == QLatin1String("write"))
+                limit.emplace(rlim_t(old.size()));
+            result = doc.DSL_save(nullptr, 0);
+        }
+        QCOMPARE(result, E_FAIL);
+        QStringList questions, texts;
+        for (const auto &shown : prompts.messages())
+            (shown.icon == ScriptedPromptProvider::Question ? questions : texts).append(shown.text);
+        // A folder is no file to be overwritten.
+        QCOMPARE(questions.size(), fileThere ? 1 : 0);
+        QCOMPARE(texts.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(texts.first().startsWith(message.arg(target)), qPrintable(texts.first()));
+        QCOMPARE(doc.DSL_failureShown(), told);
+        if (fileThere)
+            QCOMPARE(readAll(target), old);
+        const QStringList expected = fault == QLatin1String("no folder") ? QStringList() : QStringList{"Show.ses"};
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+    }
+
+    // A save cut short (the program ended while writing) leaves its temporary file
+    // behind; the next save of that file removes it.
+    void leftoverOfAnInterruptedSaveIsRemoved()
+    {
+        TestDocument doc;
+        doc.folder = m_dir->path();
+        doc.keep = QStringLiteral("Show.ses");
+        saveNew(doc, QStringLiteral("Show.ses"));
+        const QStringList leftovers = doc.besideWhileWriting;
+        QVERIFY(!leftovers.isEmpty());
+        for (const QString &leftover : leftovers)
+            writeFile(leftover, "cut short");
+        doc.content = QStringLiteral("second");
+        QCOMPARE(doc.DSL_save(nullptr, 0), S_OK);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Show.ses"});
+        QVERIFY(readAll(path(QStringLiteral("Show.ses"))).endsWith(QByteArray("s\0e\0c\0o\0n\0d", 11)));
     }
 
     void dialogParentOnlyWhenModal()
@@ -458,6 +567,8 @@ private Q_SLOTS:
                      QStringLiteral("Could not open '%1' for reading: ").arg(path(QStringLiteral("Show.ses")))),
                  qPrintable(messages.first().text));
         QCOMPARE(doc.reads, 0);
+        // Told: the caller adds no box of its own.
+        QVERIFY(doc.DSL_failureShown());
     }
 
     void loadRejectsOtherKindOfData()
@@ -491,6 +602,8 @@ private Q_SLOTS:
         QVERIFY(!doc.DSL_documentBound());
         QVERIFY(doc.DSL_documentDirty());
         QVERIFY(prompts.messages().isEmpty());
+        // Not told: the caller tells.
+        QVERIFY(!doc.DSL_failureShown());
     }
 
     // The save-changes question before a load, and what each answer leaves behind.
