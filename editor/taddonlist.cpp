@@ -72,8 +72,7 @@ IGenericEditorPluginInterface_orbix *createAddOn(QLibrary &library)
     }
     if (!loaded) {
         qCWarning(lcPlugIns).noquote() << "plug-in file skipped, it does not load (" + loaderReason(library)
-                                              + QStringLiteral("):")
-                                       << library.fileName();
+                + QStringLiteral("):") << library.fileName();
         return nullptr;
     }
     const auto factory = reinterpret_cast<OrbixFactoryFunction>(library.resolve(kOrbixFactorySymbol));

@@ -124,12 +124,23 @@ DynamicNames dynamicNames(LibraryFile &file)
         if (entry.d_tag == DT_NULL)
             break;
         switch (entry.d_tag) {
-        case DT_STRTAB: table = entry.d_un.d_ptr; break;
-        case DT_STRSZ: tableSize = entry.d_un.d_val; break;
-        case DT_NEEDED: needed.push_back(entry.d_un.d_val); break;
-        case DT_RUNPATH: runPath = entry.d_un.d_val; break;
-        case DT_RPATH: rPath = entry.d_un.d_val; break;
-        default: break;
+        case DT_STRTAB:
+            table = entry.d_un.d_ptr;
+            break;
+        case DT_STRSZ:
+            tableSize = entry.d_un.d_val;
+            break;
+        case DT_NEEDED:
+            needed.push_back(entry.d_un.d_val);
+            break;
+        case DT_RUNPATH:
+            runPath = entry.d_un.d_val;
+            break;
+        case DT_RPATH:
+            rPath = entry.d_un.d_val;
+            break;
+        default:
+            break;
         }
     }
     std::uint64_t offset = 0;

@@ -281,11 +281,14 @@ void tst_OrbixHost::aDamagedLibraryIsNamed_data()
                                                  "replace it: @");
     const int cut = int(TestLib::Damage::CutAt);
     const int code = int(TestLib::Damage::FillCode);
-    QTest::newRow("a library the editor needs, cut to 4096 bytes") << needed << cut << qint64(4096) << 0 << 2 << refused;
+    QTest::newRow("a library the editor needs, cut to 4096 bytes")
+        << needed << cut << qint64(4096) << 0 << 2 << refused;
     QTest::newRow("a library the editor needs, cut to half its loaded part")
         << needed << cut << halfLoaded(needed) << 0 << 2 << refused;
-    QTest::newRow("the editor, cut to half its loaded part") << editor << cut << halfLoaded(editor) << 0 << 2 << refused;
-    QTest::newRow("a library the editor needs, code of 0xCC") << needed << code << qint64(0xcc) << SIGTRAP << 0 << crashed;
+    QTest::newRow("the editor, cut to half its loaded part")
+        << editor << cut << halfLoaded(editor) << 0 << 2 << refused;
+    QTest::newRow("a library the editor needs, code of 0xCC")
+        << needed << code << qint64(0xcc) << SIGTRAP << 0 << crashed;
     QTest::newRow("a plug-in, code of 0xCC") << plugIn << code << qint64(0xcc) << SIGTRAP << 0 << plugInCrashed;
     QTest::newRow("a plug-in, code of 0xFF") << plugIn << code << qint64(0xff) << SIGILL << 0 << plugInCrashed;
     QTest::newRow("a plug-in, code of zeros") << plugIn << code << qint64(0) << SIGSEGV << 0 << plugInCrashed;
