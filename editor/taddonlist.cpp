@@ -4,6 +4,8 @@
 
 #include <igenericeditorplugininterface_orbix.h>
 #include <nsutilities.h>
+#include <libraryfiles.h>
+#include <libraryloadwatch.h>
 #include <orbixbundle.h>
 
 #include <QDir>
@@ -13,12 +15,8 @@
 #include <QLoggingCategory>
 #include <QStringList>
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
 #include <memory>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -33,61 +31,50 @@ bool isPlugInCandidate(const QString &path)
     return path.right(kPlugInSuffix.size()).toLower() == kPlugInSuffix;
 }
 
-// The ELF header of the editor's own library, as the loader mapped it: class, byte order
-// and machine of this build.
-const ElfW(Ehdr) &ownHeader()
-{
-    static const ElfW(Ehdr) *const header = [] {
-        Dl_info info{};
-        dladdr(reinterpret_cast<void *>(&isPlugInCandidate), &info);
-        return static_cast<const ElfW(Ehdr) *>(info.dli_fbase);
-    }();
-    return *header;
-}
-
-// Why the file is no shared object the loader can map for this machine; empty when it
-// is one. The loader maps the segments as the headers describe them, and touching a
-// mapped page past the end of the file raises SIGBUS inside dlopen, which no caller can
-// catch: a file cut short must never reach it.
+// Why the file, or a library it would bring in with it, cannot be loaded; empty when
+// nothing is known against it.
 QString unloadableReason(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read");
-    const quint64 size = quint64(file.size());
-    ElfW(Ehdr) header;
-    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header))
-        return QStringLiteral("cut short inside its header");
-    const ElfW(Ehdr) &own = ownHeader();
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
-        return QStringLiteral("not an ELF file");
-    if (header.e_ident[EI_CLASS] != own.e_ident[EI_CLASS] || header.e_ident[EI_DATA] != own.e_ident[EI_DATA]
-        || header.e_machine != own.e_machine)
-        return QStringLiteral("built for another machine");
-    if (header.e_type != ET_DYN)
-        return QStringLiteral("not a shared object");
-    if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0 || header.e_phnum == PN_XNUM)
-        return QStringLiteral("program headers of another form");
-    const quint64 tableSize = quint64(header.e_phnum) * sizeof(ElfW(Phdr));
-    if (header.e_phoff > size || tableSize > size - header.e_phoff)
-        return QStringLiteral("cut short inside its program headers");
-    std::vector<ElfW(Phdr)> segments(header.e_phnum);
-    if (!file.seek(qint64(header.e_phoff))
-        || file.read(reinterpret_cast<char *>(segments.data()), qint64(tableSize)) != qint64(tableSize))
-        return QStringLiteral("cut short inside its program headers");
-    for (const ElfW(Phdr) &segment : segments) {
-        if (segment.p_filesz == 0)
-            continue;
-        if (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)
-            return QStringLiteral("cut short inside a segment");
-    }
-    return QString();
+    std::string file;
+    std::string reason;
+    if (!NS_Platform::FindUnloadableLibrary(QFile::encodeName(path).toStdString(), &file, &reason))
+        return QString();
+    const QString damaged = QFile::decodeName(QByteArray::fromStdString(file));
+    return damaged == path ? QString::fromStdString(reason)
+                           : QStringLiteral("%1 is %2").arg(damaged, QString::fromStdString(reason));
 }
 
-// The plug-in object of the file, or null. The library is loaded by the lookup of the
-// factory; the caller unloads it when nothing comes back.
+// What the dynamic loader said, without QLibrary's wrapping around it.
+QString loaderReason(const QLibrary &library)
+{
+    QString reason = library.errorString();
+    const QString wrapping = QStringLiteral("Cannot load library %1: ").arg(library.fileName());
+    if (reason.startsWith(wrapping))
+        reason.remove(0, wrapping.size());
+    if (reason.startsWith(QLatin1Char('(')) && reason.endsWith(QLatin1Char(')')))
+        reason = reason.mid(1, reason.size() - 2);
+    return reason;
+}
+
+// The plug-in object of the file, or null; the caller unloads the library when nothing
+// comes back.
 IGenericEditorPluginInterface_orbix *createAddOn(QLibrary &library)
 {
+    bool loaded = false;
+    {
+        // Its initialisers run inside dlopen: a file damaged beyond what its headers show
+        // ends the process there, and the user learns which file to replace. The line
+        // reads like the category's warnings beside it.
+        const NS_Platform::CLibraryLoadWatch watch(std::string(lcPlugIns().categoryName())
+                                                   + ": plug-in file crashed while loading, replace it: "
+                                                   + QFile::encodeName(library.fileName()).toStdString());
+        loaded = library.load();
+    }
+    if (!loaded) {
+        qCWarning(lcPlugIns).noquote() << "plug-in file skipped, it does not load (" + loaderReason(library)
+                + QStringLiteral("):") << library.fileName();
+        return nullptr;
+    }
     const auto factory = reinterpret_cast<OrbixFactoryFunction>(library.resolve(kOrbixFactorySymbol));
     if (!factory) {
         qCDebug(lcPlugIns) << "passed over:" << library.errorString();

@@ -1,6 +1,7 @@
 // Plug-in discovery: which files of a folder tree are loaded and in what order, what
 // happens to files that give no plug-in object, the folder of a bundle, and the release
 // of every plug-in object before its library goes.
+#include <damagedlibrary.h>
 #include <fixtureplugins.h>
 #include <libraryprobe.h>
 
@@ -178,6 +179,7 @@ private slots:
     void emptyOrMissingFolderScansNothing();
     void damagedPlugInIsSkipped_data();
     void damagedPlugInIsSkipped();
+    void plugInTheLoaderRefusesIsNamed();
     void plugInFolderOfBundle_data();
     void plugInFolderOfBundle();
     void editorFindsItsOwnBundle();
@@ -392,6 +394,24 @@ void tst_AddOnDiscovery::damagedPlugInIsSkipped()
         files.append(QDir(copy.path()).relativeFilePath(descriptor->library->fileName()));
     QCOMPARE(files, expected);
     QCOMPARE(TestLib::libraryIsLoaded(damaged), loaded);
+}
+
+void tst_AddOnDiscovery::plugInTheLoaderRefusesIsNamed()
+{
+    // A plug-in that dlopen refuses (a library it needs is missing) was passed over at
+    // debug level: its menu items were just missing, and nobody learnt why.
+    PlugInTree tree;
+    QVERIFY(tree.place("a.dylib"));
+    QVERIFY(TestLib::copyDamaged(TestLib::fixturePluginPath(TestLib::kFixtureSmall), tree.path("b.dylib"),
+                                 TestLib::Damage::RenameNeeded, 0));
+    QVERIFY(tree.place("c.dylib"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^plug-in file skipped, it does not load \\("
+                                                           "liborbix_utilitiex\\.so: .*\\): %1$")
+                                                .arg(QRegularExpression::escape(tree.path("b.dylib")))));
+    TAddOnList list;
+    QCOMPARE(list.loadFolder(tree.root()), 2);
+    QCOMPARE(loadedFiles(list, tree), (QStringList{"a.dylib", "c.dylib"}));
 }
 
 void tst_AddOnDiscovery::plugInFolderOfBundle_data()

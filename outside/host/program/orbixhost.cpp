@@ -18,6 +18,8 @@
 #include <impinitialise.h>
 #include <impservices.h>
 #include <ipropertypage.h>
+#include <libraryfiles.h>
+#include <libraryloadwatch.h>
 #include <wholefile.h>
 #include <orbixsettings.h>
 
@@ -34,6 +36,8 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +209,8 @@ struct COrbixHost::Private
 {
     TOrbixHostOptions options;
     void *library = nullptr;
+    // The bundle's libraries the editor needs, loaded before it.
+    std::vector<void *> neededLibraries;
     IUnknown *component = nullptr;
     IPropertyPage *page = nullptr;
     IMPEventFilter *eventFilter = nullptr;
@@ -255,10 +261,32 @@ bool COrbixHost::Private::load()
         report(QStringLiteral("no editor bundle at '%1' (looked for %2)").arg(options.bundle, path));
         return false;
     }
-    library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        report(QStringLiteral("cannot load the editor: %1").arg(QString::fromLocal8Bit(dlerror())));
+    // A library cut short would crash inside dlopen: every one the editor brings in from
+    // the bundle is checked first.
+    const std::string editor = QFile::encodeName(path).toStdString();
+    std::string damaged;
+    std::string reason;
+    if (NS_Platform::FindUnloadableLibrary(editor, &damaged, &reason)) {
+        report(QStringLiteral("cannot load the editor: '%1' is damaged (%2), replace it")
+                   .arg(QFile::decodeName(QByteArray::fromStdString(damaged)), QString::fromStdString(reason)));
         return false;
+    }
+    // One at a time, the libraries it needs first, so that a file that crashes in its
+    // initialisers is the one named.
+    for (const std::string &file : NS_Platform::LibrariesLoadedWith(editor)) {
+        void *handle = nullptr;
+        {
+            const NS_Platform::CLibraryLoadWatch watch("orbix-host: '" + file + "' crashed while loading, replace it");
+            handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
+        if (!handle) {
+            report(QStringLiteral("cannot load the editor: %1").arg(QString::fromLocal8Bit(dlerror())));
+            return false;
+        }
+        if (file == editor)
+            library = handle;
+        else
+            neededLibraries.push_back(handle);
     }
     using Factory = void *(*)(void *, const V_GUID_orbix &);
     auto factory = reinterpret_cast<Factory>(dlsym(library, "MacLoaderFactory"));
@@ -514,11 +542,16 @@ void COrbixHost::Private::shutdown()
         NS_Platform::DisposeHostWindow(hostWindow);
         hostWindow = nullptr;
     }
-    if (!ended)
+    if (!ended) {
         report(QStringLiteral("the editor did not end in time; it stays loaded"));
-    else if (library)
-        dlclose(library);
+    } else {
+        if (library)
+            dlclose(library);
+        for (auto handle = neededLibraries.rbegin(); handle != neededLibraries.rend(); ++handle)
+            dlclose(*handle);
+    }
     library = nullptr;
+    neededLibraries.clear();
 }
 
 int COrbixHost::run()

@@ -4,11 +4,14 @@
 // its scripted mode under the same sanitizers as this test.
 #include "orbixhosttesting.h"
 
+#include <damagedlibrary.h>
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +35,8 @@ private slots:
     void thePageFollowsTheHostWindow();
     void aSynchronisationOverACableCanBeStopped();
     void plugInsComeFromTheBundleGiven();
+    void aDamagedLibraryIsNamed_data();
+    void aDamagedLibraryIsNamed();
 
 private:
     QString writeScript(const QString &name, const QByteArray &text) { return m_dir.writeScript(name, text); }
@@ -251,6 +256,88 @@ void tst_OrbixHost::plugInsComeFromTheBundleGiven()
     QVERIFY2(run.output.contains(QLatin1String(":4: expect-window: no window 'DCA Group'")), qPrintable(run.output));
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(!run.output.contains(QLatin1String("Sanitizer")), qPrintable(run.output));
+}
+
+void tst_OrbixHost::aDamagedLibraryIsNamed_data()
+{
+    QTest::addColumn<QString>("file"); // in the bundle
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<int>("signal"); // 0: the host ends by itself
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says"); // a whole line; @ is the damaged file
+    const QString built = qEnvironmentVariable("ORBIX_BUNDLE_DIR") + QLatin1Char('/');
+    const QString needed = QStringLiteral("Contents/Linux/liborbix_widgets.so");
+    const QString editor = QStringLiteral("Contents/Linux/liborbix_genericeditor.so");
+    const QString plugIn = QStringLiteral("Resources/Plugins/liborbix_mute_addon.dylib");
+    const auto halfLoaded = [&built](const QString &file) {
+        QFile in(built + file);
+        return in.open(QIODevice::ReadOnly) ? TestLib::loadedPartEnd(in.readAll()) / 2 : qint64(0);
+    };
+    const QString refused = QStringLiteral("orbix-host: cannot load the editor: '@' is damaged \\(cut short inside a "
+                                           "segment\\), replace it");
+    const QString crashed = QStringLiteral("orbix-host: '@' crashed while loading, replace it");
+    const QString plugInCrashed = QStringLiteral("orbix\\.editor\\.plugins: plug-in file crashed while loading, "
+                                                 "replace it: @");
+    const int cut = int(TestLib::Damage::CutAt);
+    const int code = int(TestLib::Damage::FillCode);
+    QTest::newRow("a library the editor needs, cut to 4096 bytes")
+        << needed << cut << qint64(4096) << 0 << 2 << refused;
+    QTest::newRow("a library the editor needs, cut to half its loaded part")
+        << needed << cut << halfLoaded(needed) << 0 << 2 << refused;
+    QTest::newRow("the editor, cut to half its loaded part")
+        << editor << cut << halfLoaded(editor) << 0 << 2 << refused;
+    QTest::newRow("a library the editor needs, code of 0xCC")
+        << needed << code << qint64(0xcc) << SIGTRAP << 0 << crashed;
+    QTest::newRow("a plug-in, code of 0xCC") << plugIn << code << qint64(0xcc) << SIGTRAP << 0 << plugInCrashed;
+    QTest::newRow("a plug-in, code of 0xFF") << plugIn << code << qint64(0xff) << SIGILL << 0 << plugInCrashed;
+    QTest::newRow("a plug-in, code of zeros") << plugIn << code << qint64(0) << SIGSEGV << 0 << plugInCrashed;
+    QTest::newRow("a plug-in, dynamic section of zeros")
+        << plugIn << int(TestLib::Damage::FillDynamic) << qint64(0) << SIGSEGV << 0 << plugInCrashed;
+    QTest::newRow("a plug-in that the loader refuses")
+        << plugIn << int(TestLib::Damage::RenameNeeded) << qint64(0) << 0 << 0
+        << "orbix\\.editor\\.plugins: plug-in file skipped, it does not load \\(liborbix_utilitiex\\.so: .*\\): @";
+}
+
+void tst_OrbixHost::aDamagedLibraryIsNamed()
+{
+    // A damaged library of the bundle once crashed every start inside dlopen, silently.
+    // Now the host refuses a file it can see is damaged, and a file that crashes while it
+    // loads is named before the process ends with the signal.
+    QFETCH(QString, file);
+    QFETCH(int, damage);
+    QFETCH(qint64, value);
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    const QString built = qEnvironmentVariable("ORBIX_BUNDLE_DIR") + QLatin1Char('/');
+    const QString bundle = m_dir.filePath(QStringLiteral("damaged.bundle"));
+    const QString copy = bundle + QLatin1Char('/');
+    QVERIFY(QDir(bundle).removeRecursively());
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("Contents/Linux")));
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("Resources/Plugins")));
+    for (const QString &sound :
+         {QStringLiteral("Contents/Info.plist"), QStringLiteral("Contents/Linux/liborbix_genericeditor.so")}) {
+        if (sound != file)
+            QVERIFY2(QFile::copy(built + sound, copy + sound), qPrintable(sound));
+    }
+    QVERIFY(TestLib::copyDamaged(built + file, copy + file, TestLib::Damage(damage), value));
+    const QString script = writeScript(QStringLiteral("script"), "quit\n");
+
+    QProcess host;
+    host.setProgram(QStringLiteral(ORBIX_HOST_PATH));
+    host.setArguments({QStringLiteral("--bundle"), bundle, QStringLiteral("--script"), script});
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start();
+    QVERIFY(host.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(host.readAll());
+    QCOMPARE(host.exitStatus(), signal ? QProcess::CrashExit : QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), signal ? signal : exitCode);
+    const QRegularExpression line(QStringLiteral("^%1$").arg(says.replace(
+                                      QLatin1Char('@'), QRegularExpression::escape(QDir::cleanPath(copy + file)))),
+                                  QRegularExpression::MultilineOption);
+    QCOMPARE(output.count(line), 1);
+    QVERIFY2(!output.contains(QLatin1String("Sanitizer")), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(tst_OrbixHost)

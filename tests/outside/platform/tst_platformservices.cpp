@@ -2,6 +2,8 @@
 #include <folders.h>
 #include <hostwindows.h>
 #include <keymodifiers.h>
+#include <libraryfiles.h>
+#include <libraryloadwatch.h>
 #include <orbixbundle.h>
 #include <testbundle.h>
 
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace NS_Platform;
 
 namespace {
@@ -19,6 +23,16 @@ std::uint32_t heldNow = 0;
 std::uint32_t scriptedModifiers()
 {
     return heldNow;
+}
+
+extern "C" void ownHandler(int) {}
+
+// The handler in place for the signal now.
+void (*handlerOf(int signal))(int)
+{
+    struct sigaction action = {};
+    sigaction(signal, nullptr, &action);
+    return action.sa_handler;
 }
 
 QString canonical(const std::string &path)
@@ -222,6 +236,54 @@ private Q_SLOTS:
         QVERIFY(!HostWindowFromId(0x1234));
         QCOMPARE(GetWindowBounds(window, kWindowContentRgn, &bounds), errInvalidWindowRef);
         QCOMPARE(DisposeHostWindow(window), errInvalidWindowRef);
+    }
+    void librariesComeAfterTheOnesTheyNeed()
+    {
+        // Loaded one by one in this order, a library that crashes while it loads is the one
+        // named, not the editor that needs it.
+        const QString folder = qEnvironmentVariable("ORBIX_BUNDLE_DIR") + QStringLiteral("/Contents/Linux/");
+        QStringList order;
+        for (const std::string &file : LibrariesLoadedWith((folder + "liborbix_genericeditor.so").toStdString()))
+            order.append(QString::fromStdString(file));
+        QCOMPARE(order.last(), folder + "liborbix_genericeditor.so");
+        QCOMPARE(order.removeDuplicates(), 0);
+        // Loaded with this program: never again, nor the system's libraries.
+        QVERIFY(!order.contains(folder + "liborbix_platform.so"));
+        for (const QString &file : std::as_const(order))
+            QVERIFY2(file.startsWith(folder), qPrintable(file));
+        const auto before = [&order, &folder](const char *needed, const char *by) {
+            return order.indexOf(folder + needed) >= 0 && order.indexOf(folder + needed) < order.indexOf(folder + by);
+        };
+        QVERIFY(before("liborbix_utilities.so", "liborbix_memapi.so"));
+        QVERIFY(before("liborbix_memapi.so", "liborbix_widgets.so"));
+        QVERIFY(before("liborbix_qtoptserver.so", "liborbix_widgets.so"));
+        QVERIFY(before("liborbix_widgets.so", "liborbix_genericeditor.so"));
+    }
+    void aLoadWatchGivesTheHandlersBack()
+    {
+        // The handlers before the first watch (a sanitizer's among them) are back once the
+        // last one ends; a nested watch leaves the outer one's in place.
+        struct sigaction own = {};
+        own.sa_handler = ownHandler;
+        sigemptyset(&own.sa_mask);
+        struct sigaction before[2] = {};
+        QCOMPARE(sigaction(SIGSEGV, &own, &before[0]), 0);
+        QCOMPARE(sigaction(SIGTRAP, &own, &before[1]), 0);
+        {
+            CLibraryLoadWatch outer("outer");
+            const auto watching = handlerOf(SIGSEGV);
+            QVERIFY(watching != ownHandler);
+            QVERIFY(handlerOf(SIGTRAP) == watching);
+            {
+                CLibraryLoadWatch inner("inner");
+                QVERIFY(handlerOf(SIGSEGV) == watching);
+            }
+            QVERIFY(handlerOf(SIGSEGV) == watching);
+        }
+        QVERIFY(handlerOf(SIGSEGV) == ownHandler);
+        QVERIFY(handlerOf(SIGTRAP) == ownHandler);
+        sigaction(SIGSEGV, &before[0], nullptr);
+        sigaction(SIGTRAP, &before[1], nullptr);
     }
 };
 
