@@ -653,9 +653,12 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
                 return false;
             }
             if (!quitRequested) {
+                // The dialog starts in the nearest folder that is still there.
+                QDir folder = QFileInfo(target).absoluteDir();
+                while (!folder.exists() && folder.cdUp()) { }
                 QString filter;
                 const QString chosen = NS_Utilities::promptProvider().saveFileName(
-                    window(), QStringLiteral("Save Session"), QFileInfo(target).absolutePath(),
+                    window(), QStringLiteral("Save Session"), folder.filePath(QFileInfo(target).fileName()),
                     QStringLiteral("Session (*.session);;All files (*)"), &filter);
                 if (!chosen.isEmpty()) {
                     const bool replace = !QFileInfo::exists(chosen)

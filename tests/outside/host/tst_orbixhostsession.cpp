@@ -35,6 +35,7 @@ private slots:
     void failedSaveAtQuitAsksWhereTo_data();
     void failedSaveAtQuitAsksWhereTo();
     void secondHostIsToldTheSessionIsInUse();
+    void windowOfAPlugInThatDidNotLoadStaysInTheSession();
 
 private:
     QString writeScript(const QString &name, const QByteArray &text) { return m_dir.writeScript(name, text); }
@@ -521,6 +522,38 @@ void tst_OrbixHostSession::secondHostIsToldTheSessionIsInUse()
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY2(!run.output.contains(QLatin1String("in use")), qPrintable(run.output));
     QVERIFY(!QFile::exists(session + QStringLiteral(".lock")));
+}
+
+// One start with the scene plug-in missing from the bundle: its window does not open,
+// and the session saved at the end still has it, so that the next start with the plug-in
+// opens it where it was.
+void tst_OrbixHostSession::windowOfAPlugInThatDidNotLoadStaysInTheSession()
+{
+    const QString session = m_dir.filePath(QStringLiteral("scene.session"));
+    Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                       writeScript(QStringLiteral("open"), "open &Windows/Scene/Fade Time\nexpect-window Scene\n"
+                                                           "geometry Scene 30 20 900 640\nquit\n")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+
+    const QString built = qEnvironmentVariable("ORBIX_BUNDLE_DIR");
+    const QString copy = m_dir.filePath(QStringLiteral("noscene.bundle"));
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("/Contents/Linux")));
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("/Resources/Plugins")));
+    for (const char *file : {"/Contents/Info.plist", "/Contents/Linux/liborbix_genericeditor.so"})
+        QVERIFY2(QFile::copy(built + QLatin1String(file), copy + QLatin1String(file)), file);
+    const QDir plugIns(built + QStringLiteral("/Resources/Plugins"));
+    for (const QString &name : plugIns.entryList(QDir::Files)) {
+        if (!name.contains(QLatin1String("scene")))
+            QVERIFY(QFile::copy(plugIns.filePath(name), copy + QStringLiteral("/Resources/Plugins/") + name));
+    }
+    run = runHost({QStringLiteral("--bundle"), copy, QStringLiteral("--session"), session, QStringLiteral("--script"),
+                   writeScript(QStringLiteral("none"), "open &Windows/Sync\nexpect-window Sync\nquit\n")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                   writeScript(QStringLiteral("back"), "expect-window Scene\nexpect-geometry Scene 30 20 900 640\n"
+                                                       "expect-window Sync\nquit\n")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
 }
 
 QTEST_GUILESS_MAIN(tst_OrbixHostSession)
