@@ -488,10 +488,12 @@ bool COrbixHost::Private::keepBackup(const QString &path, QString *error)
 HRESULT COrbixHost::Private::loadSession(const QString &path, bool *asDocument, QString *why)
 {
     QString reason;
+    bool unread = false;
     const HRESULT result = [&] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             reason = file.errorString();
+            unread = true;
             return E_FAIL;
         }
         if (file.size() > kMaxSessionFile) {
@@ -526,6 +528,8 @@ HRESULT COrbixHost::Private::loadSession(const QString &path, bool *asDocument, 
     }();
     if (result == S_FALSE)
         report(QStringLiteral("the session in '%1' was loaded without its windows (%2)").arg(path, reason));
+    else if (unread)
+        report(QStringLiteral("cannot read the session file '%1': %2").arg(path, reason));
     else if (result != S_OK)
         report(QStringLiteral("the session in '%1' could not be loaded: %2").arg(path, reason));
     if (why)
@@ -624,6 +628,7 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
     using Prompts = NS_Utilities::IPromptProvider_orbix;
     QString target = saveTarget;
     bool besideTried = target != sessionPath;
+    bool fallenBack = false;
     while (true) {
         QString error;
         bool written = false;
@@ -639,7 +644,8 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
         if (written) {
             if (target != sessionPath)
                 report(QStringLiteral("the session is saved as '%1'").arg(target));
-            return true;
+            // Saved, but not where the file named at start or the user asked for.
+            return !fallenBack;
         }
         report(QStringLiteral("cannot write the session file '%1': %2; the file is unchanged").arg(target, error));
         if (ask && !quitRequested) {
@@ -680,6 +686,7 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
         if (std::exchange(besideTried, true))
             return false;
         target = freeNameBeside(sessionPath);
+        fallenBack = true;
     }
 }
 

@@ -34,6 +34,7 @@ private slots:
     void replacedSessionIsKeptAsBackup();
     void failedSaveAtQuitAsksWhereTo_data();
     void failedSaveAtQuitAsksWhereTo();
+    void signalQuitSavesBesideAFileThatCannotBeWritten();
     void secondHostIsToldTheSessionIsInUse();
     void windowOfAPlugInThatDidNotLoadStaysInTheSession();
 
@@ -481,6 +482,30 @@ void tst_OrbixHostSession::failedSaveAtQuitAsksWhereTo()
     QCOMPARE(QFile::exists(elsewhere), savedElsewhere);
     if (savedElsewhere)
         QCOMPARE(sessionValue(fileContents(elsewhere), {fadeModule, 1, 4}), 1234);
+}
+
+// Ctrl+C or SIGTERM has nobody to ask: a session that cannot go into its file goes
+// beside it, and the host says where.
+void tst_OrbixHostSession::signalQuitSavesBesideAFileThatCannotBeWritten()
+{
+    const QString session = m_dir.filePath(QStringLiteral("blocked.session"));
+    const QString quit = writeScript(QStringLiteral("quit"), "quit\n");
+    Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+
+    QProcess host;
+    QVERIFY(startWaiting(host, session, m_dir.filePath(QStringLiteral("blocked-ready"))));
+    // A folder with something in it where the file was: nothing can replace it.
+    QVERIFY(QFile::remove(session));
+    QVERIFY(QDir().mkpath(session + QStringLiteral("/inside")));
+    ::kill(pid_t(host.processId()), SIGTERM);
+    QVERIFY(host.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(host.readAll());
+    const QString beside = m_dir.filePath(QStringLiteral("blocked-recovered.session"));
+    QVERIFY2(output.contains(QStringLiteral("the session is saved as '%1'").arg(beside)), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("message box")), qPrintable(output));
+    QCOMPARE(host.exitCode(), 1);
+    QVERIFY(sessionValue(fileContents(beside), {moduleNamed("kMixFadeTime"), 1, 4}).has_value());
 }
 
 // Two hosts on one session file: the second is told that the first has it, and leaves
