@@ -582,15 +582,11 @@ int COrbixHost::Private::openSession()
         saveTarget = freeNameBeside(sessionPath);
         report(QStringLiteral("'%1' is in use by another orbix-host (process %2); the session is saved as '%3' "
                               "at the end")
-                   .arg(sessionPath)
-                   .arg(holder)
-                   .arg(saveTarget));
+                   .arg(sessionPath, QString::number(holder), saveTarget));
         startProblem = QStringLiteral("The session \"%1\" is in use by another ORBIX host (process %2).\n\n"
                                       "It is opened here as a copy: the session you work on now is saved as "
                                       "\"%3\" when ORBIX quits.")
-                           .arg(sessionPath)
-                           .arg(holder)
-                           .arg(saveTarget);
+                           .arg(sessionPath, QString::number(holder), saveTarget);
     } else if (loaded == S_FALSE) {
         startProblem = QStringLiteral("The session \"%1\" was loaded without its windows: %2.\n\nThe file as "
                                       "it is now is kept as \"%1.bak\" when ORBIX saves over it.")
@@ -619,7 +615,15 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
     HRESULT result = S_OK;
     std::optional<QByteArray> bytes = sessionBytes(true, &result);
     if (!bytes) {
-        report(QStringLiteral("the session could not be saved (%1); '%2' is unchanged").arg(hex(result), saveTarget));
+        report(QStringLiteral("the session could not be saved: the editor did not hand it over (%1); '%2' is "
+                              "unchanged")
+                   .arg(hex(result), saveTarget));
+        if (ask && !quitRequested)
+            NS_Utilities::promptProvider().message(
+                window(), NS_Utilities::IPromptProvider_orbix::Critical, kCaption,
+                QStringLiteral("The session could not be saved: the editor did not hand it over. \"%1\" is left "
+                               "as it is.")
+                    .arg(saveTarget));
         return false;
     }
     // The editor's stream is the document behind its length.
