@@ -195,6 +195,9 @@ private:
     // console model's thread (session documents); this lock guards both.
     mutable std::mutex m_layoutMutex;
     QList<QVariant> m_savedRecords;
+    // Records whose window could not open (a plug-in that did not load): written back
+    // as they were read, so that the window comes back once its plug-in does.
+    QList<QVariant> m_unopenedRecords;
     QByteArray m_pendingLayout;
     bool m_hasPendingLayout = false;
     std::atomic<bool> m_reopening{false};

@@ -165,7 +165,7 @@ void CUserInterfaceServer::writeLayout(QDataStream &stream)
             QString why;
             parseLayout(pending, &waiting, &why);
         } else {
-            waiting = m_savedRecords;
+            waiting = m_unopenedRecords + m_savedRecords;
         }
     }
     if (kept || !NS_Utilities::mainThreadRunning()) {
@@ -230,6 +230,8 @@ HRESULT CUserInterfaceServer::readLayout(QDataStream &stream, bool session)
     {
         std::lock_guard lock(m_layoutMutex);
         m_savedRecords = records;
+        // The layout read carries them again.
+        m_unopenedRecords.clear();
         // A session's layout replaces the one kept over a deactivation: the next Show
         // opens the session's windows.
         if (session) {
@@ -274,6 +276,7 @@ HRESULT CUserInterfaceServer::saveLayoutToMemory()
         m_pendingLayout = bytes;
         m_hasPendingLayout = true;
         m_savedRecords.clear();
+        m_unopenedRecords.clear();
     }
     model->setBusy(false);
     return S_OK;
@@ -358,7 +361,7 @@ bool CUserInterfaceServer::UI_reopenSavedEditorWindows()
             model->setBusy(true);
         bracket = true;
         while (self && m_component) {
-            QVariant key, rectangle, data;
+            QVariant key, rectangle, data, state;
             {
                 std::lock_guard lock(m_layoutMutex);
                 if (m_savedRecords.size() < kValuesPerWindow) {
@@ -368,7 +371,7 @@ bool CUserInterfaceServer::UI_reopenSavedEditorWindows()
                 key = m_savedRecords.takeFirst();
                 rectangle = m_savedRecords.takeFirst();
                 data = m_savedRecords.takeFirst();
-                m_savedRecords.takeFirst(); // the state is written, not used
+                state = m_savedRecords.takeFirst(); // written, not used
             }
             QRect rect = rectangle.toRect();
             if (rect.height() == 1)
@@ -380,6 +383,10 @@ bool CUserInterfaceServer::UI_reopenSavedEditorWindows()
             QPointer<QWidget> window = openWindowByKey(key.toString(), &rect, NS_Utilities::kControlButton);
             if (!self)
                 break;
+            if (!window) {
+                std::lock_guard lock(m_layoutMutex);
+                m_unopenedRecords << key << rectangle << data << state;
+            }
             if (window) {
                 if (auto *persist = dynamic_cast<IPersistPrivateData_orbix *>(window.data()); persist && data.isValid())
                     persist->restorePrivateData(&data);

@@ -154,6 +154,7 @@ private slots:
     void sessionLoadedWhileDeactivatedOpensAtTheNextShow();
     void earlierSessionDocumentLoads();
     void sessionWithCorruptLayoutKeepsItsSettings();
+    void recordsOfWindowsThatCouldNotOpenAreKept();
     void corruptLayouts_data();
     void corruptLayouts();
 
@@ -476,6 +477,44 @@ void tst_WindowLayout::sessionWithCorruptLayoutKeepsItsSettings()
     QDataStream in(document);
     QCOMPARE(s.model->readDocument(in), S_FALSE);
     QCOMPARE(s.server->savedRecords(), before);
+}
+
+// A window whose plug-in did not load this time (or whose entry is gone) opens nothing,
+// and its record goes back into the layout as it was read: once the plug-in loads again,
+// the window comes back. A deactivation and a second reading neither lose nor double it.
+void tst_WindowLayout::recordsOfWindowsThatCouldNotOpenAreKept()
+{
+    m_session = std::make_unique<LayoutSession>();
+    LayoutSession &s = *m_session;
+    const QString missing
+        = CUserInterfaceServer::makeWindowKey(QUuid(QStringLiteral("{5a1d0c3e-7b2f-4e11-9c44-0d6e8f2a1b37}")), 4);
+    const Record absent{missing, QRect(30, 40, 500, 300), QVariant(2), QVariant(2u)};
+    const Record gone{keyOf(99), QRect(5, 6, 200, 100), QVariant(), QVariant(0u)};
+    const Record opened{keyOf(12), QRect(40, 50, 260, 140)};
+    QCOMPARE(s.load(layoutOf({absent, opened, gone})), S_OK);
+    QTRY_VERIFY(s.window(12));
+    QTRY_VERIFY(s.server->savedRecords().isEmpty());
+
+    // After the open window, each as it was read.
+    const QByteArray kept = layoutOf({absent, gone});
+    const QStringList keys{keyOf(12), missing, keyOf(99), "end"};
+    QCOMPARE(keysIn(s.layout()), keys);
+    QVERIFY(s.layout().endsWith(kept));
+
+    s.server->saveLayoutToMemory();
+    s.server->doCloseAllWindows();
+    s.server->setUserInterface(nullptr, nullptr);
+    QCOMPARE(keysIn(s.layout()), keys);
+    QTRY_VERIFY(s.workspace->subWindowList().isEmpty());
+    s.server->setUserInterface(nullptr, s.workspace);
+    s.server->restoreLayoutFromMemory();
+    QTRY_VERIFY(s.window(12));
+    QCOMPARE(keysIn(s.layout()), keys);
+    QVERIFY(s.layout().endsWith(kept));
+
+    // Another session's layout replaces them.
+    QCOMPARE(s.load(layoutOf({})), S_OK);
+    QCOMPARE(keysIn(s.layout()), (QStringList{keyOf(12), "end"}));
 }
 
 void tst_WindowLayout::corruptLayouts_data()

@@ -18,15 +18,19 @@
 #include <impinitialise.h>
 #include <impservices.h>
 #include <ipropertypage.h>
+#include <ipromptprovider_orbix.h>
 #include <libraryfiles.h>
 #include <libraryloadwatch.h>
-#include <wholefile.h>
 #include <orbixsettings.h>
+#include <wholefile.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QSettings>
 #include <QWidget>
@@ -136,6 +140,46 @@ void report(const QString &text)
     std::fprintf(stderr, "orbix-host: %s\n", qPrintable(text));
 }
 
+const QString kCaption = QStringLiteral("ORBIX");
+
+// A file beside the session file that is not there yet: "NAME-recovered.EXT", then
+// "NAME-recovered-2.EXT" and on.
+QString freeNameBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("-recovered"));
+    QString name = stem + suffix;
+    for (int n = 2; QFileInfo::exists(name) && n < 1000; ++n)
+        name = stem + QLatin1Char('-') + QString::number(n) + suffix;
+    return name;
+}
+
+// Closing the host window asks the host to quit; the window stays until the host has
+// saved and the editor's windows have had their say.
+class CCloseWatch_orbix final : public QObject
+{
+public:
+    CCloseWatch_orbix(QWidget *window, bool *requested)
+        : m_requested(requested)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        *m_requested = true;
+        return true;
+    }
+
+private:
+    bool *m_requested;
+};
+
 } // namespace
 
 std::optional<TOrbixHostOptions> parseOrbixHostArguments(const QStringList &arguments, QString *error)
@@ -194,6 +238,11 @@ QString orbixHostUsage()
                           "                   saved back in the same form. The editor starts offline\n"
                           "                   with the session: Synchronization > Offline Edit and\n"
                           "                   Re-Synchronize... choose what the console gets.\n"
+                          "                   An empty FILE is a new session. What FILE held at start\n"
+                          "                   is kept as FILE.bak when other contents replace it. A\n"
+                          "                   FILE that cannot be loaded, or that another host has\n"
+                          "                   open, is left as it is: the session is saved beside it\n"
+                          "                   as NAME-recovered.EXT (the host says where).\n"
                           "  --script FILE    run the commands in FILE instead of waiting for the user,\n"
                           "                   then quit (exit code 1 when a command fails)\n"
                           "  --link-rate RATE the speed of the link to the simulated console: 'din' for\n"
@@ -202,7 +251,8 @@ QString orbixHostUsage()
                           "  --help           show this text\n"
                           "\n"
                           "Quit with Ctrl+C in the terminal (open questions are cancelled, the session\n"
-                          "is saved) or by closing the window.\n");
+                          "is saved) or by closing the window (a session that cannot be saved asks where\n"
+                          "to).\n");
 }
 
 struct COrbixHost::Private
@@ -225,10 +275,22 @@ struct COrbixHost::Private
     bool connected = false;
     NS_Platform::EventLoopTimerRef quitWatch = nullptr;
 
-    // The --session file: saved back in the form it was read in; kept as FILE.bak before
-    // the first save over it when it loaded only in part.
+    // The --session file: saved back in the form it was read in. What it held at start is
+    // kept as FILE.bak before the first save that puts other bytes in it (a session
+    // loaded in part, edited, or replaced by New or Open).
+    QString sessionPath;
+    // Where the session goes at the end: the file, or a file beside it when the file
+    // could not be read or is in use by another host.
+    QString saveTarget;
     bool sessionIsDocument = false;
-    bool backUpSession = false;
+    std::optional<QByteArray> sessionAtStart;
+    bool backedUp = false;
+    bool sessionSaved = false;
+    std::unique_ptr<QLockFile> sessionLock;
+    // What went wrong with the session at start, told once the window shows.
+    QString startProblem;
+    bool closeRequested = false;
+    std::unique_ptr<CCloseWatch_orbix> closeWatch;
 
     bool load();
     void startMidi();
@@ -237,9 +299,18 @@ struct COrbixHost::Private
     void deactivate();
     std::optional<QByteArray> sessionBytes(bool clearDirty, HRESULT *result);
     bool saveSession(const QString &path, bool asDocument = false);
-    // S_OK, S_FALSE when only the settings loaded (not the windows), or a failure.
-    HRESULT loadSession(const QString &path, bool *asDocument = nullptr);
-    bool keepBackup(const QString &path);
+    // S_OK, S_FALSE when only the settings loaded (not the windows), or a failure; *why
+    // says it in words.
+    HRESULT loadSession(const QString &path, bool *asDocument = nullptr, QString *why = nullptr);
+    bool keepBackup(const QString &path, QString *error);
+    // The --session file at start: locked, loaded when there is something to load. 1 when
+    // it could not be loaded.
+    int openSession();
+    void tellStartProblem();
+    // The session saved at the end, once; with ask, a failure asks the user where to.
+    bool saveAtQuit(bool ask);
+    QWidget *window() const;
+    void closeEditorWindows();
     void release();
     void shutdown();
     bool waitForQuit();
@@ -385,14 +456,17 @@ bool COrbixHost::Private::activate()
     // The page's bar is new with each activation; the console's panel joins it.
     addConsoleMenu(orbixHostPageMenuBar(), *console);
     // The page's window stands for the host window, which a person resizes and moves.
-    if (QMenuBar *bar = orbixHostPageMenuBar())
+    if (QMenuBar *bar = orbixHostPageMenuBar()) {
         follower = std::make_unique<CHostWindowFollower_orbix>(bar->window(), hostWindow, page);
+        closeWatch = std::make_unique<CCloseWatch_orbix>(bar->window(), &closeRequested);
+    }
     return true;
 }
 
 void COrbixHost::Private::deactivate()
 {
     follower.reset();
+    closeWatch.reset();
     if (page) {
         page->Show(0);
         page->Deactivate();
@@ -433,51 +507,230 @@ bool COrbixHost::Private::saveSession(const QString &path, bool asDocument)
     return true;
 }
 
-bool COrbixHost::Private::keepBackup(const QString &path)
+bool COrbixHost::Private::keepBackup(const QString &path, QString *error)
 {
     const QString backup = path + QStringLiteral(".bak");
-    QString error;
-    if (NS_Utilities::copyFileWhole(path, backup, &error))
+    if (NS_Utilities::copyFileWhole(path, backup, error))
         return true;
-    report(QStringLiteral("cannot keep '%1' as '%2': %3; the file is unchanged").arg(path, backup, error));
+    *error = QStringLiteral("it could not be kept as '%1' first: %2").arg(backup, *error);
     return false;
 }
 
-HRESULT COrbixHost::Private::loadSession(const QString &path, bool *asDocument)
+HRESULT COrbixHost::Private::loadSession(const QString &path, bool *asDocument, QString *why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(QStringLiteral("cannot read the session file '%1': %2").arg(path, file.errorString()));
-        return E_FAIL;
-    }
-    if (file.size() > kMaxSessionFile) {
-        report(QStringLiteral("'%1' is too large to be a session").arg(path));
-        return E_FAIL;
-    }
-    auto *persist = query<IPersistStream>(component, IID_IPersistStream_orbix);
-    if (!persist)
-        return E_NOINTERFACE;
-    QByteArray bytes = file.readAll();
-    // A document saved by the editor becomes the stream the editor saves: the same
-    // document behind its length.
-    const bool document = isSessionDocument(bytes);
-    if (document) {
-        const quint32 size = quint32(bytes.size());
-        const char length[] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
-        bytes.prepend(length, sizeof length);
-    }
-    if (asDocument)
-        *asDocument = document;
-    auto *stream = new CHostMemoryStream_orbix(bytes);
-    const HRESULT result = persist->Load(stream);
-    persist->Release();
-    stream->Release();
+    QString reason;
+    bool unread = false;
+    const HRESULT result = [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            reason = file.errorString();
+            unread = true;
+            return E_FAIL;
+        }
+        if (file.size() > kMaxSessionFile) {
+            reason = QStringLiteral("it is too large to be a session");
+            return E_FAIL;
+        }
+        auto *persist = query<IPersistStream>(component, IID_IPersistStream_orbix);
+        if (!persist) {
+            reason = QStringLiteral("the editor takes no sessions");
+            return E_NOINTERFACE;
+        }
+        QByteArray bytes = file.readAll();
+        // A document saved by the editor becomes the stream the editor saves: the same
+        // document behind its length.
+        const bool document = isSessionDocument(bytes);
+        if (document) {
+            const quint32 size = quint32(bytes.size());
+            const char length[] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+            bytes.prepend(length, sizeof length);
+        }
+        if (asDocument)
+            *asDocument = document;
+        auto *stream = new CHostMemoryStream_orbix(bytes);
+        const HRESULT loaded = persist->Load(stream);
+        persist->Release();
+        stream->Release();
+        if (loaded == S_FALSE)
+            reason = QStringLiteral("its window layout is damaged");
+        else if (loaded != S_OK)
+            reason = QStringLiteral("it is not a session, or it is damaged");
+        return loaded;
+    }();
     if (result == S_FALSE)
-        report(QStringLiteral("the session in '%1' was loaded without its windows (its window layout is damaged)")
-                   .arg(path));
+        report(QStringLiteral("the session in '%1' was loaded without its windows (%2)").arg(path, reason));
+    else if (unread)
+        report(QStringLiteral("cannot read the session file '%1': %2").arg(path, reason));
     else if (result != S_OK)
-        report(QStringLiteral("the session in '%1' could not be loaded (%2)").arg(path, hex(result)));
+        report(QStringLiteral("the session in '%1' could not be loaded: %2").arg(path, reason));
+    if (why)
+        *why = reason;
     return result;
+}
+
+int COrbixHost::Private::openSession()
+{
+    sessionPath = options.session;
+    saveTarget = sessionPath;
+    if (sessionPath.isEmpty())
+        return 0;
+    // One host at a time on a session file; the lock of a host that died is taken over.
+    sessionLock = std::make_unique<QLockFile>(sessionPath + QStringLiteral(".lock"));
+    sessionLock->setStaleLockTime(0);
+    bool inUse = false;
+    qint64 holder = 0;
+    if (!sessionLock->tryLock(0)) {
+        inUse = sessionLock->error() == QLockFile::LockFailedError;
+        if (inUse) {
+            QString host, application;
+            sessionLock->getLockInfo(&holder, &host, &application);
+        } else {
+            // A folder that takes no lock file takes no session either: the save says so.
+            report(QStringLiteral("cannot lock '%1'").arg(sessionPath));
+        }
+        sessionLock.reset();
+    }
+
+    const QFileInfo info(sessionPath);
+    int code = 0;
+    QString why;
+    HRESULT loaded = S_OK;
+    // No file, or an empty one: a new session.
+    if (info.exists() && !(info.isFile() && info.size() == 0)) {
+        if (QFile file(sessionPath); file.open(QIODevice::ReadOnly) && file.size() <= kMaxSessionFile)
+            sessionAtStart = file.readAll();
+        loaded = loadSession(sessionPath, &sessionIsDocument, &why);
+    }
+    if (FAILED(loaded)) {
+        saveTarget = freeNameBeside(sessionPath);
+        report(QStringLiteral("'%1' is left as it is; the session is saved as '%2' at the end")
+                   .arg(sessionPath, saveTarget));
+        startProblem = QStringLiteral("The session \"%1\" could not be loaded: %2.\n\nThe file is left as it is. "
+                                      "The session you work on now is saved as \"%3\" when ORBIX quits.")
+                           .arg(sessionPath, why, saveTarget);
+        code = 1;
+    } else if (inUse) {
+        saveTarget = freeNameBeside(sessionPath);
+        report(QStringLiteral("'%1' is in use by another orbix-host (process %2); the session is saved as '%3' "
+                              "at the end")
+                   .arg(sessionPath, QString::number(holder), saveTarget));
+        startProblem = QStringLiteral("The session \"%1\" is in use by another ORBIX host (process %2).\n\n"
+                                      "It is opened here as a copy: the session you work on now is saved as "
+                                      "\"%3\" when ORBIX quits.")
+                           .arg(sessionPath, QString::number(holder), saveTarget);
+    } else if (loaded == S_FALSE) {
+        startProblem = QStringLiteral("The session \"%1\" was loaded without its windows: %2.\n\nThe file as "
+                                      "it is now is kept as \"%1.bak\" when ORBIX saves over it.")
+                           .arg(sessionPath, why);
+    }
+    return code;
+}
+
+QWidget *COrbixHost::Private::window() const
+{
+    QMenuBar *bar = orbixHostPageMenuBar();
+    return bar ? bar->window() : nullptr;
+}
+
+void COrbixHost::Private::tellStartProblem()
+{
+    if (!startProblem.isEmpty())
+        NS_Utilities::promptProvider().message(window(), NS_Utilities::IPromptProvider_orbix::Warning, kCaption,
+                                               std::exchange(startProblem, QString()));
+}
+
+bool COrbixHost::Private::saveAtQuit(bool ask)
+{
+    if (sessionPath.isEmpty() || std::exchange(sessionSaved, true))
+        return true;
+    HRESULT result = S_OK;
+    std::optional<QByteArray> bytes = sessionBytes(true, &result);
+    if (!bytes) {
+        report(QStringLiteral("the session could not be saved: the editor did not hand it over (%1); '%2' is "
+                              "unchanged")
+                   .arg(hex(result), saveTarget));
+        if (ask && !quitRequested)
+            NS_Utilities::promptProvider().message(
+                window(), NS_Utilities::IPromptProvider_orbix::Critical, kCaption,
+                QStringLiteral("The session could not be saved: the editor did not hand it over. \"%1\" is left "
+                               "as it is.")
+                    .arg(saveTarget));
+        return false;
+    }
+    // The editor's stream is the document behind its length.
+    if (sessionIsDocument && bytes->size() >= 4 && isSessionDocument(bytes->mid(4)))
+        bytes->remove(0, 4);
+    using Prompts = NS_Utilities::IPromptProvider_orbix;
+    QString target = saveTarget;
+    bool besideTried = target != sessionPath;
+    bool fallenBack = false;
+    while (true) {
+        QString error;
+        bool written = false;
+        // What the file held at start stays recoverable when other bytes replace it.
+        const bool backUp = target == sessionPath && !backedUp && sessionAtStart && *sessionAtStart != *bytes;
+        if (!backUp || keepBackup(sessionPath, &error)) {
+            if (backUp) {
+                backedUp = true;
+                report(QStringLiteral("the session '%1' as it was at start is kept as '%1.bak'").arg(sessionPath));
+            }
+            written = NS_Utilities::writeFileWhole(target, *bytes, &error);
+        }
+        if (written) {
+            if (target != sessionPath)
+                report(QStringLiteral("the session is saved as '%1'").arg(target));
+            // Saved, but not where the file named at start or the user asked for.
+            return !fallenBack;
+        }
+        report(QStringLiteral("cannot write the session file '%1': %2; the file is unchanged").arg(target, error));
+        if (ask && !quitRequested) {
+            // Asked over the host window, which is still shown.
+            const int answer = NS_Utilities::promptProvider().message(
+                window(), Prompts::Critical, kCaption,
+                QStringLiteral("The session could not be saved to \"%1\": %2.").arg(target, error),
+                {QStringLiteral("Save Elsewhere..."), QStringLiteral("Quit Without Saving")}, 0, 0);
+            if (answer == 1 && !quitRequested) {
+                report(QStringLiteral("the session was not saved: the user quit without saving"));
+                return false;
+            }
+            if (!quitRequested) {
+                // The dialog starts in the nearest folder that is still there.
+                QDir folder = QFileInfo(target).absoluteDir();
+                while (!folder.exists() && folder.cdUp()) { }
+                QString filter;
+                const QString chosen = NS_Utilities::promptProvider().saveFileName(
+                    window(), QStringLiteral("Save Session"), folder.filePath(QFileInfo(target).fileName()),
+                    QStringLiteral("Session (*.session);;All files (*)"), &filter);
+                if (!chosen.isEmpty()) {
+                    const bool replace = !QFileInfo::exists(chosen)
+                        || NS_Utilities::promptProvider().message(
+                               window(), Prompts::Question, kCaption,
+                               QStringLiteral("\"%1\" already exists. Replace it?").arg(chosen),
+                               {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1)
+                            == 0;
+                    if (replace)
+                        target = chosen;
+                    continue;
+                }
+                // A script has nobody behind its dialogs: as without a user, beside it.
+                if (options.script.isEmpty())
+                    continue;
+            }
+        }
+        // Nobody to ask (Ctrl+C, a signal): beside the file, once.
+        if (std::exchange(besideTried, true))
+            return false;
+        target = freeNameBeside(sessionPath);
+        fallenBack = true;
+    }
+}
+
+void COrbixHost::Private::closeEditorWindows()
+{
+    // As a person closes them: what a window asks on closing shows over the host window.
+    QWidget *shown = window();
+    if (auto *area = shown ? shown->findChild<QMdiArea *>(QStringLiteral("ORBIX")) : nullptr)
+        area->closeAllSubWindows();
 }
 
 bool COrbixHost::Private::waitForQuit()
@@ -580,24 +833,15 @@ int COrbixHost::run()
         d->shutdown();
         return 2;
     }
-    const QString &session = d->options.session;
-    // A session that could not be read stays as it is: quitting must not write over it.
-    // One that was read is what the editor shows: it goes offline with it, and the
-    // console's state asked for at the connection replaces none of it.
-    bool keepSession = !session.isEmpty();
-    if (keepSession && QFileInfo::exists(session)) {
-        const HRESULT loaded = d->loadSession(session, &d->sessionIsDocument);
-        d->backUpSession = loaded == S_FALSE;
-        if (FAILED(loaded)) {
-            report(QStringLiteral("'%1' is left untouched at the end").arg(session));
-            keepSession = false;
-            exitCode = 1;
-        }
-    }
+    // A session that could not be read stays as it is, and the work goes beside it. One
+    // that was read is what the editor shows: it goes offline with it, and the console's
+    // state asked for at the connection replaces none of it.
+    exitCode = d->openSession();
     if (!d->activate()) {
         d->shutdown();
         return 2;
     }
+    d->tellStartProblem();
 
     if (!d->options.script.isEmpty()) {
         TOrbixHostScriptContext context;
@@ -624,15 +868,15 @@ int COrbixHost::run()
                 services->Release();
             }
         };
-        context.quitRequested = [] {
-            return quitRequested.load();
+        context.quitRequested = [this] {
+            return quitRequested.load() || d->closeRequested;
         };
-        // A quit while a dialog of the editor runs: what quitting does, from inside its loop.
+        // A quit while a dialog of the editor runs, as Ctrl+C asks for it: the session
+        // saved as at any quit, from inside the dialog's loop, and the editor released.
         context.quitNow = [&] {
-            if (keepSession && !d->saveSession(session))
-                exitCode = 1;
-            keepSession = false;
             quitRequested = true;
+            if (!d->saveAtQuit(false))
+                exitCode = 1;
             d->release();
         };
         if (!runOrbixHostScript(d->options.script, context))
@@ -643,17 +887,15 @@ int COrbixHost::run()
             const QWidgetList windows = QApplication::topLevelWidgets();
             return std::any_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); });
         };
-        while (!quitRequested && anyWindowShown())
+        while (!quitRequested && !d->closeRequested && anyWindowShown())
             NS_Platform::RunEventLoopOnce(10);
     }
 
-    if (keepSession) {
-        // What a session loaded in part held beyond its settings is kept beside it.
-        const bool backedUp = !d->backUpSession || d->keepBackup(session);
-        d->backUpSession = false;
-        if (!backedUp || !d->saveSession(session, d->sessionIsDocument))
-            exitCode = 1;
-    }
+    // With a user, a failed save asks where to; Ctrl+C and signals have nobody to ask.
+    if (!d->saveAtQuit(!quitRequested))
+        exitCode = 1;
+    if (d->closeRequested && !quitRequested)
+        d->closeEditorWindows();
     d->shutdown();
     return exitCode;
 }

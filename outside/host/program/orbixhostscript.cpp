@@ -620,6 +620,19 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         m_dialogTimer.start();
         return {};
     }
+    if (name == QLatin1String("expect-quit")) {
+        if (!numbers(command, 1, 1, &values) || values[0] < 0)
+            return QStringLiteral("needs milliseconds");
+        return waitFor(m_context.quitRequested, values[0]) ? QString() : QStringLiteral("the host did not quit");
+    }
+    if (name == QLatin1String("close-host")) {
+        QWidget *page = pageWindow();
+        if (!page)
+            return QStringLiteral("no page window");
+        // As the window's close button asks.
+        page->window()->close();
+        return {};
+    }
     if (name == QLatin1String("pause")) {
         if (!numbers(command, 1, 1, &values) || values[0] < 0)
             return QStringLiteral("needs milliseconds");
@@ -675,8 +688,10 @@ int CScriptPrompts_orbix::message(QWidget *parent, MessageIcon icon, const QStri
         NS_Utilities::setPromptProvider(this);
         return chosen;
     }
-    std::fprintf(stderr, "orbix-host: message box '%s': %s (%s)\n", qPrintable(caption), qPrintable(text),
-                 qPrintable(buttons.value(answer)));
+    // A box whose window is hidden has nobody looking at it.
+    const bool orphaned = parent && !parent->window()->isVisible();
+    std::fprintf(stderr, "orbix-host: message box%s '%s': %s (%s)\n", orphaned ? " over no window" : "",
+                 qPrintable(caption), qPrintable(text), qPrintable(buttons.value(answer)));
     shownMessages().append(text);
     return answer;
 }

@@ -22,8 +22,9 @@ struct TOrbixHostScriptContext
     std::function<bool()> activate;
     std::function<void()> synchronise;
     std::function<bool()> quitRequested;
-    // Quits the host at once, also from inside a dialog's loop: the session is saved, the
-    // page and the editor released; the editor's end is awaited after the script.
+    // Quits the host at once, also from inside a dialog's loop, as Ctrl+C does: the session
+    // is saved as at any quit, the page and the editor released; the editor's end is
+    // awaited after the script.
     std::function<void()> quitNow;
 };
 
@@ -113,6 +114,9 @@ QMenuBar *orbixHostPageMenuBar();
 //   answer-file PATH          the next file dialog chooses PATH
 //   show-file-dialog          the next file dialog is shown as to a person, not answered
 //   quit-in-dialog            the next modal dialog, while it runs, sees the host quit
+//                             as Ctrl+C quits it
+//   expect-quit MS            waits up to MS milliseconds until the host quits
+//   close-host                closes the host window, as its close button does
 //   pause MS                  runs the loop for MS milliseconds
 //   quit                      ends the script
 bool runOrbixHostScript(const QString &path, const TOrbixHostScriptContext &context);

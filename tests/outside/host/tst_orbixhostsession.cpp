@@ -5,6 +5,7 @@
 #include "orbixhosttesting.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <csignal>
@@ -28,9 +29,19 @@ private slots:
     void quitSignalAnswersOpenQuestions();
     void fullDiskNamedAndSessionKept();
     void sessionLoadedInPartIsBackedUp();
+    void emptySessionFileIsANewSession();
+    void replacedSessionIsKeptAsBackup_data();
+    void replacedSessionIsKeptAsBackup();
+    void failedSaveAtQuitAsksWhereTo_data();
+    void failedSaveAtQuitAsksWhereTo();
+    void signalQuitSavesBesideAFileThatCannotBeWritten();
+    void secondHostIsToldTheSessionIsInUse();
+    void windowOfAPlugInThatDidNotLoadStaysInTheSession();
 
 private:
     QString writeScript(const QString &name, const QByteArray &text) { return m_dir.writeScript(name, text); }
+    // A host started on a script that waits for its end; ready once it has touched the file.
+    bool startWaiting(QProcess &host, const QString &session, const QString &ready);
 
     OrbixHostTesting::TScriptFolder m_dir;
 };
@@ -136,6 +147,15 @@ void tst_OrbixHostSession::unreadableSessionIsLeftAlone()
     QFile file(session);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), contents);
+    // Told in the host window, in words; the work of the run is saved beside the file.
+    const QString beside = m_dir.filePath(QStringLiteral("broken-recovered.session"));
+    QVERIFY2(run.output.contains(QStringLiteral("message box 'ORBIX': The session \"%1\" could not be loaded: ")
+                                     .arg(session)),
+             qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QLatin1String("0x8")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("the session is saved as '%1'").arg(beside)), qPrintable(run.output));
+    QVERIFY(sessionValue(fileContents(beside), {moduleNamed("kMixFadeTime"), 1, 4}).has_value());
+    QVERIFY(QFile::remove(beside));
 }
 
 void tst_OrbixHostSession::sessionAtStartIsWhatTheEditorShows_data()
@@ -343,6 +363,222 @@ void tst_OrbixHostSession::sessionLoadedInPartIsBackedUp()
     run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY(!QFile::exists(session + QStringLiteral(".bak")));
+}
+
+bool tst_OrbixHostSession::startWaiting(QProcess &host, const QString &session, const QString &ready)
+{
+    QFile::remove(ready);
+    host.setProgram(QStringLiteral(ORBIX_HOST_PATH));
+    host.setArguments({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                       writeScript(QFileInfo(ready).fileName() + QStringLiteral(".script"),
+                                   "touch " + ready.toUtf8() + "\npause 120000\nquit\n")});
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start();
+    return host.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(ready); }, 60000);
+}
+
+// An empty file is a new session: the work goes into it at the end.
+void tst_OrbixHostSession::emptySessionFileIsANewSession()
+{
+    const QString session = writeScript(QStringLiteral("empty.session"), QByteArray());
+    const int fadeModule = moduleNamed("kMixFadeTime");
+    const QByteArray script = "open &Windows/Scene/Fade Time\nexpect-window Scene\ndevice-set "
+        + QByteArray::number(fadeModule) + " 1 4 1234\nexpect-control mix_Edit5 value 1234\nquit\n";
+    const Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                             writeScript(QStringLiteral("edit"), script)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QLatin1String("could not be loaded")), qPrintable(run.output));
+    QCOMPARE(sessionValue(fileContents(session), {fadeModule, 1, 4}), 1234);
+    QVERIFY(!QFile::exists(session + QStringLiteral(".bak")));
+}
+
+void tst_OrbixHostSession::replacedSessionIsKeptAsBackup_data()
+{
+    QTest::addColumn<QByteArray>("replace");
+    QTest::addColumn<int>("value");
+    QTest::newRow("New Session") << QByteArray("open &File/New Session\n") << 0;
+    QTest::newRow("Open Session") << QByteArray("answer-file @/other.ses\nopen &File/Open Session...\n") << 777;
+}
+
+// New or Open, then quit: the session file gets the session the editor has, and the one
+// it held at start is kept beside it, where the host says.
+void tst_OrbixHostSession::replacedSessionIsKeptAsBackup()
+{
+    QFETCH(QByteArray, replace);
+    QFETCH(int, value);
+    // A folder of the row's own.
+    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString session = folder + QStringLiteral("/replaced.session");
+    const QString backup = session + QStringLiteral(".bak");
+    const int fadeModule = moduleNamed("kMixFadeTime");
+    const QByteArray mix5 = QByteArray::number(fadeModule) + " 1 4 ";
+    QByteArray first = "open &Windows/Scene/Fade Time\nexpect-window Scene\n"
+                       "device-set " + mix5 + "777\nexpect-control mix_Edit5 value 777\n"
+                       "answer-file @/other.ses\nopen &File/Save Session As...\nexpect-file @/other.ses\n"
+                       "device-set " + mix5 + "1234\nexpect-control mix_Edit5 value 1234\nquit\n";
+    Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                       writeScript(QStringLiteral("first"), first.replace('@', folder.toUtf8()))});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QByteArray before = fileContents(session);
+    QCOMPARE(sessionValue(before, {fadeModule, 1, 4}), 1234);
+
+    QByteArray second = "expect-window Scene\nexpect-control mix_Edit5 value 1234\n" + replace
+        + "expect-control mix_Edit5 value " + QByteArray::number(value) + "\nquit\n";
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                   writeScript(QStringLiteral("second"), second.replace('@', folder.toUtf8()))});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QCOMPARE(sessionValue(fileContents(session), {fadeModule, 1, 4}), value);
+    QCOMPARE(fileContents(backup), before);
+    QVERIFY2(run.output.contains(QStringLiteral("as it was at start is kept as '%1'").arg(backup)),
+             qPrintable(run.output));
+}
+
+void tst_OrbixHostSession::failedSaveAtQuitAsksWhereTo_data()
+{
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<bool>("savedElsewhere");
+    QTest::newRow("saved elsewhere") << QByteArray("answer-file @/elsewhere.session\n") << true;
+    QTest::newRow("quit without saving") << QByteArray("answer 1\n") << false;
+}
+
+// The session's folder is gone when the host quits: the host says so in its window and
+// asks where to save, or quits without saving when told to.
+void tst_OrbixHostSession::failedSaveAtQuitAsksWhereTo()
+{
+    QFETCH(QByteArray, answers);
+    QFETCH(bool, savedElsewhere);
+    const QString folder = m_dir.filePath(QStringLiteral("gone"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("gone")));
+    const QString session = folder + QStringLiteral("/s.session");
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere.session"));
+    QFile::remove(elsewhere);
+    const QString ready = m_dir.filePath(QStringLiteral("ready"));
+    const QString go = m_dir.filePath(QStringLiteral("go"));
+    QFile::remove(ready);
+    QFile::remove(go);
+    const int fadeModule = moduleNamed("kMixFadeTime");
+    QByteArray script = "open &Windows/Scene/Fade Time\nexpect-window Scene\ndevice-set "
+        + QByteArray::number(fadeModule) + " 1 4 1234\nexpect-control mix_Edit5 value 1234\n" + answers
+        + "touch @/ready\nexpect-file @/go\nquit\n";
+    QProcess host;
+    host.setProgram(QStringLiteral(ORBIX_HOST_PATH));
+    host.setArguments({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                       writeScript(QStringLiteral("script"), script.replace('@', m_dir.path().toUtf8()))});
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start();
+    QVERIFY(host.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 60000);
+    QVERIFY(QDir(folder).removeRecursively());
+    QFile touched(go);
+    QVERIFY(touched.open(QIODevice::WriteOnly));
+    touched.close();
+    QVERIFY(host.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(host.readAll());
+    QVERIFY2(output.contains(QStringLiteral("message box 'ORBIX': The session could not be saved to \"%1\": ")
+                                 .arg(session)),
+             qPrintable(output));
+    QCOMPARE(host.exitCode(), savedElsewhere ? 0 : 1);
+    QCOMPARE(QFile::exists(elsewhere), savedElsewhere);
+    if (savedElsewhere)
+        QCOMPARE(sessionValue(fileContents(elsewhere), {fadeModule, 1, 4}), 1234);
+}
+
+// Ctrl+C or SIGTERM has nobody to ask: a session that cannot go into its file goes
+// beside it, and the host says where.
+void tst_OrbixHostSession::signalQuitSavesBesideAFileThatCannotBeWritten()
+{
+    const QString session = m_dir.filePath(QStringLiteral("blocked.session"));
+    const QString quit = writeScript(QStringLiteral("quit"), "quit\n");
+    Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+
+    QProcess host;
+    QVERIFY(startWaiting(host, session, m_dir.filePath(QStringLiteral("blocked-ready"))));
+    // A folder with something in it where the file was: nothing can replace it.
+    QVERIFY(QFile::remove(session));
+    QVERIFY(QDir().mkpath(session + QStringLiteral("/inside")));
+    ::kill(pid_t(host.processId()), SIGTERM);
+    QVERIFY(host.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(host.readAll());
+    const QString beside = m_dir.filePath(QStringLiteral("blocked-recovered.session"));
+    QVERIFY2(output.contains(QStringLiteral("the session is saved as '%1'").arg(beside)), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("message box")), qPrintable(output));
+    QCOMPARE(host.exitCode(), 1);
+    QVERIFY(sessionValue(fileContents(beside), {moduleNamed("kMixFadeTime"), 1, 4}).has_value());
+}
+
+// Two hosts on one session file: the second is told that the first has it, and leaves
+// it to the first; the lock of a host that died is taken over.
+void tst_OrbixHostSession::secondHostIsToldTheSessionIsInUse()
+{
+    const QString session = m_dir.filePath(QStringLiteral("shared.session"));
+    const QString quit = writeScript(QStringLiteral("quit"), "quit\n");
+    Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QByteArray before = fileContents(session);
+
+    QProcess first;
+    QVERIFY(startWaiting(first, session, m_dir.filePath(QStringLiteral("first-ready"))));
+    const QByteArray edit = "open &Windows/Scene/Fade Time\nexpect-window Scene\nkey mix_Edit5 Up\n"
+                            "expect-session differs " + session.toUtf8() + "\nquit\n";
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                   writeScript(QStringLiteral("edit"), edit)});
+    const QString beside = m_dir.filePath(QStringLiteral("shared-recovered.session"));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("message box 'ORBIX': The session \"%1\" is in use by another ORBIX "
+                                                "host (process %2)")
+                                     .arg(session)
+                                     .arg(first.processId())),
+             qPrintable(run.output));
+    QCOMPARE(fileContents(session), before);
+    QCOMPARE(sessionValue(fileContents(beside), {moduleNamed("kMixFadeTime"), 1, 4}), 10);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    QVERIFY(first.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
+
+    // A host that died keeps its lock file, which the next host takes over.
+    QProcess dead;
+    QVERIFY(startWaiting(dead, session, m_dir.filePath(QStringLiteral("dead-ready"))));
+    dead.kill();
+    QVERIFY(dead.waitForFinished(60000));
+    QVERIFY(QFile::exists(session + QStringLiteral(".lock")));
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QLatin1String("in use")), qPrintable(run.output));
+    QVERIFY(!QFile::exists(session + QStringLiteral(".lock")));
+}
+
+// One start with the scene plug-in missing from the bundle: its window does not open,
+// and the session saved at the end still has it, so that the next start with the plug-in
+// opens it where it was.
+void tst_OrbixHostSession::windowOfAPlugInThatDidNotLoadStaysInTheSession()
+{
+    const QString session = m_dir.filePath(QStringLiteral("scene.session"));
+    Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                       writeScript(QStringLiteral("open"), "open &Windows/Scene/Fade Time\nexpect-window Scene\n"
+                                                           "geometry Scene 30 20 900 640\nquit\n")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+
+    const QString built = qEnvironmentVariable("ORBIX_BUNDLE_DIR");
+    const QString copy = m_dir.filePath(QStringLiteral("noscene.bundle"));
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("/Contents/Linux")));
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("/Resources/Plugins")));
+    for (const char *file : {"/Contents/Info.plist", "/Contents/Linux/liborbix_genericeditor.so"})
+        QVERIFY2(QFile::copy(built + QLatin1String(file), copy + QLatin1String(file)), file);
+    const QDir plugIns(built + QStringLiteral("/Resources/Plugins"));
+    for (const QString &name : plugIns.entryList(QDir::Files)) {
+        if (!name.contains(QLatin1String("scene")))
+            QVERIFY(QFile::copy(plugIns.filePath(name), copy + QStringLiteral("/Resources/Plugins/") + name));
+    }
+    run = runHost({QStringLiteral("--bundle"), copy, QStringLiteral("--session"), session, QStringLiteral("--script"),
+                   writeScript(QStringLiteral("none"), "open &Windows/Sync\nexpect-window Sync\nquit\n")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+
+    run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                   writeScript(QStringLiteral("back"), "expect-window Scene\nexpect-geometry Scene 30 20 900 640\n"
+                                                       "expect-window Sync\nquit\n")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
 }
 
 QTEST_GUILESS_MAIN(tst_OrbixHostSession)
