@@ -170,7 +170,8 @@ void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect()
 void tst_OrbixHost::helpWithoutAViewerSaysSo()
 {
     // The desktop's opener finds no viewer, as on a machine without one, and says so at
-    // length: the user gets the help's own message, and the terminal hears nothing.
+    // length: the user learns that no program took the document and where it is (not to
+    // reinstall), and the terminal hears nothing.
     const QString opener = writeScript(QStringLiteral("xdg-open"),
                                        "#!/bin/sh\necho '/usr/bin/xdg-open: 882: w3m: not found' >&2\n"
                                        "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
@@ -181,10 +182,12 @@ void tst_OrbixHost::helpWithoutAViewerSaysSo()
     const Run run = runHost(
         {QStringLiteral("--script"), writeScript(QStringLiteral("script"), "open Help/Help\nquit\n")}, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    QVERIFY2(run.output.contains(QLatin1String("message box 'ORBIX': Failed to load \"")), qPrintable(run.output));
-    QVERIFY2(run.output.contains(
-                 QLatin1String("/Contents/TH_ORBIX.pdf\" help document.\n\nPlease try re-installing the package.")),
+    QVERIFY2(run.output.contains(QLatin1String("message box 'ORBIX': No program could open the help document \"")),
              qPrintable(run.output));
+    QVERIFY2(run.output.contains(
+                 QLatin1String("/Contents/TH_ORBIX.pdf\".\n\nThe file is there: open it with a PDF viewer.")),
+             qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QLatin1String("re-installing")), qPrintable(run.output));
     QVERIFY2(!run.output.contains(QLatin1String("not found")) && !run.output.contains(QLatin1String("no method")),
              qPrintable(run.output));
 }
