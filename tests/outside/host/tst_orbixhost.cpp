@@ -138,7 +138,7 @@ void tst_OrbixHost::scripted()
 void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect_data()
 {
     // 118/10: the effect type of a unit (0-7); a console from the factory holds the three
-    // add-on effects in units 1-3 and nothing the editor has an editor for in 4-8.
+    // add-on effects in units 1-3 and no effect (type 0) in 4-8.
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("says");
@@ -146,15 +146,18 @@ void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect_data()
         << QByteArray("open Console/Effect Unit 2 (HERONEQ)\nexpect-window HeronEq [Unit 2] [Locked]\n") << 0
         << QString();
     QTest::newRow("an effect without editor is greyed")
-        << QByteArray("open Console/Effect Unit 8 (type 0)\n") << 1
-        << QStringLiteral("menu item 'Console/Effect Unit 8 (type 0)' is disabled");
+        << QByteArray("open Console/Effect Unit 8 (NO EFFECT)\n") << 1
+        << QStringLiteral("menu item 'Console/Effect Unit 8 (NO EFFECT)' is disabled");
+    QTest::newRow("a built-in effect is named in words")
+        << QByteArray("device-set 118 10 5 7\nopen Console/Effect Unit 6 (BUILT-IN EFFECT 7)\n") << 1
+        << QStringLiteral("menu item 'Console/Effect Unit 6 (BUILT-IN EFFECT 7)' is disabled");
     QTest::newRow("the item follows the unit's effect")
         << QByteArray("device-set 118 10 7 53\nopen Console/Effect Unit 8 (SPOOLBOX)\n"
                       "expect-window Spoolbox [Unit 8] [Locked]\n")
         << 0 << QString();
     QTest::newRow("an add-on effect taken out of its unit")
-        << QByteArray("device-set 118 10 0 0\nopen Console/Effect Unit 1 (type 0)\n") << 1
-        << QStringLiteral("menu item 'Console/Effect Unit 1 (type 0)' is disabled");
+        << QByteArray("device-set 118 10 0 0\nopen Console/Effect Unit 1 (NO EFFECT)\n") << 1
+        << QStringLiteral("menu item 'Console/Effect Unit 1 (NO EFFECT)' is disabled");
 }
 
 void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect()
