@@ -472,6 +472,10 @@ void CGEQCurve_orbix::learnKeys()
             others.push_back({elementId(), m_parameters[std::size_t(k)], elementIndex()});
     }
     takeGainRange(elementId(), parameterNumber());
+    if (m_shownMin < m_shownMax) {
+        m_gainMin = m_shownMin;
+        m_gainMax = m_shownMax;
+    }
     // The curve's own address binds the first gain; the others are watched by number.
     m_watchers->watch(this, this, memAPI(), others);
     m_learning = false;
@@ -480,6 +484,19 @@ void CGEQCurve_orbix::learnKeys()
 void CGEQCurve_orbix::showValue(const TParameterKey &, int)
 {
     learnKeys();
+    update();
+}
+
+void CGEQCurve_orbix::setShownGains(int lowest, int highest)
+{
+    m_shownMin = lowest;
+    m_shownMax = highest;
+    if (lowest < highest) {
+        m_gainMin = lowest;
+        m_gainMax = highest;
+    } else if (isBound()) {
+        takeGainRange(elementId(), parameterNumber());
+    }
     update();
 }
 

@@ -152,6 +152,10 @@ public:
 
     void setNamedAddress(const QString &address) override;
 
+    // The gains the height spans, lowest at the bottom, when a scale beside the curve
+    // reads other than the parameter's range; the flat line stays at the gain's default.
+    // lowest >= highest: the parameter's range again.
+    void setShownGains(int lowest, int highest);
     // The 31 gains as the model holds them (0 unbound).
     std::array<int, kGains> gains() const;
     // Where band k (0 to 30) is drawn.
@@ -168,4 +172,6 @@ private:
     TParameterKey m_keysFor{-1, -1, -1};
     std::unique_ptr<CKeyWatchers> m_watchers;
     bool m_learning = false;
+    int m_shownMin = 0;
+    int m_shownMax = 0;
 };

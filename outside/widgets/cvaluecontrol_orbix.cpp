@@ -110,6 +110,14 @@ void CValueControl_orbix::setRange(int minimum, int maximum)
     update();
 }
 
+void CValueControl_orbix::setValueLimits(int minimum, int maximum)
+{
+    m_limitMin = minimum;
+    m_limitMax = maximum;
+    if (isBound())
+        learnRange(parameterKey());
+}
+
 int CValueControl_orbix::clamped(int value) const
 {
     return std::clamp(value, m_min, m_max);
@@ -117,9 +125,13 @@ int CValueControl_orbix::clamped(int value) const
 
 double CValueControl_orbix::share() const
 {
-    if (!m_hasValue || m_value < m_min || m_value > m_max)
+    if (!m_hasValue)
         return -1;
-    return m_max == m_min ? 0.0 : double(m_value - m_min) / (m_max - m_min);
+    // Beyond a limit (a value kept from before it) the value stands at the limit's end.
+    const int shown = m_limitMin <= m_limitMax ? clamped(m_value) : m_value;
+    if (shown < m_min || shown > m_max)
+        return -1;
+    return m_max == m_min ? 0.0 : double(shown - m_min) / (m_max - m_min);
 }
 
 QString CValueControl_orbix::valueText() const
@@ -160,7 +172,13 @@ void CValueControl_orbix::learnRange(const TParameterKey &key)
 {
     const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(key.moduleId);
     const TCatalogueParameter *parameter = block ? CConsoleCatalogue_orbix::parameter(*block, key.parameter) : nullptr;
-    if (parameter && parameter->kind == TParameterKind::Value)
+    if (!parameter || parameter->kind != TParameterKind::Value)
+        return;
+    const int lowest = std::max(parameter->minimum, m_limitMin);
+    const int highest = std::min(parameter->maximum, m_limitMax);
+    if (m_limitMin <= m_limitMax && lowest <= highest)
+        setRange(lowest, highest);
+    else
         setRange(parameter->minimum, parameter->maximum);
 }
 

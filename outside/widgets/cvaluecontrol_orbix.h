@@ -60,6 +60,11 @@ public:
     int maximum() const { return m_max; }
     // The range of an unbound control (a bound one takes its parameter's).
     void setRange(int minimum, int maximum);
+    // Narrows the range a bound control takes from its parameter to minimum-maximum (a
+    // limit the console keeps, as a GEQ unit's gain limit): a drag, a step or a typed
+    // number reaches no further, and a value beyond it shows at its end. minimum >
+    // maximum lifts it.
+    void setValueLimits(int minimum, int maximum);
     QString valueText() const;
 
 public slots:
@@ -118,6 +123,8 @@ private:
     bool m_altMode = false;
     int m_min = 0;
     int m_max = 127;
+    int m_limitMin = 1;
+    int m_limitMax = 0;
     int m_value = 0;
     bool m_hasValue = false;
     QString m_text;

@@ -14,6 +14,7 @@
 #include <cvaluecontrol_orbix.h>
 #include <cvaluerangeproxy.h>
 #include <imemapi.h>
+#include <memoryrules.h>
 #include <statedisplaywidget_orbix.h>
 #include <tnameobserver.h>
 
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace GEQParts;
 
@@ -29,9 +31,12 @@ namespace {
 
 constexpr int kActiveFxModule = 117;
 
-// Limit types 0-3 (+-15, 12, 6, 24 dB); from 3 on the curve's scale reads 0 to -40.
+// Limit types 0-3 (+-15, 12, 6 dB, -24 to 0 dB); from 3 on the curve's scale reads 0 to -40.
 constexpr int kLastLimitType = 3;
 constexpr int kWideScaleLimit = 3;
+// The gains (half decibels, 48 for 0 dB) the curve spans under each scale: +20 to -20 dB,
+// 0 to -40 dB.
+constexpr std::pair<int, int> kCurveGains[] = {{8, 88}, {-32, 48}};
 
 enum TBandType { kPeaking = 0, kShelf = 1, kFilter = 2 };
 
@@ -223,10 +228,13 @@ void GEQ::doUpdateGainFaders()
     if (!gainFaders.isEmpty()) {
         const TParameterKey on = geq_on_off_switch->parameterKey();
         const bool off = !model || model->getValue(on.moduleId, on.parameter, on.index, 0, 0) == 0;
+        // The faders reach what the console keeps the gains within, and their scale shows.
+        const auto [lowest, highest] = CMemoryRules_orbix::geqGainRange(limitType);
         for (QObject *child : fader_scale_bgnd->children()) {
             auto *fader = qobject_cast<CFader_orbix *>(child);
             if (!fader)
                 continue;
+            fader->setValueLimits(lowest, highest);
             fader->useDisabledImage(off);
             fader->updateErasePixmap(nullptr);
             fader->update();
@@ -240,6 +248,7 @@ void GEQ::doUpdateGainFaders()
         display->updateErasePixmap(nullptr);
         display->update();
     }
+    the_curve->setShownGains(kCurveGains[scale].first, kCurveGains[scale].second);
     gainUpdateCount = 0;
 }
 

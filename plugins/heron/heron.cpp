@@ -143,7 +143,8 @@ void Heron::buildWidgets()
     driveCleanToggle = makeButton(bg, "driveCleanToggle", QRect(31, 47, 50, 11), "HRNTypeLEDOn.png", 2);
     LevelMeterL = makeMeter(bg, "LevelMeterL", 87, "HRNLevelMeter_L.png");
     LevelMeterR = makeMeter(bg, "LevelMeterR", 98, "HRNLevelMeter_R.png");
-    flatToggle = makeButton(bg, "flatToggle", QRect(152, 166, 28, 13), "HRNFlatSWOn.png", 2);
+    // Four pixels left of where band 1's ON switch would touch it.
+    flatToggle = makeButton(bg, "flatToggle", QRect(148, 166, 28, 13), "HRNFlatSWOn.png", 2);
     flatToggle->setOperation(QStringLiteral("Push"));
     flatToggle->setProperty("imagesSwapped", true);
 

@@ -30,12 +30,17 @@ void ShowHelpDocumentation(const QString &caption, QWidget *parent, const QStrin
                              ? plainName
                              : QFileInfo(resources).path() + QLatin1Char('/') + plainName;
     const bool opened = !resources.isEmpty() && !plainName.isEmpty() && LaunchHelpSystem(path, parent);
-    if (!opened) {
-        promptProvider().message(nullptr, IPromptProvider_orbix::Warning, caption,
-                                 QStringLiteral("Failed to load \"%1\" help document.\n\nPlease try "
-                                                "re-installing the package.\n")
-                                     .arg(path.isEmpty() ? fileName : path));
-    }
+    if (opened)
+        return;
+    // A document that is there but that no program took (no PDF viewer installed) is
+    // not mended by installing the editor again: the user is told where it is.
+    const QString text = !path.isEmpty() && QFileInfo(path).isFile()
+                             ? QStringLiteral("No program could open the help document \"%1\".\n\nThe file is there: "
+                                              "open it with a PDF viewer.\n")
+                             : QStringLiteral("Failed to load \"%1\" help document.\n\nPlease try "
+                                              "re-installing the package.\n");
+    promptProvider().message(nullptr, IPromptProvider_orbix::Warning, caption,
+                             text.arg(path.isEmpty() ? fileName : path));
 }
 
 } // namespace NS_Utilities

@@ -2,8 +2,11 @@
 #include "tmodaldialogobserver_orbix.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <atomic>
 
@@ -34,6 +37,25 @@ int IPromptProvider_orbix::closableMessage(CPromptCloser_orbix &closer, QWidget 
 }
 
 namespace {
+
+// What a window manager's title bar holds besides the caption: its icon, three buttons and
+// margins.
+constexpr int kTitleBarRoom = 150;
+
+// QMessageBox sizes itself to its text alone: a short question under a longer caption
+// gets a title bar too narrow for it ("Confi... ation"). The box is made at least as wide
+// as the caption in a title bar's bold font with the title bar's own room beside it.
+void fitCaption(QMessageBox &box, const QString &caption)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid || caption.isEmpty())
+        return;
+    QFont title = box.font();
+    title.setBold(true);
+    const int width = QFontMetrics(title).horizontalAdvance(caption) + kTitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 class QtPromptProvider final : public IPromptProvider_orbix
 {
@@ -95,6 +117,7 @@ private:
         static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
                                                   QMessageBox::Critical, QMessageBox::Question};
         QMessageBox box(icons[icon], caption, text, QMessageBox::NoButton, parent);
+        fitCaption(box, caption);
         const QStringList texts = buttons.isEmpty() ? QStringList{QMessageBox::tr("OK")} : buttons;
         QList<QPushButton *> added;
         for (int i = 0; i < texts.size(); ++i) {

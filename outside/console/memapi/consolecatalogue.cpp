@@ -101,7 +101,7 @@ constexpr TCatalogueParameter surroundBusAssign[]
 constexpr TCatalogueParameter surroundBusGroup[] = {value(0, "kSurrBusGroup", 0, 2)};
 constexpr TCatalogueParameter vscOn[] = {value(0, "kVSCOn", 0, 1)};
 // A GEQ unit: on, flat (1 resets the gains), the gain limit (0 +-15 dB, 1 +-12, 2 +-6,
-// 3 +-24), its link number (0 none) and 31 gains in half decibels around 48 (value
+// 3 -24 to 0 dB), its link number (0 none) and 31 gains in half decibels around 48 (value
 // table -5).
 constexpr int kGainCentre = 48;
 #define ORBIX_GAIN(n) value(3 + n, "kGEQGain" #n, 0, 96, kGainCentre)

@@ -44,8 +44,6 @@ constexpr int peqGain(int band)
 {
     return 3 * band + 1;
 }
-// The half-decibel steps a limit type allows either side of the centre: +-15, 12, 6, 24 dB.
-constexpr int kLimitSteps[] = {30, 24, 12, 48};
 // Insert holders (value table 15's numbering: GEQ unit u is 137 + u) of the inputs, the
 // mix buses and the matrix and stereo outputs.
 constexpr int kHolderInput = 126, kHolderMix = 133, kHolderMatrix = 134, kFirstGeqSource = 137;
@@ -89,11 +87,11 @@ void geqRules(CParameterMemory_orbix &memory, const TParameterKey &key, int valu
     if (key.parameter == kGeqFlat && value == 1) {
         for (int band = 0; band < kGainCount; ++band)
             memory.setValue({key.moduleId, kFirstGain + band, unit}, kGainCentre, false, changes);
-    } else if (key.parameter == kGeqLimit && value >= 0 && value < int(std::size(kLimitSteps))) {
-        const int steps = kLimitSteps[value];
+    } else if (key.parameter == kGeqLimit) {
+        const auto [lowest, highest] = CMemoryRules_orbix::geqGainRange(value);
         for (int band = 0; band < kGainCount; ++band) {
             const TParameterKey gain{key.moduleId, kFirstGain + band, unit};
-            const int clamped = std::clamp(memory.value(gain), kGainCentre - steps, kGainCentre + steps);
+            const int clamped = std::clamp(memory.value(gain), lowest, highest);
             memory.setValue(gain, clamped, false, changes);
         }
     } else if (key.parameter >= kFirstGain && key.parameter < kFirstGain + kGainCount && value != kGainCentre) {
@@ -154,7 +152,30 @@ int mirrorOf(const CParameterMemory_orbix &memory, const TCatalogueBlock &block,
     return memory.value({pair, 0, key.index}) && memory.value({pair, 0, partner}) ? partner : -1;
 }
 
+bool isGeqGain(const TParameterKey &key)
+{
+    return key.moduleId == modules().geq && key.parameter >= kFirstGain && key.parameter < kFirstGain + kGainCount;
+}
+
 } // namespace
+
+std::pair<int, int> CMemoryRules_orbix::geqGainRange(int limitType)
+{
+    // In half decibels around the centre: +-15, +-12, +-6 dB, and -24 to 0 dB.
+    static constexpr std::pair<int, int> ranges[] = {{kGainCentre - 30, kGainCentre + 30},
+                                                     {kGainCentre - 24, kGainCentre + 24},
+                                                     {kGainCentre - 12, kGainCentre + 12},
+                                                     {kGainCentre - 48, kGainCentre}};
+    return limitType >= 0 && limitType < int(std::size(ranges)) ? ranges[limitType] : std::pair{0, 2 * kGainCentre};
+}
+
+int CMemoryRules_orbix::limited(const CParameterMemory_orbix &memory, const TParameterKey &key, int value)
+{
+    if (!isGeqGain(key))
+        return value;
+    const auto [lowest, highest] = geqGainRange(memory.value({key.moduleId, kGeqLimit, key.index}));
+    return std::clamp(value, lowest, highest);
+}
 
 void CMemoryRules_orbix::afterWrite(CParameterMemory_orbix &memory, const TCatalogueBlock &block,
                                     const TParameterKey &key, int value, QList<TParameterChange> *changes)
@@ -195,8 +216,7 @@ QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &mem
             for (int band = 0; unit >= 0 && band < kGainCount; ++band)
                 keys.append({key.moduleId, kFirstGain + band, unit});
         }
-    } else if (key.moduleId == modules().geq && key.parameter >= kFirstGain
-               && key.parameter < kFirstGain + kGainCount) {
+    } else if (isGeqGain(key)) {
         keys.append({key.moduleId, kGeqFlat, key.index});
     } else if (key.moduleId == kPeq && key.parameter == kPeqFlat) {
         for (int band = 1; band <= kPeqBands; ++band)

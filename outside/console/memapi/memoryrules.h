@@ -5,19 +5,29 @@
 
 #include <QList>
 
+#include <utility>
+
 class CParameterMemory_orbix;
 struct TCatalogueBlock;
 
 // The console's rules between parameters, which the model and the simulated console
 // apply alike after a write: paired input channels mirror their settings; a GEQ flat
-// resets the unit's gains and a PEQ flat its PEQ gains; a gain limit clamps the gains;
-// the insert holders follow where a GEQ unit is patched.
+// resets the unit's gains and a PEQ flat its PEQ gains; a gain limit clamps the gains,
+// and a gain is written within its unit's limit; the insert holders follow where a GEQ
+// unit is patched.
 class ORBIX_MEMAPI_EXPORT CMemoryRules_orbix
 {
 public:
     // After key (of block) was written with value: the rules' own writes, appended.
     static void afterWrite(CParameterMemory_orbix &memory, const TCatalogueBlock &block, const TParameterKey &key,
                            int value, QList<TParameterChange> *changes);
+    // The value a write of key with value stores: a GEQ gain within its unit's limit,
+    // anything else as it is.
+    static int limited(const CParameterMemory_orbix &memory, const TParameterKey &key, int value);
+    // The GEQ gains (value table -7) a limit type allows, lowest and highest: 15, 12 or
+    // 6 dB either side of 0 dB for types 0-2, -24 to 0 dB for type 3; the whole range for
+    // any other.
+    static std::pair<int, int> geqGainRange(int limitType);
     // Every parameter a write of key may change, key first.
     static QList<TParameterKey> reach(const CParameterMemory_orbix &memory, const TParameterKey &key);
 };

@@ -116,6 +116,8 @@ HRESULT CParameterMemory_orbix::setValue(const TParameterKey &key, int value, bo
         return E_FAIL;
     if (!CConsoleCatalogue_orbix::accepts(*s->parameter, value))
         return E_INVALIDARG;
+    if (pairRule)
+        value = CMemoryRules_orbix::limited(*this, key, value);
     int &stored = m_values[s->offset + std::size_t(key.index)];
     const bool changed = stored != value;
     if (changed) {

@@ -32,7 +32,8 @@ public:
     std::span<const int> elementValues(int moduleId, int parameter) const;
 
     // E_FAIL: no such value parameter; E_INVALIDARG: out of range. S_FALSE: unchanged.
-    // With the pair rule, a non-zero value also clears the partner block's parameter.
+    // With the pair rule, the console's rules apply: a value is kept within its limit (a
+    // GEQ gain), a non-zero value also clears the partner block's parameter.
     // The changes made are appended to *changes (the written one first).
     HRESULT setValue(const TParameterKey &key, int value, bool pairRule, QList<TParameterChange> *changes);
     // A meter reading, clamped to the meter's scale. E_FAIL: no such meter; S_FALSE:

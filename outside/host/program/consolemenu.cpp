@@ -14,6 +14,16 @@ namespace {
 // or through the editor, and the menu is reached without being shown by a script too.
 constexpr int kEffectRefreshMs = 200;
 
+// The console's name of an effect type: an add-on's own name; type 0 is an empty unit, any
+// other type one of the console's built-in effects.
+QString effectName(int type)
+{
+    const QString addOn = CConsoleCatalogue_orbix::addOnEffectName(type);
+    if (!addOn.isEmpty())
+        return addOn;
+    return type == 0 ? QStringLiteral("NO EFFECT") : QStringLiteral("BUILT-IN EFFECT %1").arg(type);
+}
+
 // Each unit's item names its effect; only an add-on effect has an editor to open.
 void showEffects(const QList<QAction *> &units, const CSimulatedConsole_orbix &console)
 {
@@ -22,10 +32,8 @@ void showEffects(const QList<QAction *> &units, const CSimulatedConsole_orbix &c
     const TCatalogueParameter *type = effects ? CConsoleCatalogue_orbix::parameter(*effects, u"kEffectType") : nullptr;
     for (qsizetype unit = 0; unit < units.size(); ++unit) {
         const int held = type ? console.value(effects->moduleId, type->number, int(unit)) : -1;
-        const QString name = CConsoleCatalogue_orbix::addOnEffectName(held);
-        const QString effect = name.isEmpty() ? QStringLiteral("type %1").arg(held) : name;
-        units[unit]->setText(QStringLiteral("Effect Unit %1 (%2)").arg(unit + 1).arg(effect));
-        units[unit]->setEnabled(!name.isEmpty());
+        units[unit]->setText(QStringLiteral("Effect Unit %1 (%2)").arg(unit + 1).arg(effectName(held)));
+        units[unit]->setEnabled(!CConsoleCatalogue_orbix::addOnEffectName(held).isEmpty());
     }
 }
 

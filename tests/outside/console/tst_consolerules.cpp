@@ -57,6 +57,8 @@ private slots:
     void compositeRows_data();
     void compositeRows();
     void geqRules();
+    void geqGainsStayWithinTheLimit_data();
+    void geqGainsStayWithinTheLimit();
     void oneUndoRestoresAllAWriteChanged_data();
     void oneUndoRestoresAllAWriteChanged();
     void insertHoldersFollowTheGeqPatch();
@@ -270,6 +272,39 @@ void tst_ConsoleRules::geqRules()
     QCOMPARE(model.setValue(kPeq, 0, unit, 1, kEdit, 1), S_OK);
     QCOMPARE(model.getValue(kPeq, 4, unit, 0, 0), model.getDefaultValue(kPeq, 4, unit, 0, 0));
     QCOMPARE(model.getValue(kPeq, 25, unit, 0, 0), model.getDefaultValue(kPeq, 25, unit, 0, 0));
+}
+
+void tst_ConsoleRules::geqGainsStayWithinTheLimit_data()
+{
+    QTest::addColumn<int>("limitType");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("15 dB, +24 dB") << 0 << 96 << kCentre + 30;
+    QTest::newRow("15 dB, -24 dB") << 0 << 0 << kCentre - 30;
+    QTest::newRow("15 dB, +11 dB") << 0 << kCentre + 22 << kCentre + 22;
+    QTest::newRow("12 dB, +24 dB") << 1 << 96 << kCentre + 24;
+    QTest::newRow("6 dB, -10 dB") << 2 << kCentre - 20 << kCentre - 12;
+    QTest::newRow("-24 dB, a boost") << 3 << kCentre + 10 << kCentre;
+    QTest::newRow("-24 dB, -24 dB") << 3 << 0 << 0;
+}
+
+// A gain written (by the editor, or mirrored to its linked unit) stays within the unit's
+// limit, as the limit's change clamped the gains already there.
+void tst_ConsoleRules::geqGainsStayWithinTheLimit()
+{
+    QFETCH(int, limitType);
+    QFETCH(int, written);
+    QFETCH(int, kept);
+    CConsoleMemAPI_orbix model;
+    const int unit = 4;
+    constexpr int kLink = 35;
+    model.setValue(kGeq, kLimit, unit, limitType, kEdit, 1);
+    model.setValue(kGeq, kLimit, unit + 1, limitType, kEdit, 1);
+    model.setValue(kGeq, kLink, unit, 1, kEdit, 1);
+    model.setValue(kGeq, kLink, unit + 1, 1, kEdit, 1);
+    QVERIFY(SUCCEEDED(model.setValue(kGeq, kFirstGain + 9, unit, written, kEdit, 1)));
+    QCOMPARE(gain(model, unit, 10), kept);
+    QCOMPARE(gain(model, unit + 1, 10), kept);
 }
 
 void tst_ConsoleRules::oneUndoRestoresAllAWriteChanged_data()

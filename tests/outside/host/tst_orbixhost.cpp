@@ -143,7 +143,7 @@ void tst_OrbixHost::scripted()
 void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect_data()
 {
     // 118/10: the effect type of a unit (0-7); a console from the factory holds the three
-    // add-on effects in units 1-3 and nothing the editor has an editor for in 4-8.
+    // add-on effects in units 1-3 and no effect (type 0) in 4-8.
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("says");
@@ -151,15 +151,18 @@ void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect_data()
         << QByteArray("open Console/Effect Unit 2 (HERONEQ)\nexpect-window HeronEq [Unit 2] [Locked]\n") << 0
         << QString();
     QTest::newRow("an effect without editor is greyed")
-        << QByteArray("open Console/Effect Unit 8 (type 0)\n") << 1
-        << QStringLiteral("menu item 'Console/Effect Unit 8 (type 0)' is disabled");
+        << QByteArray("open Console/Effect Unit 8 (NO EFFECT)\n") << 1
+        << QStringLiteral("menu item 'Console/Effect Unit 8 (NO EFFECT)' is disabled");
+    QTest::newRow("a built-in effect is named in words")
+        << QByteArray("device-set 118 10 5 7\nopen Console/Effect Unit 6 (BUILT-IN EFFECT 7)\n") << 1
+        << QStringLiteral("menu item 'Console/Effect Unit 6 (BUILT-IN EFFECT 7)' is disabled");
     QTest::newRow("the item follows the unit's effect")
         << QByteArray("device-set 118 10 7 53\nopen Console/Effect Unit 8 (SPOOLBOX)\n"
                       "expect-window Spoolbox [Unit 8] [Locked]\n")
         << 0 << QString();
     QTest::newRow("an add-on effect taken out of its unit")
-        << QByteArray("device-set 118 10 0 0\nopen Console/Effect Unit 1 (type 0)\n") << 1
-        << QStringLiteral("menu item 'Console/Effect Unit 1 (type 0)' is disabled");
+        << QByteArray("device-set 118 10 0 0\nopen Console/Effect Unit 1 (NO EFFECT)\n") << 1
+        << QStringLiteral("menu item 'Console/Effect Unit 1 (NO EFFECT)' is disabled");
 }
 
 void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect()
@@ -175,7 +178,8 @@ void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect()
 void tst_OrbixHost::helpWithoutAViewerSaysSo()
 {
     // The desktop's opener finds no viewer, as on a machine without one, and says so at
-    // length: the user gets the help's own message, and the terminal hears nothing.
+    // length: the user learns that no program took the document and where it is (not to
+    // reinstall), and the terminal hears nothing.
     const QString opener = writeScript(QStringLiteral("xdg-open"),
                                        "#!/bin/sh\necho '/usr/bin/xdg-open: 882: w3m: not found' >&2\n"
                                        "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
@@ -186,10 +190,12 @@ void tst_OrbixHost::helpWithoutAViewerSaysSo()
     const Run run = runHost(
         {QStringLiteral("--script"), writeScript(QStringLiteral("script"), "open Help/Help\nquit\n")}, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    QVERIFY2(run.output.contains(QLatin1String("message box 'ORBIX': Failed to load \"")), qPrintable(run.output));
-    QVERIFY2(run.output.contains(
-                 QLatin1String("/Contents/TH_ORBIX.pdf\" help document.\n\nPlease try re-installing the package.")),
+    QVERIFY2(run.output.contains(QLatin1String("message box 'ORBIX': No program could open the help document \"")),
              qPrintable(run.output));
+    QVERIFY2(run.output.contains(
+                 QLatin1String("/Contents/TH_ORBIX.pdf\".\n\nThe file is there: open it with a PDF viewer.")),
+             qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QLatin1String("re-installing")), qPrintable(run.output));
     QVERIFY2(!run.output.contains(QLatin1String("not found")) && !run.output.contains(QLatin1String("no method")),
              qPrintable(run.output));
 }

@@ -97,11 +97,13 @@ private slots:
     void dialAlternativeMode();
     void dialFrames();
     void faderFlip();
+    void faderWithinALimit();
     void panner();
     void pannerHeldDrag();
     void eqCurveDragIsOneUndoStep();
     void eqCurveResponse();
     void geqCurveFollowsEveryGain();
+    void geqCurveSpansItsScale();
 };
 
 void tst_ValueControls::dialKeys_data()
@@ -315,6 +317,35 @@ void tst_ValueControls::faderFlip()
     QCOMPARE(valueOf(model, watched), 5998);
 }
 
+// A limit narrows the parameter's range: the whole travel spans it, keys stop at it, and
+// a value kept from before it stands at its end; lifted, the parameter's range is back.
+void tst_ValueControls::faderWithinALimit()
+{
+    CConsoleMemAPI_orbix model;
+    CFader_orbix fader;
+    fader.resize(16, 79);
+    fader.setThumbImage(frames(1).scaled(16, 9));
+    fader.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
+    const TParameterKey watched{kInputFade, kFadeTime, 3};
+    fromConsole(model, watched, 5000);
+    model.bindProxy(&fader, 0);
+    fader.setValueLimits(1000, 3000);
+    QCOMPARE(fader.minimum(), 1000);
+    QCOMPARE(fader.maximum(), 3000);
+    QCOMPARE(fader.thumbRect().top(), 0);
+    QTest::keyClick(&fader, Qt::Key_End);
+    QCOMPARE(valueOf(model, watched), 3000);
+    fader.acceptNum(-5);
+    QCOMPARE(valueOf(model, watched), 1000);
+    QCOMPARE(fader.thumbRect().top(), 70);
+    fromConsole(model, watched, 2000);
+    QCOMPARE(fader.thumbRect().top(), 35);
+    fader.setValueLimits(1, 0);
+    QCOMPARE(fader.maximum(), 6000);
+    QTest::keyClick(&fader, Qt::Key_End);
+    QCOMPARE(valueOf(model, watched), 6000);
+}
+
 void tst_ValueControls::panner()
 {
     CConsoleMemAPI_orbix model;
@@ -462,6 +493,26 @@ void tst_ValueControls::geqCurveFollowsEveryGain()
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 2);
     QCOMPARE(curve->gains()[16], flat - 10);
+}
+
+// A scale beside the curve that reads other than the gain's range: the height spans the
+// scale's gains, the flat line stays at the gain's default.
+void tst_ValueControls::geqCurveSpansItsScale()
+{
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *curve = new CGEQCurve_orbix(&window);
+    curve->setGeometry(0, 0, 310, 81);
+    curve->setNamedAddress(QStringLiteral("FEkGEQ/kGEQGain1"));
+    model.bindWidgetTree(&window, 3);
+    curve->setShownGains(-32, 48);
+    QCOMPARE(curve->point(0, 48).y(), 0.0);
+    QCOMPARE(curve->point(0, 8).y(), 40.0);
+    // Bound again (another unit): the scale stays.
+    model.bindWidgetTree(&window, 4);
+    QCOMPARE(curve->point(0, 48).y(), 0.0);
+    curve->setShownGains(0, 0);
+    QCOMPARE(curve->point(0, 48).y(), 40.0);
 }
 
 QTEST_MAIN(tst_ValueControls)

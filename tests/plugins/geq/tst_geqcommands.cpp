@@ -2,6 +2,7 @@
 
 #include <scriptedpromptprovider.h>
 
+#include <ceqcurve_orbix.h>
 #include <clabeldisplay_orbix.h>
 #include <cnameeditor_orbix.h>
 #include <conoffbutton_orbix.h>
@@ -180,8 +181,9 @@ private slots:
         QTest::addColumn<int>("scale"); // 0: +20 to -20, 1: 0 to -40
         QTest::addColumn<bool>("clamps");
         QTest::newRow("b_6 from 15 dB") << "b_6" << 0 << 2 << 1 << 0 << true;
-        QTest::newRow("b_24 from 12 dB") << "b_24" << 1 << 3 << 1 << 1 << false;
-        QTest::newRow("b_15 from 24 dB") << "b_15" << 3 << 0 << 1 << 0 << true;
+        // -24 dB cuts only: it takes the boosts away; the gains it held fit +-15 dB.
+        QTest::newRow("b_24 from 12 dB") << "b_24" << 1 << 3 << 1 << 1 << true;
+        QTest::newRow("b_15 from 24 dB") << "b_15" << 3 << 0 << 1 << 0 << false;
         QTest::newRow("the active b_6 again") << "b_6" << 2 << 2 << 0 << 0 << false;
         QTest::newRow("the active b_24 again") << "b_24" << 3 << 3 << 0 << 1 << false;
     }
@@ -211,6 +213,9 @@ private slots:
         QTRY_COMPARE(window->fader_scale_bgnd->value(), after);
         QCOMPARE(window->top_left_scale->combinedImage().cacheKey(), window->leftScalePixmaps[scale].cacheKey());
         QCOMPARE(window->top_right_scale->combinedImage().cacheKey(), window->rightScalePixmaps[scale].cacheKey());
+        // The curve spans what its scale reads: +20 to -20 dB, or 0 to -40 dB.
+        QCOMPARE(window->the_curve->gainMaximum(), scale ? 48 : 88);
+        QCOMPARE(window->the_curve->gainMinimum(), scale ? -32 : 8);
         QCOMPARE(undoSteps(f), steps);
         if (steps == 0)
             return;
@@ -220,6 +225,65 @@ private slots:
         QCOMPARE(f.link.model.getValue(geqBlock(), kGeqLimit, unit, 0, 0), before);
         QCOMPARE(gains(f, unit), atPress);
         QTRY_COMPARE(window->fader_scale_bgnd->value(), before);
+    }
+
+    // What the limit buttons say is what a fader reaches, by drag, key or a typed number,
+    // and what the console keeps: 15, 12 and 6 dB either side of 0 dB, or -24 to 0 dB.
+    void aFaderReachesTheLimit_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("lowest"); // half decibels, 48 for 0 dB
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<QString>("topText");
+        QTest::newRow("15DB") << "b_15" << 18 << 78 << "+15.0";
+        QTest::newRow("12DB after 15DB") << "b_12" << 24 << 72 << "+12.0";
+        QTest::newRow("6DB") << "b_6" << 36 << 60 << "+6.0";
+        QTest::newRow("-24DB") << "b_24" << 0 << 48 << "0.0";
+    }
+    void aFaderReachesTheLimit()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, lowest);
+        QFETCH(int, highest);
+        QFETCH(QString, topText);
+        Fixture f;
+        const int unit = 1;
+        f.link.console.setValue(geqBlock(), kGeqLimit, unit, 1);
+        GEQIEditorExtensions *window = shapedUnit(f, unit);
+        QVERIFY(window);
+        auto *limit = window->findChild<COnOffButton_orbix *>(button);
+        QVERIFY(limit);
+        if (!limit->isOn())
+            QTest::mouseClick(limit, Qt::LeftButton);
+        CFader_orbix *first = window->gainFaders.first();
+        CFader_orbix *last = window->gainFaders.last();
+        QTRY_COMPARE(first->maximum(), highest);
+        QCOMPARE(first->minimum(), lowest);
+
+        // A drag far past the top, the End key and a number past the scale.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPoint thumb = first->thumbRect().center();
+        QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, thumb);
+        QMouseEvent move(QEvent::MouseMove, thumb - QPoint(0, 400), first->mapToGlobal(thumb - QPoint(0, 400)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(first, &move);
+        QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, thumb - QPoint(0, 400));
+        QTest::keyClick(window->gainFaders.at(1), Qt::Key_End);
+        last->acceptNum(24.0);
+        window->gainFaders.at(2)->acceptNum(-24.0);
+        f.link.pump();
+        for (const int band : {0, 1, 30}) {
+            QCOMPARE(f.link.model.getValue(geqBlock(), kFirstGain + band, unit, 0, 0), highest);
+            QCOMPARE(f.link.console.value(geqBlock(), kFirstGain + band, unit), highest);
+        }
+        QCOMPARE(window->gainLabels.first()->text(), topText);
+        QCOMPARE(f.link.console.value(geqBlock(), kFirstGain + 2, unit), lowest);
+        // The thumb at the top of the scale, not below it.
+        QCOMPARE(first->thumbRect().top(), 0);
+        // A change at the console past the limit is kept within it too.
+        f.fromConsole(geqBlock(), kFirstGain + 5, unit, 96);
+        QCOMPARE(f.link.model.getValue(geqBlock(), kFirstGain + 5, unit, 0, 0), highest);
     }
 
     void aLimitTypeOffTheScaleShowsTheWidestScale()

@@ -10,6 +10,7 @@
 #include <cpixmapmeter_orbix.h>
 #include <cvaluecontrol_orbix.h>
 #include <effectwindowtesting.h>
+#include <nsutilities.h>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -128,6 +129,69 @@ private slots:
         QCOMPARE(window->HRNGraphBG->geometry(), QRect(9, 197, 511, 178));
         f.set(14, 90);
         QCOMPARE(window->HRNGraphBG->parameter(14), 90);
+    }
+
+    // What the form draws keeps clear of itself: no text of the background comes within
+    // four pixels of a control's picture (the FREQ label of band 1's frequency dial), and
+    // no two controls touch (FLAT and band 1's ON switch). The level meters are one pair
+    // and the curve display holds its own buttons; the GAIN label stands in the 27 pixels
+    // between the output dial and band 1's gain dial, three from the output dial.
+    void nothingRunsIntoAnything()
+    {
+        Fixture f;
+        Heron *window = f.open();
+        QWidget *bg = window->backGround;
+        const QImage background = NS_Utilities::loadPixmap(QStringLiteral("brev_heron_HRNBack.png")).toImage();
+        QVERIFY(!background.isNull());
+        const QRgb fill = background.pixel(1, 1);
+        // Background pixels a text needs between itself and a control's picture.
+        constexpr int kClear = 4;
+        QImage ink(background.size(), QImage::Format_ARGB32);
+        ink.fill(Qt::transparent);
+        QList<QPair<QWidget *, QRect>> inked;
+        for (QWidget *control : bg->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (control == window->HRNGraphBG || control == window->zoomInButton || control == window->zoomOutButton
+                || control == window->closeBarLabel || qobject_cast<CPixmapMeter_orbix *>(control)
+                || control == window->volumeDialR || control->isHidden())
+                continue;
+            QImage own(control->size(), QImage::Format_ARGB32);
+            own.fill(Qt::transparent);
+            control->render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
+            QRect box;
+            for (int y = 0; y < own.height(); ++y) {
+                for (int x = 0; x < own.width(); ++x) {
+                    if (qAlpha(own.pixel(x, y)) > 0) {
+                        box |= QRect(x, y, 1, 1);
+                        ink.setPixel(control->pos() + QPoint(x, y), qRgba(0, 0, 0, 255));
+                    }
+                }
+            }
+            if (!box.isEmpty())
+                inked.append({control, box.translated(control->pos())});
+        }
+        for (int y = 0; y < background.height(); ++y) {
+            for (int x = 0; x < background.width(); ++x) {
+                if (background.pixel(x, y) == fill || qAlpha(ink.pixel(x, y)) > 0)
+                    continue;
+                const QRect near = QRect(x - kClear, y - kClear, 2 * kClear + 1, 2 * kClear + 1) & ink.rect();
+                for (int ny = near.top(); ny <= near.bottom(); ++ny) {
+                    for (int nx = near.left(); nx <= near.right(); ++nx) {
+                        if (qAlpha(ink.pixel(nx, ny)) > 0)
+                            QFAIL(qPrintable(QStringLiteral("the background's ink at %1,%2 touches a control at %3,%4")
+                                                 .arg(x)
+                                                 .arg(y)
+                                                 .arg(nx)
+                                                 .arg(ny)));
+                    }
+                }
+            }
+        }
+        for (const auto &[one, oneInk] : std::as_const(inked)) {
+            for (const auto &[other, otherInk] : std::as_const(inked)) {
+                if (one != other && oneInk.adjusted(-1, -1, 1, 1).intersects(otherInk))
+                    QFAIL(qPrintable(one->objectName() + QStringLiteral(" touches ") + other->objectName()));
+            }
+        }
     }
 
     void theFilterTypesDecideTheGainOfBandsOneAndSix_data()

@@ -15,6 +15,13 @@ QString failedText(const QString &path)
 {
     return QStringLiteral("Failed to load \"%1\" help document.\n\nPlease try re-installing the package.\n").arg(path);
 }
+
+QString noViewerText(const QString &path)
+{
+    return QStringLiteral("No program could open the help document \"%1\".\n\nThe file is there: open it with a PDF "
+                          "viewer.\n")
+        .arg(path);
+}
 } // namespace
 
 // Help documents of a bundle of the test's own, with a blank in its path.
@@ -61,10 +68,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("viewerAccepts");
         QTest::addColumn<QString>("shownPath");
         QTest::addColumn<int>("viewerAsked");
+        QTest::addColumn<bool>("documentThere");
         const QString contents = m_bundle + QStringLiteral("/Contents/");
-        QTest::newRow("missing document") << "Missing.pdf" << true << contents + "Missing.pdf" << 0;
-        QTest::newRow("viewer refuses") << "TH_ORBIX.pdf" << false << contents + "TH_ORBIX.pdf" << 1;
-        QTest::newRow("no file name") << "../" << true << "../" << 0;
+        QTest::newRow("missing document") << "Missing.pdf" << true << contents + "Missing.pdf" << 0 << false;
+        // No viewer: the document is there, and reinstalling would not help.
+        QTest::newRow("viewer refuses") << "TH_ORBIX.pdf" << false << contents + "TH_ORBIX.pdf" << 1 << true;
+        QTest::newRow("no file name") << "../" << true << "../" << 0 << false;
     }
     void failureWarnsOnce()
     {
@@ -72,6 +81,7 @@ private Q_SLOTS:
         QFETCH(bool, viewerAccepts);
         QFETCH(QString, shownPath);
         QFETCH(int, viewerAsked);
+        QFETCH(bool, documentThere);
         ScriptedPromptProvider prompts;
         ScriptedDocumentOpener opener;
         opener.accept = viewerAccepts;
@@ -82,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(warning.icon, ScriptedPromptProvider::Warning);
         QCOMPARE(warning.caption, kCaption);
         QCOMPARE(warning.parent.data(), nullptr);
-        QCOMPARE(warning.text, failedText(shownPath));
+        QCOMPARE(warning.text, documentThere ? noViewerText(shownPath) : failedText(shownPath));
     }
 
     void unknownBundleWarnsOnce()

@@ -74,6 +74,34 @@ private Q_SLOTS:
         QCOMPARE(buttons, 1);
     }
 
+    // A short question under a longer caption: the box is wide enough for a window
+    // manager's title bar to show the caption whole, in a bold font beside its icon and
+    // three buttons.
+    void theCaptionFitsTheTitleBar_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("GEQ flat") << "Confirmation" << "Reset GEQ Gains?";
+        QTest::newRow("a long caption") << "Synchronization Confirmation Needed" << "OK?";
+    }
+    void theCaptionFitsTheTitleBar()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        int width = 0;
+        int needed = 0;
+        whenModal([&](QWidget *box) {
+            QFont title = box->font();
+            title.setBold(true);
+            needed = QFontMetrics(title).horizontalAdvance(caption) + 150;
+            width = box->width();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        NS_Utilities::promptProvider().message(nullptr, IPromptProvider_orbix::Question, caption, text,
+                                               {QStringLiteral("&Yes"), QStringLiteral("&No")}, 1, 1);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
     // The save dialog is Qt's own and asks nothing about an existing file: its caller asks
     // after adding the extension.
     void saveDialogDoesNotConfirmOverwrite()
