@@ -228,7 +228,12 @@ HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
 {
     // Brings the console's memory over: its identity, then a dump of every block.
     DeliveryGuard lock(*d);
-    d->pendingDumps.clear(); // a fresh request: what an earlier one waited for is moot
+    // A fresh request: what an earlier one waited for is moot; a run under way still
+    // takes its own answers.
+    for (auto owed = d->pendingDumps.begin(); owed != d->pendingDumps.end();) {
+        std::erase_if(owed->second, [](const Private::PendingDump &pending) { return !pending.forRun; });
+        owed = owed->second.empty() ? d->pendingDumps.erase(owed) : std::next(owed);
+    }
     TSysexMessage message;
     message.command = TSysexMessage::IdentityRequest;
     if (!d->send(message))

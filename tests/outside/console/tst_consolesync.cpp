@@ -81,6 +81,7 @@ private slots:
     void consoleRefuses_data();
     void consoleRefuses();
     void secondRunAndOtherModes();
+    void freshRequestDuringARun();
     void readOnlyScenes_data();
     void readOnlyScenes();
     void libraryNeverFetchedKeepsTheConsoles();
@@ -373,6 +374,25 @@ void tst_ConsoleSync::secondRunAndOtherModes()
         offThread = link.model.runSynchronization(0, false, false, &progress, &status, nullptr);
     }).join();
     QCOMPARE(offThread, E_FAIL);
+}
+
+void tst_ConsoleSync::freshRequestDuringARun()
+{
+    // The host asks for the console's state again while a run waits for its answer: the
+    // run still takes its own answers, after those of the fresh request.
+    PumpedLink link;
+    QVERIFY(link.connect());
+    link.console.holdAnswers(true);
+    whileRunning(this, [&] {
+        if (link.console.heldAnswerCount() == 0)
+            return false;
+        link.model.hostSyncRequest(0, true, 0, 0, 0);
+        link.console.holdAnswers(false);
+        return true;
+    });
+    ProgressRecorder progress;
+    int status = 0;
+    QCOMPARE(link.model.runSynchronization(0, false, false, &progress, &status, nullptr), S_OK);
 }
 
 void tst_ConsoleSync::readOnlyScenes_data()
