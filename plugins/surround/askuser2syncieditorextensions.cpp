@@ -327,6 +327,9 @@ void AskUser2SyncIEditorExtensions::synchronize(IMemAPI &model, IConsoleMemAPI &
     dialog->setFixedWidth(kProgressWidth);
     dialog->setFixedHeight(dialog->height());
     connect(dialog, &QProgressDialog::canceled, this, &AskUser2SyncIEditorExtensions::stopSynchronization);
+    // Taken away otherwise (Escape, the host quitting, the editor going), the box stops
+    // the run as Stop does: a reject hides it without a word of canceled().
+    connect(dialog, &QDialog::rejected, this, &AskUser2SyncIEditorExtensions::stopSynchronization);
     connect(dialog, &QObject::destroyed, this, &AskUser2SyncIEditorExtensions::stopSynchronization);
 
     state->setStatus(0);
@@ -339,8 +342,14 @@ void AskUser2SyncIEditorExtensions::synchronize(IMemAPI &model, IConsoleMemAPI &
 
     dialog->show();
     processPendingEvents();
-    const HRESULT result = console.runSynchronization(mode, direction == kPcToConsole, !libraries, state.get(),
-                                                      state->statusWord(), m_progressDialog.data());
+    HRESULT result;
+    {
+        // The box is the editor's dialog while the run goes on: the page's removal and
+        // the editor's disposal reject it, which stops the run.
+        const TNestedEventsScope_orbix running(dialog);
+        result = console.runSynchronization(mode, direction == kPcToConsole, !libraries, state.get(),
+                                            state->statusWord(), m_progressDialog.data());
+    }
     processPendingEvents();
     if (!self)
         return;

@@ -228,7 +228,12 @@ HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
 {
     // Brings the console's memory over: its identity, then a dump of every block.
     DeliveryGuard lock(*d);
-    d->pendingDumps.clear(); // a fresh request: what an earlier one waited for is moot
+    // A fresh request: what an earlier one waited for is moot; a run under way still
+    // takes its own answers.
+    for (auto owed = d->pendingDumps.begin(); owed != d->pendingDumps.end();) {
+        std::erase_if(owed->second, [](const Private::PendingDump &pending) { return !pending.forRun; });
+        owed = owed->second.empty() ? d->pendingDumps.erase(owed) : std::next(owed);
+    }
     TSysexMessage message;
     message.command = TSysexMessage::IdentityRequest;
     if (!d->send(message))
@@ -239,13 +244,11 @@ HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
             continue; // streamed, never dumped
         message.key.moduleId = block.moduleId;
         if (d->send(message))
-            d->pendingDumps.try_emplace(block.moduleId);
+            d->pendingDumps[block.moduleId].emplace_back();
     }
     // Edits still held from an earlier request are newer than these dumps too.
-    for (const TParameterChange &held : std::as_const(d->heldEdits)) {
-        if (const auto pending = d->pendingDumps.find(held.key.moduleId); pending != d->pendingDumps.end())
-            pending->second.newer.insert({held.key.parameter, held.key.index});
-    }
+    for (const TParameterChange &held : std::as_const(d->heldEdits))
+        d->noteNewer(held);
     return S_OK;
 }
 
@@ -586,10 +589,25 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     DeliveryGuard lock(*d);
     if (message.deviceId != d->deviceId())
         return S_FALSE;
+    // An answer to a block request or dump goes with the first one owed for its block.
+    const bool isAnswer = message.command == TSysexMessage::BlockDump
+        || message.command == TSysexMessage::PackedDump || message.command == TSysexMessage::DumpAck;
+    const std::optional<Private::PendingDump> asked
+        = isAnswer ? d->takeOwed(message.key.moduleId) : std::optional<Private::PendingDump>();
+    const bool answersRun = asked && asked->forRun && d->synchronising.load();
+    if (asked && !answersRun) {
+        // The console has worked off one more of what it owes. A packed dump or an
+        // acknowledgement was asked for by a run that has ended: nothing of it is wanted
+        // (nor can a packed one be read without the run's codec).
+        d->noteOwedAnswer();
+        if (message.command != TSysexMessage::BlockDump)
+            return S_FALSE;
+    }
     if (message.command == TSysexMessage::PackedDump && !unpackDump(&message)) {
         qCWarning(lcConsoleModel) << "packed block dump from the console that does not decode: block"
                                   << message.key.moduleId;
-        d->noteSyncDamaged(message.key.moduleId);
+        if (answersRun)
+            d->noteSyncDamaged(message.key.moduleId);
         return E_FAIL;
     }
     // A console that speaks is there; the first time, the editor goes online with it,
@@ -601,8 +619,6 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     const bool cameOnline = !(state & 1) && (d->online.load() & 1);
     // Offline editing: the console's changes wait for the next synchronisation, except
     // the answers to a run.
-    const bool answersRun = (message.command == TSysexMessage::BlockDump || message.command == TSysexMessage::DumpAck)
-        && d->synchronising.load();
     // A window request changes no setting: the console's panel works offline too.
     if (!(d->online.load() & 1) && !answersRun && message.command != TSysexMessage::Identity
         && message.command != TSysexMessage::WindowRequest)
@@ -629,17 +645,14 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
         for (const TParameterChange &entry : message.entries) {
             if (FAILED(CParameterMemory_orbix::check(entry))) {
                 qCWarning(lcConsoleModel) << "console block dump with an entry the model does not have";
+                if (answersRun)
+                    d->noteSyncDamaged(message.key.moduleId);
                 return E_FAIL;
             }
         }
-        Private::PendingDump asked;
-        if (const auto pending = d->pendingDumps.find(message.key.moduleId); pending != d->pendingDumps.end()) {
-            asked = std::move(pending->second);
-            d->pendingDumps.erase(pending);
-        }
         std::lock_guard memory(d->memoryLock);
         for (const TParameterChange &entry : message.entries) {
-            if (asked.superseded || asked.newer.count({entry.key.parameter, entry.key.index}))
+            if (asked && (asked->superseded || asked->newer.count({entry.key.parameter, entry.key.index})))
                 continue;
             if (entry.isName)
                 d->memory.setName(entry.key, entry.name, &changes);
@@ -651,7 +664,8 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     case TSysexMessage::Identity:
         break;
     case TSysexMessage::DumpAck:
-        d->noteSyncAnswer(message.key.moduleId, message.value);
+        if (answersRun)
+            d->noteSyncAnswer(message.key.moduleId, message.value);
         break;
     case TSysexMessage::MeterBlock:
         return d->applyMeters(message);
@@ -667,8 +681,12 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
         return S_FALSE;
     }
     d->deliver(changes);
-    if (message.command == TSysexMessage::BlockDump)
-        d->noteSyncAnswer(message.key.moduleId, std::nullopt); // applied and reported
+    if (message.command == TSysexMessage::BlockDump) {
+        if (answersRun)
+            d->noteSyncAnswer(message.key.moduleId, std::nullopt); // applied and reported
+        else
+            d->noteDumped(message.key.moduleId);
+    }
     if (cameOnline)
         d->sendHeldEdits();
     return S_OK;

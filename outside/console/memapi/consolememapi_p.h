@@ -20,11 +20,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -94,16 +96,61 @@ struct CConsoleMemAPI_orbix::Private
     // along, so that undo restores everything the write changed.
     std::map<std::tuple<int, int, int>, QList<TParameterChange>> sideEffects;
 
-    // Blocks whose dump was asked for and has not come yet, with the parameters the
-    // editor sent to the console since: the console answers in order, so the dump is
-    // older than those edits and must not undo them here.
+    // The answers the console still owes, per block in the order asked (it answers in
+    // order): a dump asked for, with the parameters the editor sent to the console since
+    // (the dump is older than those edits and must not undo them here), or the
+    // acknowledgement of a dump the run sent. An answer is matched to the first one owed
+    // for its block, so that a run takes only the answers to its own requests.
     struct PendingDump
     {
         std::set<std::tuple<int, int>> newer;
-        // A document was read since the request: the whole dump is older than it.
+        // A document was read since the request, or the run that asked has ended: the
+        // whole dump is older than what the editor holds.
         bool superseded = false;
+        // Asked by the synchronisation run under way.
+        bool forRun = false;
+        // The acknowledgement of a dump the run sent, not a dump.
+        bool acknowledgement = false;
     };
-    std::map<int, PendingDump> pendingDumps;
+    std::map<int, std::deque<PendingDump>> pendingDumps;
+    // deliveryLock held. Whether a dump of the block is still owed.
+    bool awaitsDump(int moduleId) const
+    {
+        const auto owed = pendingDumps.find(moduleId);
+        return owed != pendingDumps.end()
+            && std::any_of(owed->second.cbegin(), owed->second.cend(),
+                           [](const PendingDump &pending) { return !pending.acknowledgement; });
+    }
+    // deliveryLock held. The edit is newer than every dump of its block still owed.
+    void noteNewer(const TParameterChange &change)
+    {
+        const auto owed = pendingDumps.find(change.key.moduleId);
+        if (owed == pendingDumps.end())
+            return;
+        for (PendingDump &pending : owed->second)
+            pending.newer.insert({change.key.parameter, change.key.index});
+    }
+    // deliveryLock held. The answer owed first for the block, now taken; none when
+    // nothing was asked of it.
+    std::optional<PendingDump> takeOwed(int moduleId)
+    {
+        const auto owed = pendingDumps.find(moduleId);
+        if (owed == pendingDumps.end())
+            return std::nullopt;
+        PendingDump first = std::move(owed->second.front());
+        owed->second.pop_front();
+        if (owed->second.empty())
+            pendingDumps.erase(owed);
+        return first;
+    }
+    // deliveryLock held. Answers owed, of any block.
+    qsizetype owedAnswers() const
+    {
+        qsizetype count = 0;
+        for (const auto &[moduleId, owed] : pendingDumps)
+            count += qsizetype(owed.size());
+        return count;
+    }
     // Edits made while a dump is awaited from a console that has not answered yet: kept
     // from the dump, and sent with the values they hold by then once it is there.
     QList<TParameterChange> heldEdits;
@@ -150,6 +197,22 @@ struct CConsoleMemAPI_orbix::Private
             syncAnswers.damaged.insert(moduleId);
         }
         syncAnswers.arrived.notify_all();
+    }
+    // deliveryLock held. The console answered a request made before the run: it is
+    // there and working through what it owes.
+    void noteOwedAnswer()
+    {
+        {
+            std::lock_guard guard(syncAnswers.lock);
+            ++syncAnswers.answerCount;
+        }
+        syncAnswers.arrived.notify_all();
+    }
+    // deliveryLock held. A dump of the block came outside a run.
+    void noteDumped(int moduleId)
+    {
+        std::lock_guard guard(syncAnswers.lock);
+        syncAnswers.everDumped.insert(moduleId);
     }
     // deliveryLock held. The console answered for a block of the run.
     void noteSyncAnswer(int moduleId, std::optional<int> acknowledgement)
@@ -255,9 +318,8 @@ struct CConsoleMemAPI_orbix::Private
         for (int i = 0; i < count && i < changes.size(); ++i) {
             const TParameterChange &change = changes[i];
             if (!isOnline) {
-                const auto pending = pendingDumps.find(change.key.moduleId);
-                if (pending != pendingDumps.end()) {
-                    pending->second.newer.insert({change.key.parameter, change.key.index});
+                if (awaitsDump(change.key.moduleId)) {
+                    noteNewer(change);
                     heldEdits.append(change);
                 }
                 continue;
@@ -267,11 +329,8 @@ struct CConsoleMemAPI_orbix::Private
             message.key = change.key;
             message.value = change.value;
             message.name = change.name;
-            if (send(message)) {
-                const auto pending = pendingDumps.find(change.key.moduleId);
-                if (pending != pendingDumps.end())
-                    pending->second.newer.insert({change.key.parameter, change.key.index});
-            }
+            if (send(message))
+                noteNewer(change);
         }
     }
 

@@ -49,8 +49,10 @@ void CConsoleMemAPI_orbix::Private::sendHeldEdits()
 
 void CConsoleMemAPI_orbix::Private::keepSessionFromConsole()
 {
-    for (auto &[module, pending] : pendingDumps)
-        pending.superseded = true;
+    for (auto &[module, owed] : pendingDumps) {
+        for (PendingDump &pending : owed)
+            pending.superseded = true;
+    }
     // Edits held for the console's first answer were made to what the session replaced.
     heldEdits.clear();
     offlineChosen = true;

@@ -12,6 +12,7 @@
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -81,6 +82,8 @@ public:
 
     HRESULT run();
     void setOwedBytes(qsizetype bytes) { m_owedBytes = bytes; }
+    // The text shown while the console works off what it owed when the run began.
+    static QString waitingText() { return QStringLiteral("Waiting for the console's earlier answers"); }
 
 private:
     enum class Step { Fetch, Send };
@@ -97,6 +100,8 @@ private:
         return d.syncAnswers.everDumped.count(moduleId) != 0;
     }
     void progress(int done, int total, const TCatalogueBlock *block);
+    void report(int done, int total, const QString &text);
+    HRESULT awaitOwedAnswers(int total);
     HRESULT start(const Transfer &transfer);
     HRESULT awaitAnswer(const Transfer &transfer);
     TSysexMessage packedWhenSmaller(TSysexMessage dump) const;
@@ -113,18 +118,62 @@ private:
     // The block's bytes on the link for the transfer under way: its answer may take as
     // long as they need on a MIDI cable.
     qsizetype m_blockBytes = 0;
-    // Answers to earlier requests still on their way when the run began.
+    // The largest of the answers to earlier requests still on their way when the run
+    // began: the console may take as long as it needs on a MIDI cable between two.
     qsizetype m_owedBytes = 0;
 };
 
 void CSynchronisationRun_orbix::progress(int done, int total, const TCatalogueBlock *block)
 {
+    report(done, total,
+           block ? (m_toConsole ? QStringLiteral("Sending %1") : QStringLiteral("Receiving %1"))
+                       .arg(QLatin1StringView(block->name).mid(1))
+                 : QString());
+}
+
+void CSynchronisationRun_orbix::report(int done, int total, const QString &text)
+{
     if (!m_handler)
         return;
-    const QString text = block ? (m_toConsole ? QStringLiteral("Sending %1") : QStringLiteral("Receiving %1"))
-                                     .arg(QLatin1StringView(block->name).mid(1))
-                               : QString();
-    m_handler->reportProgress(0, done, total, block ? reinterpret_cast<const unsigned short *>(text.utf16()) : nullptr);
+    m_handler->reportProgress(0, done, total,
+                              text.isNull() ? nullptr : reinterpret_cast<const unsigned short *>(text.utf16()));
+}
+
+HRESULT CSynchronisationRun_orbix::awaitOwedAnswers(int total)
+{
+    // The console answers in order: what it owed when the run began comes before any
+    // answer of the run, however long it takes on a slow link. It is worked off first,
+    // and the box says so meanwhile.
+    const auto owed = [this] {
+        DeliveryGuard lock(d);
+        return d.owedAnswers();
+    };
+    if (owed() == 0)
+        return S_OK;
+    report(0, total, waitingText());
+    const auto patience = std::chrono::milliseconds(d.syncAnswerTimeoutMs.load())
+        + std::chrono::milliseconds(m_owedBytes * 1000 / CConsoleSysex_orbix::kMidiCableRate);
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    std::uint64_t answersSeen = 0;
+    {
+        std::lock_guard guard(d.syncAnswers.lock);
+        answersSeen = d.syncAnswers.answerCount;
+    }
+    // The delivery lock is never taken under the answers' lock: the input takes them the
+    // other way round.
+    while (owed() > 0) {
+        std::unique_lock guard(d.syncAnswers.lock);
+        if (d.syncAnswers.answerCount != answersSeen) {
+            answersSeen = d.syncAnswers.answerCount;
+            deadline = std::chrono::steady_clock::now() + patience;
+        }
+        if (stopped())
+            return IConsoleMemAPI::kSyncStopped;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return IConsoleMemAPI::kSyncNoAnswer;
+        d.syncAnswers.arrived.wait_for(guard, kStopPoll);
+    }
+    return S_OK;
 }
 
 HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
@@ -150,9 +199,17 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
                     keep.insert({parameter.number, scene});
             }
         }
-        d.pendingDumps[moduleId] = {std::move(keep), false};
-        std::lock_guard memory(d.memoryLock);
-        m_blockBytes = blockDumpBytes(d.memory, moduleId);
+        CConsoleMemAPI_orbix::Private::PendingDump asked;
+        asked.newer = std::move(keep);
+        asked.forRun = true;
+        {
+            std::lock_guard memory(d.memoryLock);
+            m_blockBytes = blockDumpBytes(d.memory, moduleId);
+        }
+        if (!d.send(message))
+            return IConsoleMemAPI::kSyncNotConnected;
+        d.pendingDumps[moduleId].push_back(std::move(asked));
+        return S_OK;
     } else {
         message.command = TSysexMessage::BlockDump;
         {
@@ -181,7 +238,13 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
             message = packedWhenSmaller(message);
         m_blockBytes = CConsoleSysex_orbix::encode(message).size();
     }
-    return d.send(message) ? S_OK : HRESULT(IConsoleMemAPI::kSyncNotConnected);
+    if (!d.send(message))
+        return IConsoleMemAPI::kSyncNotConnected;
+    CConsoleMemAPI_orbix::Private::PendingDump acknowledgement;
+    acknowledgement.forRun = true;
+    acknowledgement.acknowledgement = true;
+    d.pendingDumps[moduleId].push_back(std::move(acknowledgement));
+    return S_OK;
 }
 
 TSysexMessage CSynchronisationRun_orbix::packedWhenSmaller(TSysexMessage dump) const
@@ -206,10 +269,9 @@ HRESULT CSynchronisationRun_orbix::awaitAnswer(const Transfer &transfer)
 {
     const int moduleId = transfer.block->moduleId;
     // The console is silent when nothing of it came for the time-out and the time the
-    // block, and what it still owed when the run began (the answers to the editor's first
-    // request for its state), need on a MIDI cable: a slow link sends them first.
+    // block needs on a MIDI cable.
     const auto patience = std::chrono::milliseconds(d.syncAnswerTimeoutMs.load())
-        + std::chrono::milliseconds((m_blockBytes + m_owedBytes) * 1000 / CConsoleSysex_orbix::kMidiCableRate);
+        + std::chrono::milliseconds(m_blockBytes * 1000 / CConsoleSysex_orbix::kMidiCableRate);
     auto deadline = std::chrono::steady_clock::now() + patience;
     std::unique_lock guard(d.syncAnswers.lock);
     std::uint64_t answersSeen = d.syncAnswers.answerCount;
@@ -255,6 +317,11 @@ HRESULT CSynchronisationRun_orbix::run()
         transfers.append({&block, m_toConsole ? Step::Send : Step::Fetch});
     }
     const int total = int(transfers.size());
+    if (const HRESULT owed = awaitOwedAnswers(total); owed != S_OK) {
+        if (owed == IConsoleMemAPI::kSyncNoAnswer && m_handler)
+            m_handler->reportStatus(0, owed);
+        return owed;
+    }
     for (int done = 0; done < total; ++done) {
         const Transfer &transfer = transfers[done];
         if (stopped())
@@ -290,14 +357,19 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
         return kSyncModeRefused;
     if (!midiPort(0) || !(d->online.load() & 2))
         return kSyncNotConnected;
-    // Dumps the console still owes for an earlier request come before this run's answers.
+    // Answers the console still owes for earlier requests come before this run's. A run
+    // that sends keeps what the editor holds: no dump asked for before it replaces any.
     qsizetype owedBytes = 0;
     {
         DeliveryGuard lock(*d);
         std::lock_guard memory(d->memoryLock);
-        for (const auto &[moduleId, keep] : d->pendingDumps)
-            owedBytes += blockDumpBytes(d->memory, moduleId);
-        d->pendingDumps.clear();
+        for (auto &[moduleId, owed] : d->pendingDumps) {
+            owedBytes = std::max(owedBytes, blockDumpBytes(d->memory, moduleId));
+            if (toConsole) {
+                for (Private::PendingDump &pending : owed)
+                    pending.superseded = true;
+            }
+        }
     }
 
     // Packed both ways when fast synchronisation is allowed and chosen and a codec answers.
@@ -331,6 +403,20 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
         // A packed dump still on its way is decoded under the delivery lock: none is now.
         DeliveryGuard lock(*d);
         d->syncCodec = nullptr;
+        if (result.load() == IConsoleMemAPI::kSyncNoAnswer) {
+            // A console that fell silent has lost what it owed: an answer that comes
+            // after all is taken as the console's word.
+            d->pendingDumps.clear();
+        } else {
+            // Answers to a run that ended (Stop, a refusal) still come: they are worked
+            // off as they arrive, and nothing of them is applied.
+            for (auto &[moduleId, owed] : d->pendingDumps) {
+                for (Private::PendingDump &pending : owed) {
+                    if (pending.forRun)
+                        pending = {{}, true, false, pending.acknowledgement};
+                }
+            }
+        }
     }
     if (codec)
         codec->Release();

@@ -14,9 +14,11 @@
 #include <iconsolememapi.h>
 #include <vicodec.h>
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -200,6 +202,7 @@ private slots:
     void damagedBlockFailsWhole_data();
     void damagedBlockFailsWhole();
     void claimBeyondTheStreamIsRefused();
+    void stoppedRunsPackedAnswerIsDrained();
 
 private:
     std::unique_ptr<TestLib::BundleAddOn> m_plugIn;
@@ -338,6 +341,37 @@ void tst_ConsoleFastSync::claimBeyondTheStreamIsRefused()
     QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 3, 0, 0), before);
     QVERIFY(outputs.calls > 0);
     QCOMPARE(outputs.oversized.load(), 0);
+}
+
+void tst_ConsoleFastSync::stoppedRunsPackedAnswerIsDrained()
+{
+    // Stopped while the console still owes its packed answer: the answer comes after the
+    // run, without a codec to read it, and is worked off quietly; the next run takes only
+    // its own answers.
+    Link link;
+    link.preferences.values = {{14, 1}, {15, 1}};
+    link.services.addOn = m_plugIn->addOn;
+    QVERIFY(link.connect());
+    link.console.holdAnswers(true);
+    int status = 0;
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (link.console.heldAnswerCount() > 0)
+            std::atomic_ref<int>(status).store(IConsoleMemAPI::kSyncStopped);
+    });
+    stop.start(1);
+    QCOMPARE(link.model.runSynchronization(0, false, false, nullptr, &status, nullptr),
+             HRESULT(IConsoleMemAPI::kSyncStopped));
+    stop.stop();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not decode")));
+    const int packedBefore = link.toModel.value(TSysexMessage::PackedDump);
+    link.console.holdAnswers(false);
+    QTRY_VERIFY(link.toModel.value(TSysexMessage::PackedDump) > packedBefore);
+    link.muted = true;
+    QCOMPARE(link.console.setValue(kInputFade, kFadeTime, 3, 4321), S_OK);
+    link.muted = false;
+    QCOMPARE(link.run(false), S_OK);
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 3, 0, 0), 4321);
 }
 
 QTEST_MAIN(tst_ConsoleFastSync)

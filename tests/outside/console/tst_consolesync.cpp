@@ -10,6 +10,7 @@
 #include <csimulatedconsole.h>
 #include <impclientprogresshandler.h>
 
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -74,10 +75,13 @@ private slots:
     void runBothWays_data();
     void runBothWays();
     void stopWithinABlock();
+    void sendWhileTheConsoleStillAnswers_data();
+    void sendWhileTheConsoleStillAnswers();
     void answersTakeTheirTimeOnASlowLink();
     void consoleRefuses_data();
     void consoleRefuses();
     void secondRunAndOtherModes();
+    void freshRequestDuringARun();
     void readOnlyScenes_data();
     void readOnlyScenes();
     void libraryNeverFetchedKeepsTheConsoles();
@@ -170,6 +174,87 @@ void tst_ConsoleSync::stopWithinABlock()
     std::lock_guard guard(progress.lock);
     QCOMPARE(progress.reports.size(), 1); // the first block, never finished
     link.console.holdAnswers(false);
+}
+
+void tst_ConsoleSync::sendWhileTheConsoleStillAnswers_data()
+{
+    QTest::addColumn<bool>("stopFirst");
+    QTest::newRow("PC -> ORBIX at once") << false;
+    QTest::newRow("PC -> ORBIX after a run stopped early") << true;
+}
+
+void tst_ConsoleSync::sendWhileTheConsoleStillAnswers()
+{
+    // A session is loaded while the console's answers to the editor's first request
+    // still cross a slow link, then the editor goes online and sends: those answers are
+    // older than the session and replace nothing of it, on either side.
+    QFETCH(bool, stopFirst);
+    PumpedLink link;
+    // All of the console's blocks take about a second to cross; they set out once the
+    // run that sends is under way.
+    link.console.setLinkRate(256 * 1024);
+    link.console.holdAnswers(true);
+    link.console.setValue(kInputFade, kFadeTime, 4, 222);
+    link.console.setName(kScenes, kSceneTitle, 5, QStringLiteral("Console"));
+    // The console's own reports are in before the session.
+    QTRY_COMPARE(link.model.name(kScenes, kSceneTitle, 5), QStringLiteral("Console"));
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 4, 0, 0), 222);
+    link.model.hostSyncRequest(0, true, 0, 0, 0);
+
+    QByteArray session;
+    {
+        CConsoleMemAPI_orbix editor;
+        editor.setValue(kInputFade, kFadeTime, 3, 111, kEdit, 1);
+        editor.setName(kScenes, kSceneTitle, 5, QStringLiteral("Session"), kEdit, 1);
+        QDataStream out(&session, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        QCOMPARE(editor.writeDocument(out), S_OK);
+    }
+    QDataStream in(session);
+    in.setVersion(QDataStream::Qt_6_4);
+    QCOMPARE(link.model.readDocument(in), S_OK);
+    QCOMPARE(link.model.onlineState(), 2);
+    link.model.setOnlineState(3);
+
+    const QString waiting = QStringLiteral("Waiting for the console's earlier answers");
+    if (stopFirst) {
+        // Stopped as soon as the run shows anything: what the console owed before it, and
+        // the run's own answers, still come and spoil nothing of the next run.
+        ProgressRecorder stopped;
+        int status = 0;
+        whileRunning(this, [&] {
+            std::lock_guard guard(stopped.lock);
+            if (stopped.reports.isEmpty())
+                return false;
+            std::atomic_ref<int>(status).store(IConsoleMemAPI::kSyncStopped);
+            return true;
+        });
+        QCOMPARE(link.model.runSynchronization(0, true, false, &stopped, &status, nullptr),
+                 HRESULT(IConsoleMemAPI::kSyncStopped));
+    }
+
+    ProgressRecorder progress;
+    int status = 0;
+    whileRunning(this, [&] {
+        std::lock_guard guard(progress.lock);
+        if (progress.reports.isEmpty())
+            return false;
+        link.console.holdAnswers(false);
+        return true;
+    });
+    QCOMPARE(link.model.runSynchronization(0, true, false, &progress, &status, nullptr), S_OK);
+    QCOMPARE(link.model.onlineState(), 3);
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 3, 0, 0), 111);
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 4, 0, 0), 0);
+    QCOMPARE(link.model.name(kScenes, kSceneTitle, 5), QStringLiteral("Session"));
+    QTRY_COMPARE(link.console.value(kInputFade, kFadeTime, 3), 111);
+    QCOMPARE(link.console.value(kInputFade, kFadeTime, 4), 0);
+    QCOMPARE(link.console.name(kScenes, kSceneTitle, 5), QStringLiteral("Session"));
+    std::lock_guard guard(progress.lock);
+    // The run said what it waited for before its first block.
+    QCOMPARE(progress.texts.front(), waiting);
+    QVERIFY(progress.texts.at(1).startsWith(QStringLiteral("Sending")));
+    QVERIFY(progress.statuses.isEmpty());
 }
 
 void tst_ConsoleSync::answersTakeTheirTimeOnASlowLink()
@@ -289,6 +374,25 @@ void tst_ConsoleSync::secondRunAndOtherModes()
         offThread = link.model.runSynchronization(0, false, false, &progress, &status, nullptr);
     }).join();
     QCOMPARE(offThread, E_FAIL);
+}
+
+void tst_ConsoleSync::freshRequestDuringARun()
+{
+    // The host asks for the console's state again while a run waits for its answer: the
+    // run still takes its own answers, after those of the fresh request.
+    PumpedLink link;
+    QVERIFY(link.connect());
+    link.console.holdAnswers(true);
+    whileRunning(this, [&] {
+        if (link.console.heldAnswerCount() == 0)
+            return false;
+        link.model.hostSyncRequest(0, true, 0, 0, 0);
+        link.console.holdAnswers(false);
+        return true;
+    });
+    ProgressRecorder progress;
+    int status = 0;
+    QCOMPARE(link.model.runSynchronization(0, false, false, &progress, &status, nullptr), S_OK);
 }
 
 void tst_ConsoleSync::readOnlyScenes_data()

@@ -5,6 +5,7 @@
 
 #include <appserveruse.h>
 #include <scriptedpromptprovider.h>
+#include <tmodaldialogobserver_orbix.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <atomic>
 
 using namespace SurroundTest;
 using namespace SyncTest;
@@ -78,6 +81,8 @@ private slots:
     void failureMessages();
     void progressDisplay();
     void aSecondExecuteLeavesTheRunAlone();
+    void quittingStopsTheRun_data();
+    void quittingStopsTheRun();
 };
 
 void tst_ResyncDialog::form()
@@ -487,6 +492,44 @@ void tst_ResyncDialog::aSecondExecuteLeavesTheRunAlone()
     QCOMPARE(second, S_OK);
     QCOMPARE(statusAfterSecond, 0);
     QCOMPARE(f.model.runs.size(), 1);
+    QVERIFY(f.prompts.prompts.isEmpty());
+    QTRY_VERIFY(!guarded);
+}
+
+void tst_ResyncDialog::quittingStopsTheRun_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("the box rejected (Escape, the host quitting)") << 0;
+    QTest::newRow("the editor's dialogs rejected (its disposal)") << 1;
+    QTest::newRow("the page's dialogs rejected and detached (Deactivate)") << 2;
+}
+
+// However the progress box is taken away, the run stops as with Stop, and says nothing.
+void tst_ResyncDialog::quittingStopsTheRun()
+{
+    QFETCH(int, how);
+    Fixture f;
+    AskUser2SyncIEditorExtensions *dialog = f.addOn.resyncDialog(f.model);
+    bool editorRunsEvents = false;
+    int statusAfter = 0;
+    bool shownAfter = true;
+    f.model.onRun = [&](IMPClientProgressHandler *, int *status) {
+        QProgressDialog *progress = dialog->progressDialog();
+        editorRunsEvents = TModalDialogObserver_orbix::editorCodeRunsEvents();
+        if (how == 0)
+            progress->reject();
+        else if (how == 1)
+            TModalDialogObserver_orbix::rejectEditorDialogs();
+        else
+            TModalDialogObserver_orbix::rejectEditorDialogs(f.addOn.services.mainWindow.data(), true);
+        statusAfter = std::atomic_ref<int>(*status).load();
+        shownAfter = progress->isVisible();
+        return statusAfter ? HRESULT(IConsoleMemAPI::kSyncStopped) : S_OK;
+    };
+    QPointer<AskUser2SyncIEditorExtensions> guarded = f.runWithOk(dialog);
+    QVERIFY(editorRunsEvents);
+    QCOMPARE(statusAfter, AskUser2SyncIEditorExtensions::kStopped);
+    QVERIFY(!shownAfter);
     QVERIFY(f.prompts.prompts.isEmpty());
     QTRY_VERIFY(!guarded);
 }

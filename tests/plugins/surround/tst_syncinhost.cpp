@@ -1,9 +1,11 @@
 // The Sync window and the synchronisation in the host program, against the simulated
 // console through the host's MIDI: Ctrl+1 opens the Sync window; an edit made offline
 // reaches the console by a run to the console, and a change made at the console while
-// the editor works offline reaches the editor by a run from the console.
+// the editor works offline reaches the editor by a run from the console; a session
+// started with over a slow link reaches the console.
 #include <orbixhostrun.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_SyncInHost : public QObject
@@ -12,6 +14,8 @@ class tst_SyncInHost : public QObject
 
 private slots:
     void runsEachWay();
+    void sessionSentOverASlowLink_data();
+    void sessionSentOverASlowLink();
 };
 
 void tst_SyncInHost::runsEachWay()
@@ -52,6 +56,55 @@ void tst_SyncInHost::runsEachWay()
                               "expect-control left_lfe_button on false\n";
     const QString output = TestLib::runOrbixHostScript(script);
     QVERIFY2(!output.contains(QStringLiteral("Synchronization failed")), qPrintable(output));
+}
+
+void tst_SyncInHost::sessionSentOverASlowLink_data()
+{
+    QTest::addColumn<QByteArray>("stopFirst");
+    QTest::newRow("at once") << QByteArray();
+    QTest::newRow("after a run stopped early")
+        << QByteArray("answer-dialog pc2console_item ok_item\n"
+                      "answer-dialog Stop\n"
+                      "open Synchronization/Re-Synchronize...\n");
+}
+
+// A session holds what the console does not; started with it over a slow link, the editor
+// goes online and sends while the console's first answers still cross: the console gets
+// the session, and the session written at the end still holds it.
+void tst_SyncInHost::sessionSentOverASlowLink()
+{
+    QFETCH(QByteArray, stopFirst);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString session = dir.filePath(QStringLiteral("s.session"));
+    const QStringList withSession{QStringLiteral("--session"), session};
+    // The left channel's LFE send, switched on offline.
+    TestLib::runOrbixHostScript("open Windows/Surround Editor\n"
+                                "expect-window Surround Editor\n"
+                                "device-set 287 15 0 5\n"
+                                "device-set 1058 1 0 0\n"
+                                "device-set 1058 1 1 1\n"
+                                "device-set 1058 1 2 2\n"
+                                "device-set 1058 1 3 3\n"
+                                "device-set 1058 1 4 4\n"
+                                "device-set 1058 1 5 5\n"
+                                "device-set 1057 0 0 2\n"
+                                "expect-control right_ch_label text CH6\n"
+                                "open Synchronization/Offline Edit\n"
+                                "click left_lfe_button\n"
+                                "expect-control left_lfe_button on true\n",
+                                withSession);
+    // The console's first answers take a few seconds at this rate.
+    const QString output
+        = TestLib::runOrbixHostScript("open Synchronization/Offline Edit\n" + stopFirst
+                                          + "answer-dialog pc2console_item ok_item\n"
+                                            "open Synchronization/Re-Synchronize...\n"
+                                            "expect-device 1055 5 4 1\n"
+                                            "expect-device 1058 1 5 5\n",
+                                      withSession + QStringList{QStringLiteral("--link-rate"), QStringLiteral("80000")});
+    QVERIFY2(!output.contains(QStringLiteral("Synchronization failed")), qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("does not decode")), qPrintable(output));
+    TestLib::runOrbixHostScript("expect-window Surround Editor\nexpect-control left_lfe_button on true\n", withSession);
 }
 
 QTEST_GUILESS_MAIN(tst_SyncInHost)
