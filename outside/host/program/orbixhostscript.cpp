@@ -212,8 +212,10 @@ private:
     QList<QStringList> m_dialogClicks;
     // The dialog answered last: the next answer goes to another one.
     QPointer<QWidget> m_answered;
-    // The next modal dialog sees the host quit.
+    // The next modal dialog sees the host quit; with m_quitInProgress, the next progress
+    // dialog.
     bool m_quitInDialog = false;
+    bool m_quitInProgress = false;
     QTimer m_dialogTimer;
 };
 
@@ -225,7 +227,10 @@ void TScriptRunner::answerDialog()
         m_answered = nullptr;
     if (!dialog || dialog == m_answered)
         return;
-    if (std::exchange(m_quitInDialog, false)) {
+    const auto *progress = qobject_cast<QProgressDialog *>(dialog);
+    const bool progressMoved = progress && progress->value() > progress->minimum();
+    if (m_quitInDialog && (!m_quitInProgress || progress)) {
+        m_quitInDialog = m_quitInProgress = false;
         if (m_dialogClicks.isEmpty())
             m_dialogTimer.stop();
         if (m_context.quitNow)
@@ -237,14 +242,13 @@ void TScriptRunner::answerDialog()
     QStringList clicks = m_dialogClicks.constFirst();
     // "progress": a progress dialog is answered once its bar has moved.
     if (clicks.value(0) == QLatin1String("progress")) {
-        auto *progress = qobject_cast<QProgressDialog *>(dialog);
-        if (progress && progress->value() <= progress->minimum())
+        if (progress && !progressMoved)
             return;
         clicks.removeFirst();
     }
     m_dialogClicks.removeFirst();
     m_answered = dialog;
-    if (m_dialogClicks.isEmpty())
+    if (m_dialogClicks.isEmpty() && !m_quitInDialog)
         m_dialogTimer.stop();
     // The clicks run from a timer of their own: a click that opens the next dialog waits
     // in it, and this timer has to fire again in that dialog's loop.
@@ -616,7 +620,10 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         return {};
     }
     if (name == QLatin1String("quit-in-dialog")) {
+        if (command.words.size() > 2 || (command.words.size() == 2 && command.words[1] != QLatin1String("progress")))
+            return QStringLiteral("needs nothing or 'progress'");
         m_quitInDialog = true;
+        m_quitInProgress = command.words.size() == 2;
         m_dialogTimer.start();
         return {};
     }

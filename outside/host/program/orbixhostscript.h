@@ -113,8 +113,8 @@ QMenuBar *orbixHostPageMenuBar();
 //                             the line); each box shown meets one such line
 //   answer-file PATH          the next file dialog chooses PATH
 //   show-file-dialog          the next file dialog is shown as to a person, not answered
-//   quit-in-dialog            the next modal dialog, while it runs, sees the host quit
-//                             as Ctrl+C quits it
+//   quit-in-dialog [progress] the next modal dialog (or the next progress dialog), while
+//                             it runs, sees the host quit as Ctrl+C quits it
 //   expect-quit MS            waits up to MS milliseconds until the host quits
 //   close-host                closes the host window, as its close button does
 //   pause MS                  runs the loop for MS milliseconds

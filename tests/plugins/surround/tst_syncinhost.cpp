@@ -5,6 +5,7 @@
 // started with over a slow link reaches the console.
 #include <orbixhostrun.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@ private slots:
     void runsEachWay();
     void sessionSentOverASlowLink_data();
     void sessionSentOverASlowLink();
+    void quitDuringARunStopsIt();
 };
 
 void tst_SyncInHost::runsEachWay()
@@ -105,6 +107,32 @@ void tst_SyncInHost::sessionSentOverASlowLink()
     QVERIFY2(!output.contains(QStringLiteral("Synchronization failed")), qPrintable(output));
     QVERIFY2(!output.contains(QStringLiteral("does not decode")), qPrintable(output));
     TestLib::runOrbixHostScript("expect-window Surround Editor\nexpect-control left_lfe_button on true\n", withSession);
+}
+
+// Over a cable a run to the console takes most of a minute; a quit while it runs stops
+// it as Stop does, the host ends at once and the session is saved.
+void tst_SyncInHost::quitDuringARunStopsIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString session = dir.filePath(QStringLiteral("s.session"));
+    const QStringList withSession{QStringLiteral("--session"), session};
+    TestLib::runOrbixHostScript("open Windows/Surround Editor\n"
+                                "expect-window Surround Editor\n",
+                                withSession);
+    QElapsedTimer clock;
+    clock.start();
+    const QString output = TestLib::runOrbixHostScript(
+        "open Synchronization/Offline Edit\n"
+        "answer-dialog pc2console_item ok_item\n"
+        "quit-in-dialog progress\n"
+        "open Synchronization/Re-Synchronize...\n"
+        "expect-quit 20000\n",
+        withSession + QStringList{QStringLiteral("--link-rate"), QStringLiteral("din")});
+    // The whole run takes over 14 s at this rate; a host that waits for it is far past this.
+    QVERIFY2(clock.elapsed() < 12000, qPrintable(output));
+    QVERIFY2(!output.contains(QStringLiteral("Synchronization failed")), qPrintable(output));
+    TestLib::runOrbixHostScript("expect-window Surround Editor\n", withSession);
 }
 
 QTEST_GUILESS_MAIN(tst_SyncInHost)
