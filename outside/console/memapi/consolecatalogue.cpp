@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <array>
+#include <bitset>
 #include <unordered_map>
 
 namespace {
@@ -547,17 +548,27 @@ quint64 elementKey(int moduleId, int parameter, int index)
     return (quint64(quint32(moduleId)) << 32) | (quint64(quint16(parameter)) << 16) | quint16(index);
 }
 
-const std::unordered_map<quint64, int> &elementDefaultIndex()
+// The factory's element defaults by element, and the few modules that have any: most
+// slots are answered by the module alone.
+struct ElementDefaultIndex
 {
-    static const std::unordered_map<quint64, int> built = [] {
-        std::unordered_map<quint64, int> byKey;
+    std::bitset<65536> modules;
+    std::unordered_map<quint64, int> byKey;
+
+    ElementDefaultIndex()
+    {
         for (const TElementDefault &entry : elementDefaultTable) {
+            modules.set(entry.moduleId);
             [[maybe_unused]] const bool fresh =
                 byKey.emplace(elementKey(entry.moduleId, entry.parameter, entry.index), entry.value).second;
             Q_ASSERT(fresh);
         }
-        return byKey;
-    }();
+    }
+};
+
+const ElementDefaultIndex &elementDefaultIndex()
+{
+    static const ElementDefaultIndex built;
     return built;
 }
 
@@ -630,11 +641,11 @@ QString CConsoleCatalogue_orbix::defaultName(const TCatalogueParameter &paramete
 int CConsoleCatalogue_orbix::defaultValue(int moduleId, const TCatalogueParameter &parameter, int index)
 {
     // Asked for every slot when a memory is made or compared with the defaults.
-    if (moduleId < 0 || index < 0)
+    const ElementDefaultIndex &defaults = elementDefaultIndex();
+    if (moduleId < 0 || moduleId > 0xFFFF || index < 0 || !defaults.modules.test(std::size_t(moduleId)))
         return parameter.defaultValue;
-    const auto &byKey = elementDefaultIndex();
-    const auto found = byKey.find(elementKey(moduleId, parameter.number, index));
-    return found == byKey.end() ? parameter.defaultValue : found->second;
+    const auto found = defaults.byKey.find(elementKey(moduleId, parameter.number, index));
+    return found == defaults.byKey.end() ? parameter.defaultValue : found->second;
 }
 
 std::span<const TElementDefault> CConsoleCatalogue_orbix::elementDefaults()
