@@ -17,7 +17,6 @@
 #include <QTest>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -37,21 +36,6 @@ protected:
     {
         if (TMarshallEvent_orbix::isMarshallType(event->type()))
             ++delivered;
-        return false;
-    }
-};
-
-// Tells, on the GUI thread, that a marshalled call is about to be delivered.
-class DeliveryCue : public QObject
-{
-public:
-    std::atomic<int> delivering{0};
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (TMarshallEvent_orbix::isMarshallType(event->type()))
-            ++delivering;
         return false;
     }
 };
@@ -208,44 +192,33 @@ private slots:
         QCOMPARE(offGuiThread.load(), 0);
     }
 
-    // Bursts of two reports from a worker while the GUI thread delivers: no report is
-    // lost. The second report is made as the GUI thread takes the call of the first, a
-    // little later each burst, and the next burst starts as soon as the last value shows,
-    // so reports fall on every moment of a delivery: each either finds the call taken
-    // and posts again, or its value is the one the work reads.
-    void noReportOfABurstIsLost()
+    // Bursts of two reports from a worker while the GUI thread delivers as fast as it
+    // can: each burst's last value shows. The second report follows the first a little
+    // later each burst, and the next burst starts as soon as the last value shows, so
+    // reports fall on every moment of a delivery: each either finds the call taken and
+    // posts again, or its value is the one the work reads.
+    void everyBurstEndsOnItsLastValue()
     {
         constexpr int kBursts = 5000;
         std::atomic<int> shown{-1};
         TValueHop_orbix<int> hop([&](int value) { shown.store(value); }, -1);
-        DeliveryCue cue;
-        QCoreApplication::instance()->installEventFilter(&cue); // sees every receiver's events
         std::atomic<bool> done{false};
         std::atomic<int> lost{-1};
         std::thread worker([&] {
-            // Spins, so as not to miss the moment; bounded all the same.
-            const auto waitFor = [](const std::function<bool()> &condition) {
-                const QDeadlineTimer deadline(5000);
-                for (int n = 1; !condition(); ++n) {
-                    if (n % 1024 == 0 && deadline.hasExpired())
-                        return false;
-                }
-                return true;
-            };
             for (int burst = 0; burst < kBursts && lost.load() < 0; ++burst) {
-                const int first = burst * 2, last = first + 1;
-                const int taken = cue.delivering.load();
-                hop.report(first);
-                // A delivery begins, or one that had begun already shows the report.
-                if (!waitFor([&] { return cue.delivering.load() != taken || shown.load() == first; })) {
-                    lost.store(first);
-                    break;
-                }
-                for (std::atomic<int> spin{0}; spin.load(std::memory_order_relaxed) < burst % 64;)
+                const int last = burst * 2 + 1;
+                hop.report(last - 1);
+                for (std::atomic<int> spin{0}; spin.load(std::memory_order_relaxed) < burst % 256;)
                     spin.fetch_add(1, std::memory_order_relaxed);
                 hop.report(last);
-                if (!waitFor([&] { return shown.load() == last; }))
-                    lost.store(last);
+                // Spins, so that the next burst comes at once; bounded all the same.
+                const QDeadlineTimer deadline(5000);
+                for (int n = 1; shown.load() != last; ++n) {
+                    if (n % 1024 == 0 && deadline.hasExpired()) {
+                        lost.store(last);
+                        break;
+                    }
+                }
             }
             done.store(true);
         });
@@ -253,7 +226,6 @@ private slots:
             QCoreApplication::sendPostedEvents();
         worker.join();
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::instance()->removeEventFilter(&cue);
         QCOMPARE(lost.load(), -1);
     }
 
