@@ -2,10 +2,10 @@
 // session's dump in one buffer, and a synchronisation of every table block by block.
 // First the codec's decoder against a plain, independent decoder of the same format
 // (with a plain encoder: each side decodes the other's streams), in interleaved rounds;
-// then the codec against zlib and lz4 at level 1. Ratio (compressed / raw) and MB/s of
-// raw data. Figures: release preset.
+// then the codec against zlib and lz4 at level 1, in rounds whose order turns. Ratio
+// (compressed / raw) and MB/s of raw data. Figures: release preset.
 //
-//   bench_codec [ROUNDS]           the tables (ROUNDS of the decoders, 7 unless given)
+//   bench_codec [ROUNDS]           the tables (ROUNDS of each comparison, 7 unless given)
 //   bench_codec --write-seeds DIR  the fuzz targets' seeds (examples and dumps) into DIR
 #include "benchload.h"
 #include "consoledumps.h"
@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -298,42 +300,79 @@ bool compareDecoders(const DataSet &set, int rounds)
     return true;
 }
 
-void measure(const char *what, const std::vector<Bytes> &buffers)
+// The three codecs on the same buffers, in rounds whose order turns (each codec goes
+// first, second and third alike); ratio and min / median / max MB/s of raw data.
+bool measure(const char *what, const std::vector<Bytes> &buffers, int rounds)
 {
     const std::size_t raw = rawSize(buffers);
-    std::printf("\n%s: %zu buffer(s), %zu bytes\n", what, buffers.size(), raw);
-    std::printf("  %-10s %8s %14s %16s\n", "codec", "ratio", "compress MB/s", "decompress MB/s");
-    for (const Codec &codec : kCodecs) {
-        std::vector<Bytes> packed(buffers.size());
-        std::vector<int> lengths(buffers.size());
-        std::vector<Bytes> unpacked(buffers.size());
+    constexpr std::size_t kCount = std::size(kCodecs);
+    std::printf("\n%s: %zu buffer(s), %zu bytes, %d rounds\n", what, buffers.size(), raw, rounds);
+    struct Side
+    {
+        std::vector<Bytes> packed, unpacked;
+        std::vector<int> lengths;
+        double ratio = 0;
+        std::vector<double> compressRates, decompressRates;
+    };
+    std::vector<Side> sides(kCount);
+    for (Side &side : sides) {
+        side.packed.resize(buffers.size());
+        side.unpacked.resize(buffers.size());
+        side.lengths.resize(buffers.size());
         for (std::size_t i = 0; i < buffers.size(); ++i) {
             // Room for any of the three; zlib's bound is the largest.
-            packed[i].resize(compressBound(uLong(buffers[i].size())) + NSFastSyncCodec::kCompressOverrun);
-            unpacked[i].resize(buffers[i].size());
+            side.packed[i].resize(compressBound(uLong(buffers[i].size())) + NSFastSyncCodec::kCompressOverrun);
+            side.unpacked[i].resize(buffers[i].size());
         }
-        const double compressSeconds = timePerPass([&] {
-            for (std::size_t i = 0; i < buffers.size(); ++i)
-                lengths[i] = codec.compress(buffers[i], packed[i]);
-        });
-        std::size_t total = 0;
-        for (std::size_t i = 0; i < buffers.size(); ++i)
-            total += lengths[i] > 0 ? std::size_t(lengths[i]) : buffers[i].size(); // stored as it is
-        const double decompressSeconds = timePerPass([&] {
-            for (std::size_t i = 0; i < buffers.size(); ++i) {
-                if (lengths[i] > 0)
-                    codec.decompress(packed[i], lengths[i], unpacked[i], int(buffers[i].size()));
-            }
-        });
-        for (std::size_t i = 0; i < buffers.size(); ++i) {
-            if (lengths[i] > 0 && unpacked[i] != buffers[i]) {
-                std::printf("  %s: buffer %zu does not round-trip\n", codec.name, i);
-                return;
-            }
-        }
-        std::printf("  %-10s %8.3f %14.1f %16.1f\n", codec.name, double(total) / double(raw),
-                    double(raw) / compressSeconds / 1e6, double(raw) / decompressSeconds / 1e6);
     }
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < kCount; ++k) {
+            const std::size_t c = (k + std::size_t(round)) % kCount;
+            const Codec &codec = kCodecs[c];
+            Side &side = sides[c];
+            const double compressSeconds = timePerPass(
+                [&] {
+                    for (std::size_t i = 0; i < buffers.size(); ++i)
+                        side.lengths[i] = codec.compress(buffers[i], side.packed[i]);
+                },
+                0.1);
+            const double decompressSeconds = timePerPass(
+                [&] {
+                    for (std::size_t i = 0; i < buffers.size(); ++i) {
+                        if (side.lengths[i] > 0)
+                            codec.decompress(side.packed[i], side.lengths[i], side.unpacked[i],
+                                             int(buffers[i].size()));
+                    }
+                },
+                0.1);
+            for (std::size_t i = 0; i < buffers.size(); ++i) {
+                if (side.lengths[i] > 0 && side.unpacked[i] != buffers[i]) {
+                    std::printf("  %s: buffer %zu does not round-trip\n", codec.name, i);
+                    return false;
+                }
+            }
+            std::size_t total = 0;
+            for (std::size_t i = 0; i < buffers.size(); ++i)
+                total += side.lengths[i] > 0 ? std::size_t(side.lengths[i]) : buffers[i].size(); // stored as it is
+            side.ratio = double(total) / double(raw);
+            side.compressRates.push_back(double(raw) / compressSeconds / 1e6);
+            side.decompressRates.push_back(double(raw) / decompressSeconds / 1e6);
+        }
+    }
+    const auto rates = [](const std::vector<double> &v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%7.1f %7.1f %7.1f", *std::min_element(v.begin(), v.end()), median(v),
+                      *std::max_element(v.begin(), v.end()));
+        return std::string(text);
+    };
+    std::printf("  %-10s %7s   %-23s   %-23s\n", "", "", "compress MB/s", "decompress MB/s");
+    std::printf("  %-10s %7s   %7s %7s %7s   %7s %7s %7s\n", "codec", "ratio", "min", "median", "max", "min",
+                "median", "max");
+    for (std::size_t c = 0; c < kCount; ++c) {
+        std::printf("  %-10s %7.3f   %s   %s\n", kCodecs[c].name, sides[c].ratio,
+                    rates(sides[c].compressRates).c_str(), rates(sides[c].decompressRates).c_str());
+    }
+    return true;
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -399,7 +438,7 @@ int main(int argc, char **argv)
 
     std::printf("\nAgainst zlib and lz4:");
     for (const DataSet *set : {&session, &sync})
-        measure(set->name, set->buffers);
+        ok = measure(set->name, set->buffers, rounds) && ok;
     std::printf("\nGoals: decompress at least as fast as the plain decoder and 600 MB/s or more on the session "
                 "dump; compress faster than zlib -1, smaller than lz4 -1.\n");
     return ok ? 0 : 1;

@@ -8,13 +8,16 @@
 // loop's 1 ms tick only.
 //
 // Runs alternate with the anchor: a plain Qt window of as many bars in the same places,
-// each repainted every frame by a timer at the meter rate. Reports, per run and as
-// min / median / max over the runs: the editor's CPU (the GUI thread, and the model's
-// work on the thread that hands it the messages; not the console's own work), the
-// anchor's (its GUI thread), their ratio, paints per meter a second (which should be the
-// meter rate), and the delay from the console sending the frame a paint shows to that
-// paint (p50, p99, worst). Run with QT_QPA_PLATFORM=offscreen; figures from the release
-// preset:
+// each repainted every frame by a timer at the meter rate. Each side is also measured
+// idle, its window shown with nothing moving (the editor's with the stream stopped, the
+// anchor's with its timer stopped), so that the meters' own cost is each side's CPU less
+// its idle window's. Reports, per run and as min / median / max over the runs: the
+// editor's CPU (the GUI thread, and the model's work on the thread that hands it the
+// messages; not the console's own work) and the anchor's (its GUI thread), each whole and
+// idle, the ratio of the whole figures and of the meters' own costs, paints per meter a
+// second (which should be the meter rate), and the delay from the console sending the
+// frame a paint shows to that paint (p50, p99, worst). Run with QT_QPA_PLATFORM=offscreen;
+// figures from the release preset:
 //   build/release/bench/bench_meterpaint [seconds a run, 10 unless given] [runs, 5 unless given]
 #include <appserver.h>
 #include <cmeter_orbix.h>
@@ -169,6 +172,7 @@ int main(int argc, char **argv)
 
         const QList<QRect> places = placesOf(meters);
         Series editorCpu, anchorCpu, ratio, editorPaints, anchorPaints, p50, p99;
+        Series editorIdle, anchorIdle, editorOwn, anchorOwn, ownRatio;
         const std::string loadBefore = loadAverage();
         std::printf("%lld meters, meter rate %d frames a second, %d runs of %d s, load %s\n",
                     static_cast<long long>(meters.size()), kFramesPerSecond, runs, seconds, loadBefore.c_str());
@@ -180,6 +184,21 @@ int main(int argc, char **argv)
             anchorPaints.add(anchor.paints);
             std::printf("run %d anchor: GUI thread %.2f %% of one core; paints per bar %s\n", r, anchor.cpu,
                         anchor.rates.c_str());
+            const AnchorFigures stillAnchor = measureAnchor(places, seconds, run, false);
+            anchorIdle.add(stillAnchor.cpu);
+            std::printf("run %d anchor idle: GUI thread %.2f %% of one core\n", r, stillAnchor.cpu);
+
+            // The editor's window with the stream stopped.
+            double idle = 0;
+            {
+                run(300);
+                PaintWatch still(meters, meterValue);
+                const long long modelStart = modelCpuNs.load();
+                const auto [wall, gui, process] = runCounting(still, seconds, run);
+                idle = gui + 100 * double(modelCpuNs.load() - modelStart) / 1e9 / wall;
+                editorIdle.add(idle);
+                std::printf("run %d editor idle: %.2f %% of one core (process %.2f)\n", r, idle, process);
+            }
 
             // The editor's meters.
             const long long messagesBefore = meterMessages.load();
@@ -199,6 +218,11 @@ int main(int argc, char **argv)
             const PaintWatch::Delays delays = watch.delays(history, keys);
             editorCpu.add(gui + modelShare);
             ratio.add(anchor.cpu > 0 ? (gui + modelShare) / anchor.cpu : 0);
+            const double ownEditor = gui + modelShare - idle;
+            const double ownAnchor = anchor.cpu - stillAnchor.cpu;
+            editorOwn.add(ownEditor);
+            anchorOwn.add(ownAnchor);
+            ownRatio.add(ownAnchor > 0 ? ownEditor / ownAnchor : 0);
             editorPaints.add(watch.paintsPerWidgetSecond(wall));
             p50.add(delays.p50);
             p99.add(delays.p99);
@@ -218,9 +242,15 @@ int main(int argc, char **argv)
 
         std::printf("\nmin / median / max over %d runs (load before %s, after %s)\n", runs, loadBefore.c_str(),
                     loadAverage().c_str());
-        std::printf("editor CPU %% of one core: %s\n", editorCpu.text().c_str());
-        std::printf("anchor CPU %% of one core: %s\n", anchorCpu.text().c_str());
-        std::printf("editor / anchor:          %s\n", ratio.text().c_str());
+        std::printf("CPU in %% of one core, window shown:          meters moving       idle (nothing moves)\n");
+        std::printf("  editor                                      %-19s %s\n", editorCpu.text().c_str(),
+                    editorIdle.text().c_str());
+        std::printf("  anchor                                      %-19s %s\n", anchorCpu.text().c_str(),
+                    anchorIdle.text().c_str());
+        std::printf("the meters' own cost (moving less idle), %% of one core: editor %s, anchor %s\n",
+                    editorOwn.text().c_str(), anchorOwn.text().c_str());
+        std::printf("editor / anchor, the meters' own cost:          %s\n", ownRatio.text().c_str());
+        std::printf("editor / anchor, whole (idle window included):  %s\n", ratio.text().c_str());
         std::printf("paints per meter a second: editor %s, anchor %s (meter rate %d)\n", editorPaints.text().c_str(),
                     anchorPaints.text().c_str(), kFramesPerSecond);
         std::printf("frame shown to paint, ms: p50 %s, p99 %s\n", p50.text().c_str(), p99.text().c_str());

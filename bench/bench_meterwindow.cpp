@@ -7,13 +7,18 @@
 //
 // First without a window; then runs, each of which opens every entry in turn after its
 // anchor: a plain Qt window of as many bars in the same places as the page's meters, each
-// repainted every frame by a timer at the meter rate. Per page and run, and as
-// min / median / max over the runs: the editor's CPU (its GUI thread and its pump thread;
-// not the console's clock thread nor the host's MIDI thread, which are outside the
-// editor), the anchor's (its GUI thread), their ratio, the paints per meter a second
-// (which should be the meter rate), and the delay from the console sending the frame a
-// paint shows to that paint (p50, p99, worst). A fresh window for each entry holds the
-// INPUT METER page too, hidden, as the window always makes its first page.
+// repainted every frame by a timer at the meter rate. Each side is measured with its
+// meters moving and idle, its window shown with nothing moving (the editor's with the
+// console's meter stream stopped, the anchor's with its timer stopped): the meters' own
+// cost is the one less the other. Per page and run, and as min / median / max over the
+// runs: the editor's CPU (its GUI thread and its pump thread; not the console's clock
+// thread nor the host's MIDI thread, which are outside the editor), the anchor's (its GUI
+// thread), the ratio of the meters' own costs and of the whole figures, the paints per
+// meter a second (which should be the meter rate), and the delay from the console sending
+// the frame a paint shows to that paint (p50, p99, worst). A fresh window for each entry
+// holds the INPUT METER page too, hidden, as the window always makes its first page: the
+// editor's whole figures of the other pages count it, the meters' own costs do not (it
+// costs the same idle). OUTPUT GR has no meters: only the window's cost is shown.
 // Run with QT_QPA_PLATFORM=offscreen; figures from the release preset:
 //   build/release/bench/bench_meterwindow [seconds a page, 10 unless given] [runs, 5 unless given]
 #include "meterbenchsupport.h"
@@ -229,9 +234,24 @@ int main(int argc, char **argv)
         struct Figures
         {
             Series editor, anchor, ratio, paints, p50, p99;
+            Series editorIdle, anchorIdle, editorOwn, anchorOwn, ownRatio;
+        };
+        // The editor's CPU (GUI thread and pump) for the given seconds with the stream
+        // stopped, the window as it is.
+        const auto measureIdle = [&](const QList<QWidget *> &meters) {
+            model.setMetering(false);
+            run(300);
+            PaintWatch still(meters, meterValue);
+            const double pumpStart = pumpWatch.cpu();
+            const auto [wall, gui, process] = runCounting(still, seconds, run);
+            const double idle = gui + 100 * (pumpWatch.cpu() - pumpStart) / wall;
+            const long long before = pumpWatch.taken.load();
+            model.setMetering(true);
+            NS_Platform::RunEventLoopUntil([&] { return pumpWatch.taken.load() != before; }, 5000);
+            return idle;
         };
         const auto measure = [&](const char *title, const QList<QWidget *> &meters, double anchor,
-                                 Figures *figures) {
+                                 double anchorIdle, Figures *figures) {
             QList<TParameterKey> keys;
             for (QWidget *meter : meters)
                 keys.append(static_cast<CMeter_orbix *>(meter)->parameterKey());
@@ -249,9 +269,21 @@ int main(int argc, char **argv)
                         gui + pump, gui, pump, process, process - gui - pump);
             if (figures) {
                 const PaintWatch::Delays delays = watch.delays(history, keys);
+                const double idle = measureIdle(meters);
+                std::printf("  editor idle %.2f %%, anchor idle %.2f %%\n", idle, anchorIdle);
                 figures->editor.add(gui + pump);
                 figures->anchor.add(anchor);
+                figures->editorIdle.add(idle);
+                figures->anchorIdle.add(anchorIdle);
+                figures->editorOwn.add(gui + pump - idle);
+                figures->anchorOwn.add(anchor - anchorIdle);
+                if (meters.isEmpty()) {
+                    std::printf("  no meters on this page\n");
+                    std::fflush(stdout);
+                    return;
+                }
                 figures->ratio.add(anchor > 0 ? (gui + pump) / anchor : 0);
+                figures->ownRatio.add(anchor - anchorIdle > 0 ? (gui + pump - idle) / (anchor - anchorIdle) : 0);
                 figures->paints.add(watch.paintsPerWidgetSecond(wall));
                 figures->p50.add(delays.p50);
                 figures->p99.add(delays.p99);
@@ -265,7 +297,7 @@ int main(int argc, char **argv)
         };
         // What the stream and the host loop cost without a window.
         if (status == 0)
-            measure("no window", {}, 0, nullptr);
+            measure("no window", {}, 0, 0, nullptr);
 
         PageServices services(&model);
         IGenericEditorPluginInterface_orbix *addOn = orbix_factory();
@@ -307,13 +339,14 @@ int main(int argc, char **argv)
                 std::printf("run %d, %s\n", r, title);
                 const AnchorFigures anchor = measureAnchor(places[std::size_t(entry - 1)], seconds, run);
                 std::printf("anchor: %.2f %% of one core; paints per bar %s\n", anchor.cpu, anchor.rates.c_str());
+                const AnchorFigures stillAnchor = measureAnchor(places[std::size_t(entry - 1)], seconds, run, false);
                 QList<QWidget *> meters;
                 MeterIEditorExtensions *window = open(entry, &meters);
                 if (!window) {
                     status = 1;
                     break;
                 }
-                measure(title, meters, anchor.cpu, &figures[std::size_t(entry - 1)]);
+                measure(title, meters, anchor.cpu, stillAnchor.cpu, &figures[std::size_t(entry - 1)]);
                 delete window;
                 run(100);
             }
@@ -323,11 +356,23 @@ int main(int argc, char **argv)
                     loadAverage().c_str());
         for (int entry = 1; status == 0 && entry <= kEntries; ++entry) {
             const Figures &f = figures[std::size_t(entry - 1)];
+            const qsizetype count = places[std::size_t(entry - 1)].size();
+            const char *window = entry == 1 ? "the window with this page"
+                                            : "the window with this page and the hidden INPUT METER page";
             std::printf("%s (%lld meters)\n", kMeterWindowPages[std::size_t(entry - 1)].title,
-                        static_cast<long long>(places[std::size_t(entry - 1)].size()));
-            std::printf("  editor CPU %% of one core: %s\n", f.editor.text().c_str());
-            std::printf("  anchor CPU %% of one core: %s\n", f.anchor.text().c_str());
-            std::printf("  editor / anchor:          %s\n", f.ratio.text().c_str());
+                        static_cast<long long>(count));
+            if (count == 0) {
+                std::printf("  CPU %% of one core of %s, stream on: %s; stream stopped: %s\n", window,
+                            f.editor.text().c_str(), f.editorIdle.text().c_str());
+                continue;
+            }
+            std::printf("  CPU %% of one core:   meters moving       idle (nothing moves)  the meters' own cost\n");
+            std::printf("    editor            %-19s %-21s %s  (%s)\n", f.editor.text().c_str(),
+                        f.editorIdle.text().c_str(), f.editorOwn.text().c_str(), window);
+            std::printf("    anchor            %-19s %-21s %s\n", f.anchor.text().c_str(), f.anchorIdle.text().c_str(),
+                        f.anchorOwn.text().c_str());
+            std::printf("  editor / anchor, the meters' own cost: %s\n", f.ownRatio.text().c_str());
+            std::printf("  editor / anchor, whole windows:        %s\n", f.ratio.text().c_str());
             std::printf("  paints per meter a second: %s (meter rate %d)\n", f.paints.text().c_str(),
                         kFramesPerSecond);
             std::printf("  frame shown to paint, ms: p50 %s, p99 %s\n", f.p50.text().c_str(), f.p99.text().c_str());

@@ -1,7 +1,8 @@
 // Loading the plug-ins of the bundle as the component does when it is made: the real
 // loader (scan of the plug-in folder, QLibrary, orbix_factory called, one descriptor per
-// plug-in) beside the anchor, bare dlopen + dlsym of the same files with the same flags
-// (RTLD_LAZY | RTLD_LOCAL). Each sample runs in a child forked from this process, which
+// plug-in) beside the anchor, a bare scan of the same folder (std::filesystem, the same
+// files) then dlopen + dlsym of each with the same flags (RTLD_LAZY | RTLD_LOCAL): both
+// sides find the files inside their clock. Each sample runs in a child forked from this process, which
 // has the editor's libraries loaded already, so both sides load the plug-ins cold and
 // nothing is left from a sample before; the two sides alternate. min / median / max per
 // side and the ratio of the medians. Figures: release preset.
@@ -23,7 +24,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,11 +61,30 @@ double loaderSample()
     return loaded == kExpected ? ms : -1;
 }
 
-double bareSample(const std::vector<std::string> &files)
+// The plug-in files by a bare recursive scan: every regular file whose name ends in
+// ".dylib" in any case, symbolic links left out, sorted.
+std::vector<std::string> scannedFiles()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(kFolder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_symlink(error) || !it->is_regular_file(error))
+            continue;
+        std::string name = it->path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, ".dylib") == 0)
+            paths.push_back(it->path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+double bareSample()
 {
     const auto start = Clock::now();
     int found = 0;
-    for (const std::string &file : files) {
+    for (const std::string &file : scannedFiles()) {
         if (void *handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
             if (dlsym(handle, "orbix_factory"))
                 ++found;
@@ -72,7 +95,7 @@ double bareSample(const std::vector<std::string> &files)
 }
 
 // One sample in a forked child.
-double sampleInChild(bool loader, const std::vector<std::string> &files)
+double sampleInChild(bool loader)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -81,7 +104,7 @@ double sampleInChild(bool loader, const std::vector<std::string> &files)
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const double ms = loader ? loaderSample() : bareSample(files);
+        const double ms = loader ? loaderSample() : bareSample();
         const ssize_t written = write(fds[1], &ms, sizeof ms);
         _exit(written == sizeof ms ? 0 : 1);
     }
@@ -113,14 +136,19 @@ int main(int argc, char **argv)
     const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const std::vector<std::string> files = plugInFiles();
     std::printf("%zu plug-in files in %s (expected %d)\n", files.size(), kFolder, kExpected);
-    if (int(files.size()) != kExpected)
+    std::vector<std::string> scanned = scannedFiles();
+    std::vector<std::string> sorted = files;
+    std::sort(sorted.begin(), sorted.end());
+    if (int(files.size()) != kExpected || scanned != sorted) {
+        std::printf("the bare scan finds %zu files, not the loader's\n", scanned.size());
         return 1;
+    }
     printLoad("at start");
     std::vector<double> times[2]; // 0 the loader, 1 bare dlopen
     for (int i = 0; i < samples; ++i) {
         for (int side = 0; side < 2; ++side) {
             const bool loader = (i + side) % 2 == 0;
-            const double ms = sampleInChild(loader, files);
+            const double ms = sampleInChild(loader);
             if (ms < 0) {
                 std::printf("%s: not every plug-in loaded\n", loader ? "loader" : "dlopen");
                 return 1;
@@ -130,7 +158,7 @@ int main(int argc, char **argv)
     }
     printLoad("at end");
     std::printf("%-36s %8s %8s %8s\n", "load the plug-ins, ms", "min", "median", "max");
-    const char *names[2] = {"loader (TAddOnList::loadFolder)", "bare dlopen + dlsym (anchor)"};
+    const char *names[2] = {"loader (TAddOnList::loadFolder)", "bare scan, dlopen + dlsym (anchor)"};
     for (int side = 0; side < 2; ++side) {
         std::printf("%-36s %8.2f %8.2f %8.2f\n", names[side], *std::min_element(times[side].begin(), times[side].end()),
                     median(times[side]), *std::max_element(times[side].begin(), times[side].end()));

@@ -247,11 +247,12 @@ inline QPixmap bar(QSize size, bool lit)
 }
 
 // The anchor: a plain Qt window with a bar in place of each meter, each set to another
-// level and repainted every frame by a timer at the meter rate on the GUI thread.
+// level and repainted every frame by a timer at the meter rate on the GUI thread; idle,
+// the bars stand still and the timer does not run.
 class PlainMeters : public QWidget
 {
 public:
-    explicit PlainMeters(const QList<QRect> &places)
+    explicit PlainMeters(const QList<QRect> &places, bool moving = true)
     {
         int n = 0;
         QRect all;
@@ -269,7 +270,10 @@ public:
             for (Bar *meter : std::as_const(bars))
                 meter->setFrame(m_frame);
         });
-        m_clock.start();
+        for (Bar *meter : std::as_const(bars))
+            meter->setFrame(0);
+        if (moving)
+            m_clock.start();
     }
 
     QList<QWidget *> widgets() const { return {bars.cbegin(), bars.cend()}; }
@@ -359,9 +363,10 @@ struct AnchorFigures
     double paints;
     std::string rates;
 };
-inline AnchorFigures measureAnchor(const QList<QRect> &places, int seconds, const std::function<void(int)> &run)
+inline AnchorFigures measureAnchor(const QList<QRect> &places, int seconds, const std::function<void(int)> &run,
+                                   bool moving = true)
 {
-    PlainMeters plain(places);
+    PlainMeters plain(places, moving);
     plain.show();
     run(300);
     PaintWatch watch(plain.widgets());

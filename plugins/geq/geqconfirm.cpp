@@ -14,24 +14,24 @@ constexpr int kAskPointToPoint = 13;
 constexpr int kInsertPointTable = 18;
 constexpr int kInputSourceTable = 15;
 
-// The insert holders: input channels, mix buses, then matrices and stereo outputs, as
-// the insert points 1-56, 57-80 and 81-92 of table 18.
+// What holds the insert points of table 18: the inputs hold 1-56, the outputs (mix
+// buses, matrices, stereo outputs) 57-92, the cue and monitor inserts 93 on.
 constexpr int kInputInserts = 126;
-constexpr int kMixInserts = 133;
-constexpr int kMatrixInserts = 134;
-constexpr int kFirstMixPoint = 57;
-constexpr int kFirstMatrixPoint = 81;
+constexpr int kOutputInserts = 133;
+constexpr int kMonitorInserts = 134;
+constexpr int kFirstOutputPoint = 57;
+constexpr int kFirstMonitorPoint = 93;
 
 // The GEQ unit an insert point holds already (input source number, 0: none).
 int holderOf(IMemAPI *model, int point)
 {
     if (point < 1)
         return 0;
-    if (point < kFirstMixPoint)
+    if (point < kFirstOutputPoint)
         return model->getValue(kInputInserts, 0, point - 1, 0, 0);
-    if (point < kFirstMatrixPoint)
-        return model->getValue(kMixInserts, 0, point - kFirstMixPoint, 0, 0);
-    return model->getValue(kMatrixInserts, 0, point - kFirstMatrixPoint, 0, 0);
+    if (point < kFirstMonitorPoint)
+        return model->getValue(kOutputInserts, 0, point - kFirstOutputPoint, 0, 0);
+    return model->getValue(kMonitorInserts, 0, point - kFirstMonitorPoint, 0, 0);
 }
 
 QString tableText(IMemAPI *model, short unit, int table, int value, QString text = QString())

@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include <array>
+#include <bitset>
+#include <unordered_map>
 
 namespace {
 
@@ -403,11 +405,12 @@ constexpr TCatalogueBlock catalogue[] = {
     {117, "kNumActiveFx", 1, 0, activeFx},
     {130, "kPatchInGEQSrc", 20, 138, geqInsert},
     {138, "kPatchOutGEQSrc", 20, 130, geqOutInsert},
-    // The inserts of the 56 inputs (126), 24 mix buses (133) and 12 matrix and stereo
-    // outputs (134), as input patch sources; what feeds the effect units' inputs (137).
+    // What holds the insert points, as input patch sources: the 56 inputs (126), the 36
+    // outputs, mix buses then matrices and stereo outputs (133), and the cue, monitor
+    // and stereo monitor inserts (134); what feeds the effect units' inputs (137).
     {126, "kInsertInput", 56, 0, insertHolder},
-    {133, "kInsertMix", 24, 0, insertHolder},
-    {134, "kInsertMatrix", 12, 0, insertHolder},
+    {133, "kInsertOutput", 36, 0, insertHolder},
+    {134, "kInsertMonitor", 3, 0, insertHolder},
     {137, "kPatchInEffectSrc", 8, 129, effectInsert},
     {129, "kPatchOutEffectSrc", 8, 137, effectInsert},
     // Mute and DCA groups of every channel, the masters and the safes.
@@ -461,13 +464,7 @@ constexpr TCatalogueBlock catalogue[] = {
 // compressor with 10 ms attack and 200 ms release, the equaliser flat with its bands at
 // 100 Hz, 250 Hz, 1 kHz, 2.5 kHz, 6 kHz and 12 kHz, the tape deck at 0 dB and 50 % bias.
 #define ORBIX_FX(unit, n, value) {118, 11 + n, unit, value}
-constexpr struct
-{
-    unsigned short moduleId;
-    unsigned short parameter;
-    unsigned short index;
-    int value;
-} elementDefaults[] = {{118, 10, 0, 49},
+constexpr TElementDefault elementDefaultTable[] = {{118, 10, 0, 49},
                        {118, 10, 1, 52},
                        {118, 10, 2, 53},
                        {0x44D, 0, 49, 1},
@@ -515,7 +512,7 @@ constexpr struct
 {
     const char *name;
     unsigned short moduleId;
-} blockAliases[] = {{"kSetupPreference", 146}, {"kPatchInD2trSrc", 131}};
+} blockAliases[] = {{"kSetupPreference", 146}, {"kPatchInD2trSrc", 131}, {"kInsertMix", 133}};
 constexpr struct
 {
     unsigned short moduleId;
@@ -543,6 +540,35 @@ struct Index
 const Index &index()
 {
     static const Index built;
+    return built;
+}
+
+quint64 elementKey(int moduleId, int parameter, int index)
+{
+    return (quint64(quint32(moduleId)) << 32) | (quint64(quint16(parameter)) << 16) | quint16(index);
+}
+
+// The factory's element defaults by element, and the few modules that have any: most
+// slots are answered by the module alone.
+struct ElementDefaultIndex
+{
+    std::bitset<65536> modules;
+    std::unordered_map<quint64, int> byKey;
+
+    ElementDefaultIndex()
+    {
+        for (const TElementDefault &entry : elementDefaultTable) {
+            modules.set(entry.moduleId);
+            [[maybe_unused]] const bool fresh =
+                byKey.emplace(elementKey(entry.moduleId, entry.parameter, entry.index), entry.value).second;
+            Q_ASSERT(fresh);
+        }
+    }
+};
+
+const ElementDefaultIndex &elementDefaultIndex()
+{
+    static const ElementDefaultIndex built;
     return built;
 }
 
@@ -614,11 +640,17 @@ QString CConsoleCatalogue_orbix::defaultName(const TCatalogueParameter &paramete
 
 int CConsoleCatalogue_orbix::defaultValue(int moduleId, const TCatalogueParameter &parameter, int index)
 {
-    for (const auto &entry : elementDefaults) {
-        if (entry.moduleId == moduleId && entry.parameter == parameter.number && entry.index == index)
-            return entry.value;
-    }
-    return parameter.defaultValue;
+    // Asked for every slot when a memory is made or compared with the defaults.
+    const ElementDefaultIndex &defaults = elementDefaultIndex();
+    if (moduleId < 0 || moduleId > 0xFFFF || index < 0 || !defaults.modules.test(std::size_t(moduleId)))
+        return parameter.defaultValue;
+    const auto found = defaults.byKey.find(elementKey(moduleId, parameter.number, index));
+    return found == defaults.byKey.end() ? parameter.defaultValue : found->second;
+}
+
+std::span<const TElementDefault> CConsoleCatalogue_orbix::elementDefaults()
+{
+    return elementDefaultTable;
 }
 
 bool CConsoleCatalogue_orbix::accepts(const TCatalogueParameter &parameter, int value)

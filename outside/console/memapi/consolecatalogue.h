@@ -41,6 +41,15 @@ struct TCatalogueBlock
     std::span<const TCatalogueParameter> parameters;
 };
 
+// An element whose value in a new session is not its parameter's default.
+struct TElementDefault
+{
+    unsigned short moduleId;
+    unsigned short parameter;
+    unsigned short index;
+    int value;
+};
+
 class ORBIX_MEMAPI_EXPORT CConsoleCatalogue_orbix
 {
 public:
@@ -65,6 +74,8 @@ public:
     // default, except where a console from the factory holds another (the add-on effects
     // loaded in the first units).
     static int defaultValue(int moduleId, const TCatalogueParameter &parameter, int index);
+    // The elements defaultValue() answers for with other values than their parameter's.
+    static std::span<const TElementDefault> elementDefaults();
     // True when the value is inside the parameter's range (names: always false).
     static bool accepts(const TCatalogueParameter &parameter, int value);
     // Where a parameter that earlier documents name by other numbers lives now; any

@@ -45,11 +45,10 @@ constexpr int peqGain(int band)
     return 3 * band + 1;
 }
 // Insert holders (value table 15's numbering: GEQ unit u is 137 + u) of the inputs, the
-// mix buses and the matrix and stereo outputs.
-constexpr int kHolderInput = 126, kHolderMix = 133, kHolderMatrix = 134, kFirstGeqSource = 137;
-// The output insert points of value table 18: mix buses from 57, matrices and stereo
-// outputs from 81 to 92.
-constexpr int kFirstMixPoint = 57, kFirstMatrixPoint = 81, kLastOutputPoint = 92;
+// outputs and the monitor inserts, with the first insert point of value table 18 each
+// holds: inputs 1-56, outputs 57-92, monitors 93-95.
+constexpr int kHolderInput = 126, kHolderOutput = 133, kHolderMonitor = 134, kFirstGeqSource = 137;
+constexpr int kFirstOutputPoint = 57, kFirstMonitorPoint = 93;
 
 const Modules &modules()
 {
@@ -118,7 +117,7 @@ void geqInsertRules(CParameterMemory_orbix &memory, const TParameterKey &key, in
                     QList<TParameterChange> *changes)
 {
     const int source = kFirstGeqSource + key.index;
-    for (const int holder : {kHolderInput, kHolderMix, kHolderMatrix}) {
+    for (const int holder : {kHolderInput, kHolderOutput, kHolderMonitor}) {
         forEachElement(holder, [&](int e) {
             if (memory.value({holder, 0, e}) == source)
                 memory.setValue({holder, 0, e}, 0, false, changes);
@@ -126,12 +125,13 @@ void geqInsertRules(CParameterMemory_orbix &memory, const TParameterKey &key, in
     }
     if (value <= 0)
         return;
+    // A point past a holder's elements is refused by the memory.
     if (key.moduleId == modules().geqInsertIn)
         memory.setValue({kHolderInput, 0, value - 1}, source, false, changes);
-    else if (value >= kFirstMixPoint && value < kFirstMatrixPoint)
-        memory.setValue({kHolderMix, 0, value - kFirstMixPoint}, source, false, changes);
-    else if (value >= kFirstMatrixPoint && value <= kLastOutputPoint)
-        memory.setValue({kHolderMatrix, 0, value - kFirstMatrixPoint}, source, false, changes);
+    else if (value >= kFirstOutputPoint && value < kFirstMonitorPoint)
+        memory.setValue({kHolderOutput, 0, value - kFirstOutputPoint}, source, false, changes);
+    else if (value >= kFirstMonitorPoint)
+        memory.setValue({kHolderMonitor, 0, value - kFirstMonitorPoint}, source, false, changes);
 }
 
 // The partner channel while both flags say paired, or the linked GEQ unit while both
@@ -226,8 +226,8 @@ QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &mem
         keys.append({kPeq, kPeqFlat, key.index});
     } else if (key.moduleId == modules().geqInsertIn || key.moduleId == modules().geqInsertOut) {
         all(kHolderInput, 0);
-        all(kHolderMix, 0);
-        all(kHolderMatrix, 0);
+        all(kHolderOutput, 0);
+        all(kHolderMonitor, 0);
     } else if (isSelectedChannel(key)) {
         all(key.moduleId, key.parameter);
     }

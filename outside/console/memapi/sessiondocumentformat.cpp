@@ -55,6 +55,16 @@ constexpr HRESULT kCorrupt = IConsoleMemAPI::kDocumentCorrupt;
 
 constexpr quint32 kLayoutReadStep = 64 * 1024;
 
+// Where a key a document of this version names lives now.
+TParameterKey keyOf(quint16 version, const TParameterKey &key)
+{
+    constexpr int kOutputInserts = 133, kMatrixInserts = 134, kFirstMatrixOutput = 24;
+    const TParameterKey current = CConsoleCatalogue_orbix::currentKey(key);
+    if (version <= CSessionDocumentFormat_orbix::kVersionWithMatrixInserts && current.moduleId == kMatrixInserts)
+        return {kOutputInserts, current.parameter, current.index + kFirstMatrixOutput};
+    return current;
+}
+
 } // namespace
 
 HRESULT CSessionDocumentFormat_orbix::write(QDataStream &stream, const QList<TParameterChange> &contents,
@@ -94,7 +104,7 @@ HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameter
         return fail(error, "not a session document", kNotASession);
     if (version > kVersion)
         return fail(error, "session document of a newer version", kNewer);
-    if (version != kVersion && version != kVersionWithoutLayout)
+    if (version < kVersionWithoutLayout)
         return fail(error, "session document of an unknown version", kCorrupt);
 
     // Counts are checked against what the catalogue can hold before anything is kept.
@@ -110,7 +120,7 @@ HRESULT CSessionDocumentFormat_orbix::read(QDataStream &stream, QList<TParameter
         for (quint32 i = 0; i < count; ++i) {
             quint16 module = 0, parameter = 0, index = 0;
             stream >> module >> parameter >> index;
-            TParameterChange change{CConsoleCatalogue_orbix::currentKey({module, parameter, index}), names, 0, {}};
+            TParameterChange change{keyOf(version, {module, parameter, index}), names, 0, {}};
             if (names) {
                 if (!readNameUnits(stream, &change.name))
                     return fail(error, "name too long", kCorrupt);

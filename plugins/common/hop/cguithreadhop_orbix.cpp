@@ -29,14 +29,16 @@ public:
         if (!courier)
             return;
         // Cleared before the work: a report that arrives while it runs posts again, so
-        // its change is not lost.
-        courier->m_pending.store(false, std::memory_order_release);
+        // its change is not lost. Sequentially consistent, as the reporter's exchange: a
+        // release store could be seen after the work's read of the value, and a report
+        // in between would find the call still pending and post nothing.
+        courier->m_pending.exchange(false, std::memory_order_seq_cst);
         courier->run();
     }
 
     bool post()
     {
-        if (m_pending.exchange(true, std::memory_order_acq_rel))
+        if (m_pending.exchange(true, std::memory_order_seq_cst))
             return true;
         if (CAppServer_orbix::postMarshallEvent(new TMarshallEvent_orbix(this, &Courier::delivered), this))
             return true;

@@ -3,6 +3,7 @@
 // all a write changes, documents of earlier numbering, and the watchers' writes.
 #include "consoletestdoubles.h"
 
+#include <consolecatalogue.h>
 #include <consolememapi.h>
 #include <csimplenotifier.h>
 #include <cvaluerangeproxy.h>
@@ -14,6 +15,8 @@
 #include <QDataStream>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +66,7 @@ private slots:
     void oneUndoRestoresAllAWriteChanged();
     void insertHoldersFollowTheGeqPatch();
     void earlierDocumentsLoad();
+    void factorySettingsOfSingleElements();
     void nameObserverStoresTheCommittedName();
     void refusedRangeWriteChangesNothing();
 };
@@ -356,15 +360,18 @@ void tst_ConsoleRules::insertHoldersFollowTheGeqPatch()
     QCOMPARE(model.getValue(in, 0, unit, 0, 0), 0);
     QCOMPARE(model.getValue(126, 0, 4, 0, 0), 0);
     QCOMPARE(model.getValue(133, 0, 3, 0, 0), source);
-    QCOMPARE(model.setValue(out, 0, unit, 86, kEdit, 1), S_OK); // matrix 6
+    QCOMPARE(model.setValue(out, 0, unit, 86, kEdit, 1), S_OK); // matrix 6, after the 24 mix buses
     QCOMPARE(model.getValue(133, 0, 3, 0, 0), 0);
-    QCOMPARE(model.getValue(134, 0, 5, 0, 0), source);
+    QCOMPARE(model.getValue(133, 0, 29, 0, 0), source);
     QCOMPARE(model.setValue(out, 0, unit, 92, kEdit, 1), S_OK); // ST B R, the last output
-    QCOMPARE(model.getValue(134, 0, 5, 0, 0), 0);
-    QCOMPARE(model.getValue(134, 0, 11, 0, 0), source);
+    QCOMPARE(model.getValue(133, 0, 29, 0, 0), 0);
+    QCOMPARE(model.getValue(133, 0, 35, 0, 0), source);
+    // The cue and monitor inserts hold another unit: a patch of this one leaves it.
+    QCOMPARE(model.setValue(134, 0, 2, source + 1, kEdit, 1), S_OK);
     QCOMPARE(model.setValue(in, 0, unit, 3, kEdit, 1), S_OK); // back to an input: the output goes
     QCOMPARE(model.getValue(out, 0, unit, 0, 0), 0);
-    QCOMPARE(model.getValue(134, 0, 11, 0, 0), 0);
+    QCOMPARE(model.getValue(133, 0, 35, 0, 0), 0);
+    QCOMPARE(model.getValue(134, 0, 2, 0, 0), source + 1);
     QCOMPARE(model.getValue(126, 0, 2, 0, 0), source);
     QCOMPARE(model.setValue(in, 0, unit, 0, kEdit, 1), S_OK);
     QCOMPARE(model.getValue(126, 0, 2, 0, 0), 0);
@@ -391,6 +398,39 @@ void tst_ConsoleRules::earlierDocumentsLoad()
     QCOMPARE(model.name(140, 0, 2), QStringLiteral("Brass"));
     QCOMPARE(model.getValue(252, 1, 5, 0, 0), 3);
     QCOMPARE(model.getValue(251, 0, 7, 0, 0), 1);
+}
+
+// The elements a console from the factory holds apart from their parameter's default:
+// a new model holds them, their neighbours keep the default, and none is a difference.
+void tst_ConsoleRules::factorySettingsOfSingleElements()
+{
+    CConsoleMemAPI_orbix model;
+    const CConsoleCatalogue_orbix &catalogue = CConsoleCatalogue_orbix::instance();
+    const auto table = CConsoleCatalogue_orbix::elementDefaults();
+    QVERIFY(!table.empty());
+    const auto listed = [&](int module, int parameter, int index) {
+        return std::any_of(table.begin(), table.end(), [&](const TElementDefault &entry) {
+            return entry.moduleId == module && entry.parameter == parameter && entry.index == index;
+        });
+    };
+    for (const TElementDefault &entry : table) {
+        const TCatalogueBlock *block = catalogue.block(entry.moduleId);
+        QVERIFY(block);
+        const TCatalogueParameter *parameter = CConsoleCatalogue_orbix::parameter(*block, entry.parameter);
+        QVERIFY(parameter);
+        QCOMPARE(model.getValue(entry.moduleId, entry.parameter, entry.index, 0, 0), entry.value);
+        QCOMPARE(CConsoleCatalogue_orbix::defaultValue(entry.moduleId, *parameter, entry.index), entry.value);
+        for (const int other : {entry.index - 1, entry.index + 1}) {
+            if (other < 0 || other >= block->elementCount || listed(entry.moduleId, entry.parameter, other))
+                continue;
+            QCOMPARE(model.getValue(entry.moduleId, entry.parameter, other, 0, 0), parameter->defaultValue);
+        }
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
+    QCOMPARE(model.writeDocument(stream), S_OK);
+    QCOMPARE(buffer.data().size(), 4 + 2 + 4 + 4 + 4); // no value, no name, no layout
 }
 
 void tst_ConsoleRules::nameObserverStoresTheCommittedName()

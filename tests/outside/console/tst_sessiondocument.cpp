@@ -78,6 +78,8 @@ private slots:
     void layoutLengthIsAClaimOnly_data();
     void layoutLengthIsAClaimOnly();
     void documentObject();
+    void earlierInsertHoldersLoad_data();
+    void earlierInsertHoldersLoad();
     void saveAndOpenThroughTheMixIn();
     void documentReadInPartIsKeptBeforeTheFirstSave();
 };
@@ -119,7 +121,7 @@ void tst_SessionDocument::defaultsMakeAnEmptyDocument()
     // No values, no names, no window layout.
     QCOMPARE(bytes.toHex(),
              QByteArray("4f524258"
-                        "0002"
+                        "0003"
                         "00000000"
                         "00000000"
                         "00000000"));
@@ -149,7 +151,7 @@ void tst_SessionDocument::corruptDocuments_data()
     CConsoleMemAPI_orbix source;
     fill(source);
     const QByteArray good = documentOf(source);
-    // magic 4, version 2, value count 4, values of 10 bytes each (3 of them), name
+    // magic 4, version 2 bytes, value count 4, values of 10 bytes each (3 of them), name
     // count 4, names: key 6, length 2, units; then the layout's length 4 (no layout).
     const int valuesEnd = 10 + 3 * 10;
     const int namesEnd = int(good.size()) - 4;
@@ -161,7 +163,7 @@ void tst_SessionDocument::corruptDocuments_data()
     QTest::newRow("cut in a name") << good.left(namesEnd - 3) << kCut;
     QTest::newRow("last byte of the names missing") << good.left(namesEnd - 1) << kCut;
     QTest::newRow("another magic") << QByteArray("ORBY") + good.mid(4) << kNotASession;
-    QTest::newRow("another version") << good.left(4) + QByteArray("\x00\x03", 2) + good.mid(6) << kNewer;
+    QTest::newRow("another version") << good.left(4) + QByteArray("\x00\x04", 2) + good.mid(6) << kNewer;
     QTest::newRow("version 0") << good.left(4) + QByteArray("\x00\x00", 2) + good.mid(6) << kCorrupt;
 
     const auto withValue = [&](quint16 module, quint16 parameter, quint16 index, qint32 value) {
@@ -326,6 +328,43 @@ void tst_SessionDocument::documentObject()
     QCOMPARE(model.getValue(kAttLevel, 0, 1, 0, 0), 0);
     QVERIFY(!document->DSL_documentDirty());
     QVERIFY(!document->DSL_documentBound());
+}
+
+// The insert holders of the matrix and stereo outputs were a block of their own until
+// version 2; such a document loads them as the outputs', and the cue and monitor inserts
+// of a present one stay where they are.
+void tst_SessionDocument::earlierInsertHoldersLoad_data()
+{
+    QTest::addColumn<quint16>("version");
+    QTest::addColumn<quint16>("index");
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("element");
+    QTest::newRow("version 1, matrix 1") << quint16(1) << quint16(0) << 133 << 24;
+    QTest::newRow("version 2, ST B R") << quint16(2) << quint16(11) << 133 << 35;
+    QTest::newRow("version 3, MON ST") << CSessionDocumentFormat_orbix::kVersion << quint16(2) << 134 << 2;
+}
+
+void tst_SessionDocument::earlierInsertHoldersLoad()
+{
+    QFETCH(quint16, version);
+    QFETCH(quint16, index);
+    QFETCH(int, module);
+    QFETCH(int, element);
+    constexpr qint32 kGeq4 = 137 + 3;
+    QByteArray bytes;
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << CSessionDocumentFormat_orbix::kMagic << version << quint32(1) << quint16(134) << quint16(0) << index
+               << kGeq4 << quint32(0);
+        if (version > CSessionDocumentFormat_orbix::kVersionWithoutLayout)
+            stream << quint32(0);
+    }
+    CConsoleMemAPI_orbix model;
+    QDataStream in(bytes);
+    QCOMPARE(model.readDocument(in), S_OK);
+    QCOMPARE(model.getValue(module, 0, element, 0, 0), kGeq4);
+    if (module != 134)
+        QCOMPARE(model.getValue(134, 0, index % 3, 0, 0), 0);
 }
 
 void tst_SessionDocument::saveAndOpenThroughTheMixIn()

@@ -12,6 +12,7 @@
 #include <nsutilities.h>
 #include <tmarshallevent_orbix.h>
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -189,6 +190,43 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCOMPARE(shown, (std::vector<int>{3, 200}));
         QCOMPARE(offGuiThread.load(), 0);
+    }
+
+    // Bursts of two reports from a worker while the GUI thread delivers as fast as it
+    // can: each burst's last value shows. The second report follows the first a little
+    // later each burst, and the next burst starts as soon as the last value shows, so
+    // reports fall on every moment of a delivery: each either finds the call taken and
+    // posts again, or its value is the one the work reads.
+    void everyBurstEndsOnItsLastValue()
+    {
+        constexpr int kBursts = 5000;
+        std::atomic<int> shown{-1};
+        TValueHop_orbix<int> hop([&](int value) { shown.store(value); }, -1);
+        std::atomic<bool> done{false};
+        std::atomic<int> lost{-1};
+        std::thread worker([&] {
+            for (int burst = 0; burst < kBursts && lost.load() < 0; ++burst) {
+                const int last = burst * 2 + 1;
+                hop.report(last - 1);
+                for (std::atomic<int> spin{0}; spin.load(std::memory_order_relaxed) < burst % 256;)
+                    spin.fetch_add(1, std::memory_order_relaxed);
+                hop.report(last);
+                // Spins, so that the next burst comes at once; bounded all the same.
+                const QDeadlineTimer deadline(5000);
+                for (int n = 1; shown.load() != last; ++n) {
+                    if (n % 1024 == 0 && deadline.hasExpired()) {
+                        lost.store(last);
+                        break;
+                    }
+                }
+            }
+            done.store(true);
+        });
+        while (!done.load())
+            QCoreApplication::sendPostedEvents();
+        worker.join();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(lost.load(), -1);
     }
 
     // A report shown as it came runs here on the GUI thread; from a worker it requests

@@ -378,6 +378,10 @@ private slots:
         QTest::newRow("5: a held mix bus") << true << false << 0 << 60 << 0 << S_OK << true;
         QTest::newRow("13: none to a held matrix, escape") << false << true << 0 << 82 << 1 << E_FAIL << true;
         QTest::newRow("13: none to the free last mix bus") << false << true << 0 << 80 << -1 << S_OK << false;
+        QTest::newRow("13: none to the held last output") << false << true << 0 << 92 << 0 << S_OK << true;
+        QTest::newRow("13: none to the free CUE") << false << true << 0 << 93 << -1 << S_OK << false;
+        QTest::newRow("13: none to a held MON") << false << true << 0 << 94 << 0 << S_OK << true;
+        QTest::newRow("13: none to the held MON ST") << false << true << 0 << 95 << 0 << S_OK << true;
     }
     void insertQuestion()
     {
@@ -391,10 +395,15 @@ private slots:
         Fixture f;
         f.link.preferences.values[5] = everyChange;
         f.link.preferences.values[13] = pointToPoint;
-        // Input 4, mix bus 4 and matrix 2 hold GEQ 4, GEQ 5 and GEQ 7.
+        // Input 4, mix bus 4, matrix 2, ST B R, MON and MON ST hold GEQ 4, 5, 7, 8, 9 and 10;
+        // each insert point's holder is where the console keeps it.
         f.fromConsole(kInputInserts, 0, 3, 137 + 3);
-        f.fromConsole(kMixInserts, 0, 3, 137 + 4);
-        f.fromConsole(kMixInserts + 1, 0, 1, 137 + 6); // matrix 2
+        f.fromConsole(kOutputInserts, 0, 3, 137 + 4);
+        f.fromConsole(kOutputInserts, 0, 25, 137 + 6); // matrix 2, point 82
+        f.fromConsole(kOutputInserts, 0, 35, 137 + 7); // ST B R, point 92
+        f.fromConsole(kMonitorInserts, 0, 1, 137 + 8); // MON, point 94
+        f.fromConsole(kMonitorInserts, 0, 2, 137 + 9); // MON ST, point 95
+        QCOMPARE(f.link.model.getValue(kMonitorInserts, 0, 2, 0, 0), 137 + 9);
         GEQIEditorExtensions *window = f.open(22);
         CSearchablePopup units(window);
         units.setFixedOffset(2);
@@ -416,6 +425,41 @@ private slots:
         QCOMPARE(asked.text.contains(QStringLiteral(" Already Patched to ")), holderParagraph);
         if (holderParagraph)
             QVERIFY2(asked.text.contains(QStringLiteral("IN ")), qPrintable(asked.text));
+    }
+
+    // Every insert point finds its holder where the console keeps it: first and last of
+    // the inputs and outputs, the cue and monitor inserts.
+    void insertHolderOfEveryPoint_data()
+    {
+        QTest::addColumn<int>("point");
+        QTest::addColumn<int>("module");
+        QTest::addColumn<int>("element");
+        QTest::newRow("first input") << 1 << kInputInserts << 0;
+        QTest::newRow("last input") << 56 << kInputInserts << 55;
+        QTest::newRow("first mix bus") << 57 << kOutputInserts << 0;
+        QTest::newRow("first matrix") << 81 << kOutputInserts << 24;
+        QTest::newRow("last output") << 92 << kOutputInserts << 35;
+        QTest::newRow("CUE") << 93 << kMonitorInserts << 0;
+        QTest::newRow("MON ST") << 95 << kMonitorInserts << 2;
+    }
+    void insertHolderOfEveryPoint()
+    {
+        QFETCH(int, point);
+        QFETCH(int, module);
+        QFETCH(int, element);
+        Fixture f;
+        f.link.preferences.values[13] = true;
+        f.fromConsole(module, 0, element, 137 + 6);
+        GEQIEditorExtensions *window = f.open(22);
+        CSearchablePopup units(window);
+        units.setFixedOffset(2);
+        GEQPatchIConfirmUserAction confirm(&f.link.model, window, &units);
+        ScriptedPromptProvider prompts;
+        prompts.buttonAnswers.append(0);
+        QCOMPARE(confirm.confirm(nullptr, 0, point), S_OK);
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY2(prompts.messages().front().text.contains(QStringLiteral("GEQ7 Already Patched to ")),
+                 qPrintable(prompts.messages().front().text));
     }
 
     void insertedNames_data()
