@@ -350,6 +350,32 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
     if (name == QLatin1String("expect-window"))
         return waitFor([&] { return shownWindow(command.rest); }) ? QString()
                                                                   : QStringLiteral("no window '%1'").arg(command.rest);
+    if (name == QLatin1String("expect-active")) {
+        // The workspace's active window, and the topmost of those shown.
+        const auto front = [] {
+            QMdiArea *area = workspace();
+            QMdiSubWindow *active = area ? area->activeSubWindow() : nullptr;
+            QMdiSubWindow *top = nullptr;
+            for (QMdiSubWindow *sub : area ? area->subWindowList(QMdiArea::StackingOrder) : QList<QMdiSubWindow *>()) {
+                if (sub->isVisible())
+                    top = sub;
+            }
+            return active == top ? active : nullptr;
+        };
+        if (!waitFor([&] { return shownWindow(command.rest); }))
+            return QStringLiteral("no window '%1'").arg(command.rest);
+        // What the opening left queued runs first: a window's pages open later, and their
+        // leftovers go later still.
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (waitFor([&] { return shownWindow(command.rest) && front() == shownWindow(command.rest); }))
+            return {};
+        const QMdiSubWindow *active = workspace() ? workspace()->activeSubWindow() : nullptr;
+        return QStringLiteral("window '%1' is not in front; the active one is '%2'")
+            .arg(command.rest, active ? active->windowTitle() : QString());
+    }
     if (name == QLatin1String("expect-windows")) {
         if (!numbers(command, 1, 1, &values))
             return QStringLiteral("needs a count");

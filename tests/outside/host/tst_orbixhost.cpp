@@ -91,6 +91,13 @@ void tst_OrbixHost::scripted_data()
         << QByteArray("open Console/Mute Assign\nexpect-window Mute Group\nopen Console/DCA Assign\n"
                       "expect-window DCA Group\nopen Console/Mute Assign\nexpect-windows 2\nquit\n")
         << 0 << QString();
+    // A window opened from a menu or a shortcut comes to the front, also one whose pages
+    // open later (the Patch Editor's).
+    QTest::newRow("a window opened comes to the front")
+        << QByteArray("open &Windows/ST IN\nexpect-active ST IN\nopen &Windows/Patch Editor/Output\n"
+                      "expect-active Patch Editor\nopen &Windows/FX RTN\nexpect-active FX RTN\n"
+                      "shortcut Ctrl+5\nexpect-active Patch Editor\nquit\n")
+        << 0 << QString();
     QTest::newRow("a file that never comes") << QByteArray("expect-file @/never.session\n") << 1
                                              << QStringLiteral("no file '");
     QTest::newRow("a session file that cannot be read")
