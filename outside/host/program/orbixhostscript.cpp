@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -393,6 +394,27 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         // As a person drags the window's corner: the window on the desktop changes.
         page->window()->resize(values[0], values[1]);
         return {};
+    }
+    if (name == QLatin1String("expect-host-on-screen")) {
+        // The host window, frame and all, within the available area of its screen.
+        const auto inside = [] {
+            QWidget *page = pageWindow();
+            const QScreen *screen = page ? page->window()->screen() : nullptr;
+            return screen && page->window()->isVisible()
+                && screen->availableGeometry().contains(page->window()->frameGeometry());
+        };
+        if (waitFor(inside))
+            return {};
+        QWidget *page = pageWindow();
+        const QRect frame = page ? page->window()->frameGeometry() : QRect();
+        const QRect room = page && page->window()->screen() ? page->window()->screen()->availableGeometry() : QRect();
+        return QStringLiteral("the host window is at %1, %2, %3 x %4 on a screen of %5 x %6")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(room.width())
+            .arg(room.height());
     }
     if (name == QLatin1String("expect-page")) {
         if (!numbers(command, 2, 1, &values))
