@@ -377,6 +377,32 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         return QStringLiteral("window '%1' is not in front; the active one is '%2'")
             .arg(command.rest, active ? active->windowTitle() : QString());
     }
+    if (name == QLatin1String("expect-stacking")) {
+        // The shown windows from the bottom to the top, their titles parted by ";".
+        const QStringList wanted = command.rest.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const auto stacking = [] {
+            QStringList titles;
+            for (QMdiSubWindow *sub : workspace() ? workspace()->subWindowList(QMdiArea::StackingOrder)
+                                                  : QList<QMdiSubWindow *>()) {
+                if (sub->isVisible())
+                    titles << sub->windowTitle();
+            }
+            return titles;
+        };
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const auto trimmed = [&wanted] {
+            QStringList titles;
+            for (const QString &title : wanted)
+                titles << title.trimmed();
+            return titles;
+        }();
+        return waitFor([&] { return stacking() == trimmed; })
+            ? QString()
+            : QStringLiteral("the windows stand '%1'").arg(stacking().join(QLatin1Char(';')));
+    }
     if (name == QLatin1String("expect-windows")) {
         if (!numbers(command, 1, 1, &values))
             return QStringLiteral("needs a count");

@@ -101,6 +101,15 @@ void tst_OrbixHost::scripted_data()
                       "expect-active Patch Editor\nopen &Windows/FX RTN\nexpect-active FX RTN\n"
                       "shortcut Ctrl+5\nexpect-active Patch Editor\nquit\n")
         << 0 << QString();
+    // The layout brings the windows back in their stacking order, over a deactivation and
+    // in a session, also with a window whose pages open later on top.
+    QTest::newRow("the layout keeps the stacking order")
+        << QByteArray("open &Windows/Patch Editor/Input\nopen &Windows/ST IN\nopen &Windows/FX RTN\n"
+                      "open &Windows/Patch Editor/Input\nexpect-stacking ST IN;FX RTN;Patch Editor\n"
+                      "deactivate\nactivate\nexpect-stacking ST IN;FX RTN;Patch Editor\n"
+                      "expect-active Patch Editor\nopen &Windows/ST IN\nsave @/c.session\nopen &Windows/Close All\n"
+                      "load @/c.session\nexpect-stacking FX RTN;Patch Editor;ST IN\nexpect-active ST IN\nquit\n")
+        << 0 << QString();
     QTest::newRow("a file that never comes") << QByteArray("expect-file @/never.session\n") << 1
                                              << QStringLiteral("no file '");
     QTest::newRow("a session file that cannot be read")
