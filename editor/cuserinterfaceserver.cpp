@@ -154,8 +154,8 @@ HRESULT CUserInterfaceServer::reparentEditorWindow(QWidget *window, QWidget *par
         return E_FAIL;
     // A window leaving the workspace leaves no empty frame behind. The frame leaves the
     // workspace now: gone later, the workspace would take it for the window last activated
-    // and activate another in its place, over the window just opened.
-    // The window in front stays there; when the leaving one was in front, the one below it.
+    // and activate another in its place, over the window just opened. The window in front
+    // stays there; when the leaving one was in front, the one below it.
     if (QMdiSubWindow *frame = frameOf(window)) {
         QMdiArea *area = workspace();
         QPointer<QMdiSubWindow> front = area ? area->currentSubWindow() : nullptr;

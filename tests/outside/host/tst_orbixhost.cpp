@@ -36,8 +36,6 @@ private slots:
 
 private:
     QString writeScript(const QString &name, const QByteArray &text) { return m_dir.writeScript(name, text); }
-    // The offscreen platform with one screen of that size; empty when it cannot be set up.
-    QProcessEnvironment screenOf(int width, int height);
 
     OrbixHostTesting::TScriptFolder m_dir;
 };
@@ -208,29 +206,12 @@ void tst_OrbixHost::helpWithoutAViewerSaysSo()
              qPrintable(run.output));
 }
 
-QProcessEnvironment tst_OrbixHost::screenOf(int width, int height)
-{
-    // One screen of that size, whose windows have frames.
-    const QString path = m_dir.filePath(QStringLiteral("screen.json"));
-    QFile config(path);
-    if (!config.open(QIODevice::WriteOnly))
-        return {};
-    config.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "screen", "x": 0, "y": 0,
-                                   "width": %1, "height": %2, "logicalDpi": 96}]})")
-                     .arg(width)
-                     .arg(height)
-                     .toUtf8());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + path);
-    return environment;
-}
-
 void tst_OrbixHost::theHostWindowStaysOnASmallScreen()
 {
     // The host window opens whole on a screen of 1024 x 768, and one made larger than the
     // screen comes back onto it with the page.
-    const QProcessEnvironment environment = screenOf(1024, 768);
-    QVERIFY(!environment.isEmpty());
+    const QProcessEnvironment environment = screenEnvironment(1024, 768, true);
+    QVERIFY(environment.value(QStringLiteral("QT_QPA_PLATFORM")).contains(QLatin1String("configfile")));
     const QByteArray script = "expect-host-on-screen\n"
                               "resize-host 1400 1000\n"
                               "deactivate\nactivate\n"
@@ -253,9 +234,7 @@ void tst_OrbixHost::thePageFollowsTheHostWindow()
                               "resize-host 800 600\n"
                               "expect-page 800 600\n"
                               "quit\n";
-    const QProcessEnvironment environment = screenOf(1280, 1024);
-    QVERIFY(!environment.isEmpty());
-    const Run run = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), script)}, environment);
+    const Run run = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), script)});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
 }
 
