@@ -152,10 +152,26 @@ HRESULT CUserInterfaceServer::reparentEditorWindow(QWidget *window, QWidget *par
 {
     if (!window)
         return E_FAIL;
-    // A window leaving the workspace leaves no empty frame behind.
+    // A window leaving the workspace leaves no empty frame behind. The frame leaves the
+    // workspace now: gone later, the workspace would take it for the window last activated
+    // and activate another in its place, over the window just opened. The window in front
+    // stays there; when the leaving one was in front, the one below it.
     if (QMdiSubWindow *frame = frameOf(window)) {
+        QMdiArea *area = workspace();
+        QPointer<QMdiSubWindow> front = area ? area->currentSubWindow() : nullptr;
+        if (area && (!front || front == frame)) {
+            front = nullptr;
+            for (QMdiSubWindow *other : area->subWindowList(QMdiArea::StackingOrder)) {
+                if (other != frame && other->isVisible())
+                    front = other;
+            }
+        }
         frame->setWidget(nullptr);
+        if (area && frame->mdiArea() == area)
+            area->removeSubWindow(frame);
         frame->deleteLater();
+        if (front && area->currentSubWindow() != front)
+            area->setActiveSubWindow(front);
     }
     // Into a parent, the window becomes a plain child (a page of that parent); without one it
     // is a window of its own.

@@ -227,6 +227,7 @@ private:
     QPoint cascadePlace(const QMdiSubWindow *frame) const;
     void applyGeometry(QWidget *window, const QRect &geometry);
     static void resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size);
+    static void keepInWorkspace(QMdiSubWindow *frame, QWidget *window);
     void showAndActivate(QWidget *window, const QString &key);
     void processPendingEvents();
     QMdiSubWindow *frameOf(const QWidget *window) const;

@@ -379,6 +379,7 @@ bool CUserInterfaceServer::UI_reopenSavedEditorWindows()
             letQueuedWorkRun();
             if (!self)
                 break;
+            const QList<QMdiSubWindow *> before = workspace() ? workspace()->subWindowList() : QList<QMdiSubWindow *>();
             // With Control the plug-ins answer with the menu entry, as when it was written.
             QPointer<QWidget> window = openWindowByKey(key.toString(), &rect, NS_Utilities::kControlButton);
             if (!self)
@@ -387,6 +388,9 @@ bool CUserInterfaceServer::UI_reopenSavedEditorWindows()
                 std::lock_guard lock(m_layoutMutex);
                 m_unopenedRecords << key << rectangle << data << state;
             }
+            // Only a window opened now: one already open stays where it is.
+            if (QMdiSubWindow *frame = window ? frameOf(window) : nullptr; frame && !before.contains(frame))
+                keepInWorkspace(frame, window);
             if (window) {
                 if (auto *persist = dynamic_cast<IPersistPrivateData_orbix *>(window.data()); persist && data.isValid())
                     persist->restorePrivateData(&data);

@@ -9,7 +9,6 @@
 #include <clayerhandler.h>
 #include <igenericeditorplugininterface_orbix.h>
 #include <imemapi.h>
-#include <layerbase_orbix.h>
 #include <taddonentry.h>
 
 #include <QAction>
@@ -124,10 +123,7 @@ void CUserInterfaceServer::layerMenuAboutToShow()
     QMenu *popup = nullptr;
     if (FAILED(getMenu(QStringLiteral("&View"), &popup)) || !popup)
         return;
-    popup->clear();
     QWidget *active = nullptr;
     getActiveEditorWindow(&active);
-    auto *layered = dynamic_cast<layerBase_orbix *>(active);
-    if (CLayerHandler *handler = layered ? layered->layerHandler() : nullptr)
-        handler->populateLayerMenu(popup, layered);
+    CLayerHandler::fillViewMenu(popup, active);
 }

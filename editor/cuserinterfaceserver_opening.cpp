@@ -273,6 +273,23 @@ void CUserInterfaceServer::applyGeometry(QWidget *window, const QRect &geometry)
         resizeInFrame(frame, window, geometry.size());
 }
 
+void CUserInterfaceServer::keepInWorkspace(QMdiSubWindow *frame, QWidget *window)
+{
+    // A place kept from a larger workspace (another screen, a larger host window) comes
+    // back onto this one, title bar and all; a workspace not laid out yet moves nothing.
+    if (frame->isMaximized())
+        return;
+    const QWidget *area = frame->parentWidget();
+    const QSize room = area ? area->size() : QSize();
+    if (room.isEmpty())
+        return;
+    const QSize excess = (frame->size() - room).expandedTo(QSize(0, 0));
+    if (!excess.isNull())
+        resizeInFrame(frame, window, window->size() - excess);
+    frame->move(std::clamp(frame->x(), 0, std::max(0, room.width() - frame->width())),
+                std::clamp(frame->y(), 0, std::max(0, room.height() - frame->height())));
+}
+
 void CUserInterfaceServer::resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size)
 {
     // The frame lays the window out, also while hidden; the window gets size, the frame

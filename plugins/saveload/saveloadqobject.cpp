@@ -5,7 +5,6 @@
 #include <clayerhandler.h>
 #include <iclientservices.h>
 #include <iconsolememapi.h>
-#include <layerbase_orbix.h>
 
 #include <QAction>
 #include <QMenu>
@@ -32,13 +31,10 @@ void SaveLoadQObject::layerMenuAboutToShow()
     QMenu *menu = nullptr;
     if (!m_services || m_services->getMenu(QStringLiteral("&View"), &menu) != S_OK || !menu)
         return;
-    menu->clear();
     QWidget *window = nullptr;
     if (m_services->getActiveEditorWindow(&window) != S_OK)
-        return;
-    auto *layered = dynamic_cast<layerBase_orbix *>(window);
-    if (CLayerHandler *handler = layered ? layered->layerHandler() : nullptr)
-        handler->populateLayerMenu(menu, layered);
+        window = nullptr;
+    CLayerHandler::fillViewMenu(menu, window);
 }
 
 void SaveLoadQObject::menuAboutToShowEdit()

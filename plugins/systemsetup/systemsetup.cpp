@@ -29,6 +29,8 @@
 #include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace NSSystemColors {
 
 QColor color(int index)
@@ -251,6 +253,15 @@ void SystemSetup::attachMemAPI(IMemAPI *model)
     console_device_id->hide();
     ss_wc_group->hide();
     buttonGroup11->hide();
+    // The hidden rows leave no empty band above the buttons: the dialog is as high as what
+    // it shows (its groups at their own height, the vertical spacers closed), never higher
+    // than before.
+    for (QLayoutItem *item : {SystemSetupLayout->itemAtPosition(4, 0), layout5->itemAtPosition(5, 0)}) {
+        if (QSpacerItem *spacer = item ? item->spacerItem() : nullptr)
+            spacer->changeSize(spacer->sizeHint().width(), 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    }
+    SystemSetupLayout->invalidate();
+    setFixedHeight(std::min(maximumHeight(), sizeHint().height()));
 }
 
 void SystemSetup::reloadPrefsFromMemAPI(int)

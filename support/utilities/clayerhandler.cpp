@@ -85,6 +85,18 @@ unsigned int CLayerHandler::getBitMask(layerBase_orbix *window)
     return window ? window->layerMask() : 0;
 }
 
+void CLayerHandler::fillViewMenu(QMenu *menu, QWidget *activeWindow)
+{
+    if (!menu)
+        return;
+    menu->clear();
+    auto *layered = dynamic_cast<layerBase_orbix *>(activeWindow);
+    if (CLayerHandler *handler = layered ? layered->layerHandler() : nullptr)
+        handler->populateLayerMenu(menu, layered);
+    if (menu->actions().isEmpty())
+        menu->addAction(tr("N/A"))->setEnabled(false);
+}
+
 bool CLayerHandler::populateLayerMenu(QMenu *menu, layerBase_orbix *window)
 {
     if (!menu)

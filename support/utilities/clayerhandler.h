@@ -6,6 +6,7 @@
 
 class QMenu;
 class QPoint;
+class QWidget;
 class layerBase_orbix;
 
 // Builds and runs the layer menu of a layered window ("Show All", "Hide All", then one
@@ -30,6 +31,10 @@ public:
     // handler's window. True when a layer was listed. A null menu or window gives false
     // (a null window with a menu leaves it empty).
     bool populateLayerMenu(QMenu *menu, layerBase_orbix *window);
+    // Refills the menu bar's "&View" menu for the active editor window: its layers, or one
+    // greyed "N/A" when there is nothing to fold. Never empty: a popup emptied as it opens
+    // never shows, and the menu bar then stays waiting for it.
+    static void fillViewMenu(QMenu *menu, QWidget *activeWindow);
     // Runs a new layer menu of the window at a screen position; false, showing nothing,
     // when the window lists no layer or is no widget. The window (and with it this
     // handler) may be closed while the menu runs.

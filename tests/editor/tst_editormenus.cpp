@@ -188,10 +188,13 @@ void tst_EditorMenus::menusById()
     QVERIFY(fresh);
     QVERIFY(fresh->actions().isEmpty());
     QVERIFY(!s.bar->actions().contains(fresh->menuAction()));
-    // The layer menu is refilled for the active window: without a layered one it is empty.
+    // The layer menu is refilled for the active window: without a layered one it holds
+    // only a greyed item, so that it still opens.
     fresh->addAction(QStringLiteral("stale"));
     s.server->layerMenuAboutToShow();
-    QVERIFY(fresh->actions().isEmpty());
+    QCOMPARE(fresh->actions().size(), 1);
+    QCOMPARE(fresh->actions().constFirst()->text(), QStringLiteral("N/A"));
+    QVERIFY(!fresh->actions().constFirst()->isEnabled());
 }
 
 void tst_EditorMenus::itemIdsAndShortcuts()

@@ -144,6 +144,8 @@ private slots:
     void dialogsHiddenAndEmbeddedWindowsAreNotWritten();
     void deactivationKeepsGeometryAndPrivateData();
     void flatRectangleReopensHundredHigh();
+    void placesBeyondTheWorkspaceComeBackOntoIt_data();
+    void placesBeyondTheWorkspaceComeBackOntoIt();
     void readingTwiceKeepsTheSecondLayout();
     void firstReopeningOpensTheOpenWithAllEntries();
     void requestFromAnotherThreadDuringAReopening();
@@ -254,6 +256,38 @@ void tst_WindowLayout::flatRectangleReopensHundredHigh()
     QCOMPARE(s.server->reopenEditorWindows(false), S_OK);
     QCOMPARE(s.placeOf(3), QRect(10, 20, 300, 100));
     QCOMPARE(s.window(12)->size(), QSize(260, 140));
+}
+
+void tst_WindowLayout::placesBeyondTheWorkspaceComeBackOntoIt_data()
+{
+    // Places kept from a larger workspace than this one of 900 x 700.
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("beyond the right and bottom") << QRect(1500, 1100, 300, 200) << QSize(300, 200);
+    QTest::newRow("over the right edge") << QRect(800, 20, 300, 200) << QSize(300, 200);
+    QTest::newRow("above and left of it") << QRect(-500, -300, 300, 200) << QSize(300, 200);
+    QTest::newRow("larger than it") << QRect(100, 50, 1200, 1000) << QSize();
+}
+
+void tst_WindowLayout::placesBeyondTheWorkspaceComeBackOntoIt()
+{
+    QFETCH(QRect, saved);
+    QFETCH(QSize, size);
+    m_session = std::make_unique<LayoutSession>();
+    LayoutSession &s = *m_session;
+    QCOMPARE(s.load(layoutOf({{keyOf(3), saved}})), S_OK);
+    QCOMPARE(s.server->reopenEditorWindows(false), S_OK);
+    QWidget *window = s.window(3);
+    QVERIFY(window && frameOf(window));
+    const QRect room = frameOf(window)->parentWidget()->rect();
+    QVERIFY2(room.contains(frameOf(window)->geometry()),
+             qPrintable(QStringLiteral("%1, %2 %3 x %4")
+                            .arg(frameOf(window)->x())
+                            .arg(frameOf(window)->y())
+                            .arg(frameOf(window)->width())
+                            .arg(frameOf(window)->height())));
+    if (size.isValid())
+        QCOMPARE(window->size(), size);
 }
 
 void tst_WindowLayout::readingTwiceKeepsTheSecondLayout()

@@ -30,11 +30,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMargins>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -59,6 +62,8 @@ constexpr int kWindowLeft = 40;
 constexpr int kWindowTop = 40;
 constexpr int kPageWidth = 996;
 constexpr int kPageHeight = 716;
+// Room kept for the window manager's frame around the host window: its title bar above.
+constexpr QMargins kFrameAllowance{8, 40, 8, 8};
 // How long the host waits for the editor's application to end before it unloads.
 constexpr int kQuitTimeoutMs = 5000;
 // Session files beyond this are not the editor's (its stream holds at most 16 MiB).
@@ -105,6 +110,26 @@ void answerQuestionsWhenQuitting(NS_Platform::EventLoopTimerRef, void *)
         else
             modal->close();
     }
+}
+
+// The host window's content rectangle moved and, where it must be, shrunk so that the
+// window with its frame lies in the available area of its screen (close button included).
+QRect fitHostWindow(const QRect &content)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return content;
+    const QScreen *screen = QGuiApplication::screenAt(content.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return content;
+    const QRect room = screen->availableGeometry().marginsRemoved(kFrameAllowance);
+    if (room.isEmpty())
+        return content;
+    QRect fitted(content.topLeft(), content.size().boundedTo(room.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() + 1 - fitted.width()));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() + 1 - fitted.height()));
+    return fitted;
 }
 
 // The editor's session document, as File > Save Session As... writes it.
@@ -438,9 +463,13 @@ bool COrbixHost::Private::activate()
     }
     IUnknown *objects[] = {component};
     page->SetObjects(1, objects);
-    // The page fills the window as a person left it.
+    // The page fills the window as a person left it, on the screen as it is now.
     NS_Platform::Rect content{kWindowTop, kWindowLeft, kWindowTop + kPageHeight, kWindowLeft + kPageWidth};
     NS_Platform::GetWindowBounds(hostWindow, NS_Platform::kWindowContentRgn, &content);
+    const QRect fitted = fitHostWindow(QRect(content.left, content.top, content.right - content.left,
+                                             content.bottom - content.top));
+    content = {fitted.top(), fitted.left(), fitted.bottom() + 1, fitted.right() + 1};
+    NS_Platform::SetWindowBounds(hostWindow, NS_Platform::kWindowContentRgn, content);
     const RECT rect{0, 0, content.right - content.left, content.bottom - content.top};
     HRESULT result = page->Activate(NS_Platform::GetHostWindowId(hostWindow), &rect, false);
     if (result == S_OK)

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -362,6 +363,58 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
     if (name == QLatin1String("expect-window"))
         return waitFor([&] { return shownWindow(command.rest); }) ? QString()
                                                                   : QStringLiteral("no window '%1'").arg(command.rest);
+    if (name == QLatin1String("expect-active")) {
+        // The workspace's active window, and the topmost of those shown.
+        const auto front = [] {
+            QMdiArea *area = workspace();
+            QMdiSubWindow *active = area ? area->activeSubWindow() : nullptr;
+            QMdiSubWindow *top = nullptr;
+            for (QMdiSubWindow *sub : area ? area->subWindowList(QMdiArea::StackingOrder) : QList<QMdiSubWindow *>()) {
+                if (sub->isVisible())
+                    top = sub;
+            }
+            return active == top ? active : nullptr;
+        };
+        if (!waitFor([&] { return shownWindow(command.rest); }))
+            return QStringLiteral("no window '%1'").arg(command.rest);
+        // What the opening left queued runs first: a window's pages open later, and their
+        // leftovers go later still.
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (waitFor([&] { return shownWindow(command.rest) && front() == shownWindow(command.rest); }))
+            return {};
+        const QMdiSubWindow *active = workspace() ? workspace()->activeSubWindow() : nullptr;
+        return QStringLiteral("window '%1' is not in front; the active one is '%2'")
+            .arg(command.rest, active ? active->windowTitle() : QString());
+    }
+    if (name == QLatin1String("expect-stacking")) {
+        // The shown windows from the bottom to the top, their titles parted by ";".
+        const QStringList wanted = command.rest.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const auto stacking = [] {
+            QStringList titles;
+            for (QMdiSubWindow *sub : workspace() ? workspace()->subWindowList(QMdiArea::StackingOrder)
+                                                  : QList<QMdiSubWindow *>()) {
+                if (sub->isVisible())
+                    titles << sub->windowTitle();
+            }
+            return titles;
+        };
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const auto trimmed = [&wanted] {
+            QStringList titles;
+            for (const QString &title : wanted)
+                titles << title.trimmed();
+            return titles;
+        }();
+        return waitFor([&] { return stacking() == trimmed; })
+            ? QString()
+            : QStringLiteral("the windows stand '%1'").arg(stacking().join(QLatin1Char(';')));
+    }
     if (name == QLatin1String("expect-windows")) {
         if (!numbers(command, 1, 1, &values))
             return QStringLiteral("needs a count");
@@ -379,6 +432,27 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         // As a person drags the window's corner: the window on the desktop changes.
         page->window()->resize(values[0], values[1]);
         return {};
+    }
+    if (name == QLatin1String("expect-host-on-screen")) {
+        // The host window, frame and all, within the available area of its screen.
+        const auto inside = [] {
+            QWidget *page = pageWindow();
+            const QScreen *screen = page ? page->window()->screen() : nullptr;
+            return screen && page->window()->isVisible()
+                && screen->availableGeometry().contains(page->window()->frameGeometry());
+        };
+        if (waitFor(inside))
+            return {};
+        QWidget *page = pageWindow();
+        const QRect frame = page ? page->window()->frameGeometry() : QRect();
+        const QRect room = page && page->window()->screen() ? page->window()->screen()->availableGeometry() : QRect();
+        return QStringLiteral("the host window is at %1, %2, %3 x %4 on a screen of %5 x %6")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(room.width())
+            .arg(room.height());
     }
     if (name == QLatin1String("expect-page")) {
         if (!numbers(command, 2, 1, &values))

@@ -21,8 +21,34 @@ struct Run
     QString output;
 };
 
-inline Run runHost(const QStringList &arguments,
-            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+// The offscreen platform with one screen of that size (windows framed when asked): the
+// host fits its window into the screen it finds. The system's environment when the screen
+// cannot be set up.
+inline QProcessEnvironment screenEnvironment(int width, int height, bool frames = false)
+{
+    static QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString path
+        = folder.filePath(QStringLiteral("screen-%1x%2%3.json").arg(width).arg(height).arg(frames ? "f" : ""));
+    QFile config(path);
+    if (!folder.isValid() || (!config.exists() && !config.open(QIODevice::WriteOnly)))
+        return environment;
+    if (config.isOpen()) {
+        config.write(QStringLiteral(R"({"windowFrameMargins": %1, "screens": [{"name": "screen", "x": 0, "y": 0,
+                                       "width": %2, "height": %3, "logicalDpi": 96}]})")
+                         .arg(frames ? "true" : "false")
+                         .arg(width)
+                         .arg(height)
+                         .toUtf8());
+        config.close();
+    }
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + path);
+    return environment;
+}
+
+// A run on a screen of 1280 x 1024 unless told otherwise: the host window and its
+// windows at the places the scripts give them.
+inline Run runHost(const QStringList &arguments, const QProcessEnvironment &environment = screenEnvironment(1280, 1024))
 {
     QProcess process;
     process.setProgram(QStringLiteral(ORBIX_HOST_PATH));

@@ -32,6 +32,7 @@ private slots:
     void theConsoleMenuNamesEachUnitsEffect_data();
     void theConsoleMenuNamesEachUnitsEffect();
     void helpWithoutAViewerSaysSo();
+    void theHostWindowStaysOnASmallScreen();
     void thePageFollowsTheHostWindow();
     void aSynchronisationOverACableCanBeStopped();
     void plugInsComeFromTheBundleGiven();
@@ -95,6 +96,22 @@ void tst_OrbixHost::scripted_data()
     QTest::newRow("the console's panel opens the group assign windows")
         << QByteArray("open Console/Mute Assign\nexpect-window Mute Group\nopen Console/DCA Assign\n"
                       "expect-window DCA Group\nopen Console/Mute Assign\nexpect-windows 2\nquit\n")
+        << 0 << QString();
+    // A window opened from a menu or a shortcut comes to the front, also one whose pages
+    // open later (the Patch Editor's).
+    QTest::newRow("a window opened comes to the front")
+        << QByteArray("open &Windows/ST IN\nexpect-active ST IN\nopen &Windows/Patch Editor/Output\n"
+                      "expect-active Patch Editor\nopen &Windows/FX RTN\nexpect-active FX RTN\n"
+                      "shortcut Ctrl+5\nexpect-active Patch Editor\nquit\n")
+        << 0 << QString();
+    // The layout brings the windows back in their stacking order, over a deactivation and
+    // in a session, also with a window whose pages open later on top.
+    QTest::newRow("the layout keeps the stacking order")
+        << QByteArray("open &Windows/Patch Editor/Input\nopen &Windows/ST IN\nopen &Windows/FX RTN\n"
+                      "open &Windows/Patch Editor/Input\nexpect-stacking ST IN;FX RTN;Patch Editor\n"
+                      "deactivate\nactivate\nexpect-stacking ST IN;FX RTN;Patch Editor\n"
+                      "expect-active Patch Editor\nopen &Windows/ST IN\nsave @/c.session\nopen &Windows/Close All\n"
+                      "load @/c.session\nexpect-stacking FX RTN;Patch Editor;ST IN\nexpect-active ST IN\nquit\n")
         << 0 << QString();
     QTest::newRow("a file that never comes") << QByteArray("expect-file @/never.session\n") << 1
                                              << QStringLiteral("no file '");
@@ -198,6 +215,21 @@ void tst_OrbixHost::helpWithoutAViewerSaysSo()
     QVERIFY2(!run.output.contains(QLatin1String("re-installing")), qPrintable(run.output));
     QVERIFY2(!run.output.contains(QLatin1String("not found")) && !run.output.contains(QLatin1String("no method")),
              qPrintable(run.output));
+}
+
+void tst_OrbixHost::theHostWindowStaysOnASmallScreen()
+{
+    // The host window opens whole on a screen of 1024 x 768, and one made larger than the
+    // screen comes back onto it with the page.
+    const QProcessEnvironment environment = screenEnvironment(1024, 768, true);
+    QVERIFY(environment.value(QStringLiteral("QT_QPA_PLATFORM")).contains(QLatin1String("configfile")));
+    const QByteArray script = "expect-host-on-screen\n"
+                              "resize-host 1400 1000\n"
+                              "deactivate\nactivate\n"
+                              "expect-host-on-screen\n"
+                              "quit\n";
+    const Run run = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), script)}, environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
 }
 
 void tst_OrbixHost::thePageFollowsTheHostWindow()

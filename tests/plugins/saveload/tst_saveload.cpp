@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -173,6 +174,7 @@ private slots:
     void withoutDocumentEveryEntryFails();
     void editMenu();
     void viewMenu();
+    void theViewMenuOpensEveryTime();
 
 private:
     std::unique_ptr<AppServerUse> m_server;
@@ -389,7 +391,8 @@ void tst_SaveLoad::viewMenu()
     f.addOn->freeEntry(f.addOn->getEntry(kView, nullptr));
     f.addOn->freeEntry(f.addOn->getEntry(kView, nullptr));
     emit f.view.aboutToShow();
-    QVERIFY(f.view.actions().isEmpty());
+    QCOMPARE(f.view.actions().size(), 1);
+    QVERIFY(!f.view.actions().constFirst()->isEnabled());
     LayerWindow window;
     f.services.activeWindow = &window;
     emit f.view.aboutToShow();
@@ -397,6 +400,33 @@ void tst_SaveLoad::viewMenu()
     for (QAction *action : f.view.actions())
         items.append(action->text());
     QCOMPARE(items, (QStringList{"Show All", "Hide All", QString(), "EQ", "DYN"}));
+}
+
+void tst_SaveLoad::theViewMenuOpensEveryTime()
+{
+    // Clicked in the menu bar with nothing to fold, then again with a strip window active.
+    Fixture f;
+    f.addOn->freeEntry(f.addOn->getEntry(kView, nullptr));
+    QMenuBar bar;
+    f.view.setTitle(QStringLiteral("&View"));
+    bar.addMenu(&f.view);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    const QPoint view = bar.actionGeometry(f.view.menuAction()).center();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, view);
+    QTRY_VERIFY(f.view.isVisible() && !f.view.geometry().isEmpty());
+    QVERIFY(!f.view.actions().isEmpty());
+    for (QAction *action : f.view.actions())
+        QVERIFY(!action->isEnabled());
+    f.view.close();
+    QTRY_VERIFY(!f.view.isVisible());
+
+    LayerWindow window;
+    f.services.activeWindow = &window;
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, view);
+    QTRY_VERIFY(f.view.isVisible() && !f.view.geometry().isEmpty());
+    QCOMPARE(f.view.actions().value(0)->text(), QStringLiteral("Show All"));
+    f.view.close();
 }
 
 QTEST_MAIN(tst_SaveLoad)

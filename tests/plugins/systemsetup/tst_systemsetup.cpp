@@ -268,7 +268,13 @@ void tst_SystemSetup::screenshot()
     f.prefs.sets[0][25] = 0;
     f.run(
         [&](QDialog *dialog) {
-            QCOMPARE(dialog->height(), 370);
+            // As high as what it shows: no empty band between the groups and the buttons.
+            const auto *colors = dialog->findChild<QWidget *>(QStringLiteral("groupBox2"));
+            const auto *ok = dialog->findChild<QWidget *>(QStringLiteral("buttonOk"));
+            QVERIFY(colors && ok);
+            const int band = ok->mapTo(dialog, QPoint(0, 0)).y() - colors->mapTo(dialog, QPoint(0, colors->height())).y();
+            QVERIFY2(band <= 40, qPrintable(QString::number(band)));
+            QVERIFY(dialog->height() <= 370);
             QVERIFY(dialog->width() >= 400);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("System Setup"));
             QVERIFY(dialog->isModal());
