@@ -8,6 +8,7 @@
 //   bench_codec [ROUNDS]           the tables (ROUNDS of each comparison, 7 unless given)
 //   bench_codec --write-seeds DIR  the fuzz targets' seeds (examples and dumps) into DIR
 #include "benchload.h"
+#include "benchtiming.h"
 #include "consoledumps.h"
 
 #include <fastsynccodec.h>
@@ -32,7 +33,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<unsigned char>;
 
 struct Codec
@@ -179,19 +179,6 @@ Bytes bytesOf(const QByteArray &data)
     return Bytes(data.begin(), data.end());
 }
 
-// Runs fn over every buffer until at least the given time has passed; seconds per pass.
-double timePerPass(const std::function<void()> &pass, double atLeast = 0.3)
-{
-    int passes = 0;
-    const auto start = Clock::now();
-    std::chrono::duration<double> spent{};
-    do {
-        pass();
-        ++passes;
-        spent = Clock::now() - start;
-    } while (spent.count() < atLeast);
-    return spent.count() / passes;
-}
 
 struct DataSet
 {

@@ -11,6 +11,7 @@
 // Figures from the release preset:
 //   build/release/bench/bench_consolemodel [rounds, 7 unless given]
 #include "benchload.h"
+#include "benchtiming.h"
 
 #include <consolecatalogue.h>
 #include <consolememapi.h>
@@ -30,7 +31,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // The catalogue's lookup as it was: the first entry of the table for the element.
 int scannedDefault(int moduleId, const TCatalogueParameter &parameter, int index)
@@ -63,19 +63,6 @@ long long lookUpAll(Lookup lookup, bool withMeters, int *count)
     return sum;
 }
 
-// Seconds per pass, passes repeated for at least the given time.
-double timePerPass(const std::function<void()> &pass, double atLeast)
-{
-    int passes = 0;
-    const auto start = Clock::now();
-    std::chrono::duration<double> spent{};
-    do {
-        pass();
-        ++passes;
-        spent = Clock::now() - start;
-    } while (spent.count() < atLeast);
-    return spent.count() / passes;
-}
 
 class Series
 {

@@ -2,6 +2,8 @@
 // the LFE button reach the simulated console through the host's MIDI and come back from
 // it, and the pair button pairs two channels through its dialog and breaks the pair.
 // Set ORBIX_SURROUND_HOST_PNG to a file name to keep a picture of the page.
+#include "surroundinhost.h"
+
 #include <orbixhostrun.h>
 
 class tst_SurroundInHost : public QObject
@@ -14,21 +16,10 @@ private slots:
 
 void tst_SurroundInHost::theWindowRoundTripsAndPairs()
 {
-    // Blocks by number: 287 the console's selections (15 the input channel), 1058 the
-    // surround bus roles, 1057 the surround mode (2: 5-1), 1264 the inputs' positions
-    // (0 x, 1 y), 1055 the bus assigns (4 top centre, 5 LFE), 1045 the pair flags.
-    // Channel 6 (index 5) is selected: its pair partner is channel 5 (index 4).
-    QByteArray script = "open &Windows/Surround Editor\n"
-                        "expect-window Surround Editor\n"
-                        "device-set 287 15 0 5\n"
-                        "device-set 1058 1 0 0\n"
-                        "device-set 1058 1 1 1\n"
-                        "device-set 1058 1 2 2\n"
-                        "device-set 1058 1 3 3\n"
-                        "device-set 1058 1 4 4\n"
-                        "device-set 1058 1 5 5\n"
-                        "device-set 1057 0 0 2\n"
-                        "expect-control right_ch_label text CH6\n"
+    // Blocks by number: 1264 the inputs' positions (0 x, 1 y), 1055 the bus assigns
+    // (4 top centre, 5 LFE), 1045 the pair flags. Channel 6 (index 5) is selected: its
+    // pair partner is channel 5 (index 4).
+    QByteArray script = QByteArray(kSurroundWindowOnChannelSix) +
                         // A position: the window sends it, then shows the console's.
                         "click right_topcenter_macro\n"
                         "expect-device 1264 0 5 0\n"

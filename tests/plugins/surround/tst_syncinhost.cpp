@@ -3,6 +3,8 @@
 // reaches the console by a run to the console, and a change made at the console while
 // the editor works offline reaches the editor by a run from the console; a session
 // started with over a slow link reaches the console.
+#include "surroundinhost.h"
+
 #include <orbixhostrun.h>
 
 #include <QElapsedTimer>
@@ -22,21 +24,10 @@ private slots:
 
 void tst_SyncInHost::runsEachWay()
 {
-    // 287/15: the selected input channel; 1058 and 1057 (surround bus roles and mode)
-    // give the surround window's left channel an LFE button; 1055/5: its LFE send.
+    // 1055/5: the LFE send of the surround window's left channel.
     const QByteArray script = "shortcut Ctrl+1\n"
                               "expect-window Sync\n"
-                              "open Windows/Surround Editor\n"
-                              "expect-window Surround Editor\n"
-                              "device-set 287 15 0 5\n"
-                              "device-set 1058 1 0 0\n"
-                              "device-set 1058 1 1 1\n"
-                              "device-set 1058 1 2 2\n"
-                              "device-set 1058 1 3 3\n"
-                              "device-set 1058 1 4 4\n"
-                              "device-set 1058 1 5 5\n"
-                              "device-set 1057 0 0 2\n"
-                              "expect-control right_ch_label text CH6\n"
+                              + QByteArray(kSurroundWindowOnChannelSix) +
                               // Offline: the editor's change stays in the editor.
                               "open Synchronization/Offline Edit\n"
                               "click left_lfe_button\n"
@@ -81,18 +72,8 @@ void tst_SyncInHost::sessionSentOverASlowLink()
     const QString session = dir.filePath(QStringLiteral("s.session"));
     const QStringList withSession{QStringLiteral("--session"), session};
     // The left channel's LFE send, switched on offline.
-    TestLib::runOrbixHostScript("open Windows/Surround Editor\n"
-                                "expect-window Surround Editor\n"
-                                "device-set 287 15 0 5\n"
-                                "device-set 1058 1 0 0\n"
-                                "device-set 1058 1 1 1\n"
-                                "device-set 1058 1 2 2\n"
-                                "device-set 1058 1 3 3\n"
-                                "device-set 1058 1 4 4\n"
-                                "device-set 1058 1 5 5\n"
-                                "device-set 1057 0 0 2\n"
-                                "expect-control right_ch_label text CH6\n"
-                                "open Synchronization/Offline Edit\n"
+    TestLib::runOrbixHostScript(QByteArray(kSurroundWindowOnChannelSix)
+                                +                                 "open Synchronization/Offline Edit\n"
                                 "click left_lfe_button\n"
                                 "expect-control left_lfe_button on true\n",
                                 withSession);
