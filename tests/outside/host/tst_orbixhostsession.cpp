@@ -315,7 +315,7 @@ void tst_OrbixHostSession::fullDiskNamedAndSessionKept()
                                            " shift 2; \"$@\"; code=$?; cp \"%1\" \"%2\"; exit $code")
                                 .arg(mounted, after);
     const QByteArray saveAs = "answer-file " + disk.toUtf8() + "/saved.ses\nopen &File/Save Session As...\n"
-                                                               "pause 1000\nquit\n";
+                                                               "expect-message Could not write\nquit\n";
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("unshare"),
