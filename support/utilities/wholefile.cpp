@@ -23,6 +23,9 @@ QString errorTextOf(int error)
         return QCoreApplication::translate("NS_Utilities", "the disk is full");
     case EISDIR:
         return QCoreApplication::translate("NS_Utilities", "it is a folder");
+    case ENOENT:
+        // The file itself may be missing; only a folder on its way stops a new one.
+        return QCoreApplication::translate("NS_Utilities", "its folder is not there");
     default:
         return qt_error_string(error);
     }

@@ -169,6 +169,13 @@ const QString kCaption = QStringLiteral("ORBIX");
 
 // A file beside the session file that is not there yet: "NAME-recovered.EXT", then
 // "NAME-recovered-2.EXT" and on.
+// "; the file is unchanged" where a file is there to be unchanged: not for a folder in
+// its place, nor for a file whose folder has gone.
+QString unchangedNote(const QString &path)
+{
+    return QFileInfo(path).isFile() ? QStringLiteral("; the file is unchanged") : QString();
+}
+
 QString freeNameBeside(const QString &path)
 {
     const QFileInfo info(path);
@@ -522,7 +529,7 @@ bool COrbixHost::Private::saveSession(const QString &path, bool asDocument)
     HRESULT result = S_OK;
     std::optional<QByteArray> bytes = sessionBytes(true, &result);
     if (!bytes) {
-        report(QStringLiteral("the session was not saved to '%1' (%2); the file is unchanged").arg(path, hex(result)));
+        report(QStringLiteral("the session was not saved to '%1' (%2)%3").arg(path, hex(result), unchangedNote(path)));
         return false;
     }
     // The editor's stream is the document behind its length.
@@ -530,7 +537,7 @@ bool COrbixHost::Private::saveSession(const QString &path, bool asDocument)
         bytes->remove(0, 4);
     QString error;
     if (!NS_Utilities::writeFileWhole(path, *bytes, &error)) {
-        report(QStringLiteral("cannot write the session file '%1': %2; the file is unchanged").arg(path, error));
+        report(QStringLiteral("cannot write the session file '%1': %2%3").arg(path, error, unchangedNote(path)));
         return false;
     }
     return true;
@@ -711,7 +718,7 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
             // Saved, but not where the file named at start or the user asked for.
             return !fallenBack;
         }
-        report(QStringLiteral("cannot write the session file '%1': %2; the file is unchanged").arg(target, error));
+        report(QStringLiteral("cannot write the session file '%1': %2%3").arg(target, error, unchangedNote(target)));
         if (ask && !quitRequested) {
             // Asked over the host window, which is still shown.
             const int answer = NS_Utilities::promptProvider().message(

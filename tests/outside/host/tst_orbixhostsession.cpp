@@ -478,6 +478,9 @@ void tst_OrbixHostSession::failedSaveAtQuitAsksWhereTo()
     QVERIFY2(output.contains(QStringLiteral("message box 'ORBIX': The session could not be saved to \"%1\": ")
                                  .arg(session)),
              qPrintable(output));
+    // Its folder gone, that is what the user reads, and no file is said to be unchanged.
+    QVERIFY2(output.contains(QLatin1String("its folder is not there")), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("unchanged")), qPrintable(output));
     QCOMPARE(host.exitCode(), savedElsewhere ? 0 : 1);
     QCOMPARE(QFile::exists(elsewhere), savedElsewhere);
     if (savedElsewhere)
@@ -504,6 +507,9 @@ void tst_OrbixHostSession::signalQuitSavesBesideAFileThatCannotBeWritten()
     const QString beside = m_dir.filePath(QStringLiteral("blocked-recovered.session"));
     QVERIFY2(output.contains(QStringLiteral("the session is saved as '%1'").arg(beside)), qPrintable(output));
     QVERIFY2(!output.contains(QLatin1String("message box")), qPrintable(output));
+    // A folder is called one, and no file there is said to be unchanged.
+    QVERIFY2(output.contains(QLatin1String("it is a folder")), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("unchanged")), qPrintable(output));
     QCOMPARE(host.exitCode(), 1);
     QVERIFY(sessionValue(fileContents(beside), {moduleNamed("kMixFadeTime"), 1, 4}).has_value());
 }

@@ -108,7 +108,7 @@ void tst_SaveLoadInHost::failuresToldOnce()
         + "\nopen &File/Save Session As...\n"
           "expect-message Could not open '"
         + missing
-        + "' for writing: No such file or directory\n"
+        + "' for writing: its folder is not there\n"
           "answer-file "
         + folder
         + "\nopen &File/Save Session As...\n"

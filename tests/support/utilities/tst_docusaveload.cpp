@@ -437,7 +437,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // the start of the text; %1 the file
         QTest::addColumn<bool>("told");
         QTest::newRow("no such folder") << "no folder"
-                                        << "Could not open '%1' for writing: No such file or directory" << true;
+                                        << "Could not open '%1' for writing: its folder is not there" << true;
         QTest::newRow("a folder in the file's place") << "folder"
                                                       << "Could not open '%1' for writing: it is a folder" << true;
         QTest::newRow("write refused") << "write"
