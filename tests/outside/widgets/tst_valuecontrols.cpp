@@ -67,6 +67,19 @@ void bindSized(Control &control, IMemAPI &model, const QString &address, const Q
     model.bindProxy(&control, element);
 }
 
+// A fader 79 pixels tall with a 9-pixel thumb, bound to channel 4's fade time, which
+// the console holds at value; the key it writes.
+TParameterKey bindFadeTimeFader(CFader_orbix &fader, CConsoleMemAPI_orbix &model, int value)
+{
+    fader.resize(16, 79);
+    fader.setThumbImage(frames(1).scaled(16, 9));
+    fader.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
+    const TParameterKey watched{kInputFade, kFadeTime, 3};
+    fromConsole(model, watched, value);
+    model.bindProxy(&fader, 0);
+    return watched;
+}
+
 // Counts the paints of the widget it watches.
 class PaintCounter : public QObject
 {
@@ -300,12 +313,7 @@ void tst_ValueControls::faderFlip()
 {
     CConsoleMemAPI_orbix model;
     CFader_orbix fader;
-    fader.resize(16, 79);
-    fader.setThumbImage(frames(1).scaled(16, 9));
-    fader.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
-    const TParameterKey watched{kInputFade, kFadeTime, 3};
-    fromConsole(model, watched, 6000);
-    model.bindProxy(&fader, 0);
+    const TParameterKey watched = bindFadeTimeFader(fader, model, 6000);
     QCOMPARE(fader.thumbRect().top(), 0);
     fader.setFlipValues(true);
     QCOMPARE(fader.thumbRect().top(), 70);
@@ -323,12 +331,7 @@ void tst_ValueControls::faderWithinALimit()
 {
     CConsoleMemAPI_orbix model;
     CFader_orbix fader;
-    fader.resize(16, 79);
-    fader.setThumbImage(frames(1).scaled(16, 9));
-    fader.setNamedAddress(QStringLiteral("03kInputFadeTime/kFadeTime"));
-    const TParameterKey watched{kInputFade, kFadeTime, 3};
-    fromConsole(model, watched, 5000);
-    model.bindProxy(&fader, 0);
+    const TParameterKey watched = bindFadeTimeFader(fader, model, 5000);
     fader.setValueLimits(1000, 3000);
     QCOMPARE(fader.minimum(), 1000);
     QCOMPARE(fader.maximum(), 3000);
