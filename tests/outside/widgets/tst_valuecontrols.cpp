@@ -80,6 +80,16 @@ TParameterKey bindFadeTimeFader(CFader_orbix &fader, CConsoleMemAPI_orbix &model
     return watched;
 }
 
+// A GEQ curve of its window's size in window, bound to unit 4's gains.
+CGEQCurve_orbix *boundGeqCurve(QWidget &window, CConsoleMemAPI_orbix &model)
+{
+    auto *curve = new CGEQCurve_orbix(&window);
+    curve->setGeometry(0, 0, 310, 81);
+    curve->setNamedAddress(QStringLiteral("FEkGEQ/kGEQGain1"));
+    model.bindWidgetTree(&window, 3);
+    return curve;
+}
+
 // Counts the paints of the widget it watches.
 class PaintCounter : public QObject
 {
@@ -472,10 +482,7 @@ void tst_ValueControls::geqCurveFollowsEveryGain()
 {
     CConsoleMemAPI_orbix model;
     QWidget window;
-    auto *curve = new CGEQCurve_orbix(&window);
-    curve->setGeometry(0, 0, 310, 81);
-    curve->setNamedAddress(QStringLiteral("FEkGEQ/kGEQGain1"));
-    model.bindWidgetTree(&window, 3);
+    CGEQCurve_orbix *curve = boundGeqCurve(window, model);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
@@ -504,10 +511,7 @@ void tst_ValueControls::geqCurveSpansItsScale()
 {
     CConsoleMemAPI_orbix model;
     QWidget window;
-    auto *curve = new CGEQCurve_orbix(&window);
-    curve->setGeometry(0, 0, 310, 81);
-    curve->setNamedAddress(QStringLiteral("FEkGEQ/kGEQGain1"));
-    model.bindWidgetTree(&window, 3);
+    CGEQCurve_orbix *curve = boundGeqCurve(window, model);
     curve->setShownGains(-32, 48);
     QCOMPARE(curve->point(0, 48).y(), 0.0);
     QCOMPARE(curve->point(0, 8).y(), 40.0);
