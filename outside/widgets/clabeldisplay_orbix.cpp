@@ -16,10 +16,7 @@ CLabelDisplay_orbix::CEditTextPreprocessor::~CEditTextPreprocessor() = default;
 CLabelDisplay_orbix::CLabelDisplay_orbix(QWidget *parent, const char *name)
     : QFrame(parent)
     , TBoundWidget_orbix(this)
-    , m_entry(new CInPlaceEntry(this, false, [this](const QString &text, bool apply) {
-        if (apply)
-            applyTyped(text);
-    }))
+    , m_entry(new CInPlaceEntry(this, false, [this](const QString &text) { return applyTyped(text); }))
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -126,7 +123,7 @@ void CLabelDisplay_orbix::showValue(const TParameterKey &, int value)
 void CLabelDisplay_orbix::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (m_editable && event->button() == Qt::LeftButton) {
-        openEntry(m_text);
+        openEntry(m_text, false);
         event->accept();
         return;
     }
@@ -138,11 +135,11 @@ void CLabelDisplay_orbix::keyPressEvent(QKeyEvent *event)
     if (m_editable) {
         const int key = event->key();
         if (key == Qt::Key_F2 || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openEntry(m_text);
+            openEntry(m_text, false);
             return;
         }
         if (CInPlaceEntry::opensWith(event)) {
-            openEntry(event->text());
+            openEntry(event->text(), true);
             return;
         }
     }
@@ -154,26 +151,28 @@ bool CLabelDisplay_orbix::isEditing() const
     return m_entry->isOpen();
 }
 
-void CLabelDisplay_orbix::openEntry(const QString &text)
+void CLabelDisplay_orbix::openEntry(const QString &text, bool typedCharacter)
 {
-    m_entry->open(text, QStringLiteral("-00000.00"), contentsRect(), m_alignment);
+    m_entry->open(text, typedCharacter ? CInPlaceEntry::TypedCharacter : CInPlaceEntry::Value,
+                  QStringLiteral("-00000.00"), contentsRect(), m_alignment);
 }
 
-void CLabelDisplay_orbix::applyTyped(QString text)
+bool CLabelDisplay_orbix::applyTyped(QString text)
 {
     QString format = m_format;
     if (m_preprocessor)
         m_preprocessor->preprocess(text, format);
     double value = 0;
     if (!CInPlaceEntry::readNumber(text, &value))
-        return;
+        return false;
     if (isBound()) {
         // The parameter's own range decides; the model refuses what lies outside it.
         const double limited = std::clamp(value, double(INT_MIN), double(INT_MAX));
         if (FAILED(writeUserValue(int(std::lround(limited)))))
-            return;
+            return true;
     }
     emit valueChanged(value);
+    return true;
 }
 
 QSize CLabelDisplay_orbix::sizeHint() const

@@ -83,8 +83,9 @@ protected:
 
 private:
     QString formatted(double value) const;
-    void openEntry(const QString &text);
-    void applyTyped(QString text);
+    void openEntry(const QString &text, bool typedCharacter);
+    // False when the text holds no number.
+    bool applyTyped(QString text);
 
     QString m_text;
     QString m_format;

@@ -22,11 +22,9 @@ constexpr int kFineDragPixels = 4;
 } // namespace
 
 CTextSlider_orbix::CTextSlider_orbix(QWidget *parent, const char *name, Qt::WindowFlags flags)
-    : QWidget(parent, flags), TBoundWidget_orbix(this)
-    , m_entry(new CInPlaceEntry(this, true, [this](const QString &text, bool apply) {
-        if (apply)
-            applyTyped(text);
-    }))
+    : QWidget(parent, flags)
+    , TBoundWidget_orbix(this)
+    , m_entry(new CInPlaceEntry(this, true, [this](const QString &text) { return applyTyped(text); }))
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -249,7 +247,8 @@ void CTextSlider_orbix::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (m_editable && event->button() == Qt::LeftButton) {
         m_dragging = false;
-        openEditor(m_hasValue ? formatted(m_editFormat.isEmpty() ? m_format : m_editFormat, m_value) : QString());
+        openEditor(m_hasValue ? formatted(m_editFormat.isEmpty() ? m_format : m_editFormat, m_value) : QString(),
+                   false);
         event->accept();
         return;
     }
@@ -299,14 +298,14 @@ void CTextSlider_orbix::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
     case Qt::Key_F2:
         if (m_editable) {
-            openEditor(m_hasValue ? formatted(m_editFormat.isEmpty() ? m_format : m_editFormat, m_value)
-                                  : QString());
+            openEditor(m_hasValue ? formatted(m_editFormat.isEmpty() ? m_format : m_editFormat, m_value) : QString(),
+                       false);
             return;
         }
         break;
     default:
         if (m_editable && CInPlaceEntry::opensWith(event)) {
-            openEditor(event->text());
+            openEditor(event->text(), true);
             return;
         }
         break;
@@ -319,24 +318,26 @@ bool CTextSlider_orbix::isEditing() const
     return m_entry->isOpen();
 }
 
-void CTextSlider_orbix::openEditor(const QString &text)
+void CTextSlider_orbix::openEditor(const QString &text, bool typedCharacter)
 {
     // As large as the widest value of the range allows.
     const QString &format = m_editFormat.isEmpty() ? m_format : m_editFormat;
     const QString lowest = formatted(format, std::min(m_min, m_max));
     const QString highest = formatted(format, std::max(m_min, m_max));
-    m_entry->open(text, lowest.size() > highest.size() ? lowest : highest, rect(), Qt::AlignCenter);
+    m_entry->open(text, typedCharacter ? CInPlaceEntry::TypedCharacter : CInPlaceEntry::Value,
+                  lowest.size() > highest.size() ? lowest : highest, rect(), Qt::AlignCenter);
 }
 
-void CTextSlider_orbix::applyTyped(const QString &text)
+bool CTextSlider_orbix::applyTyped(const QString &text)
 {
     double shown = 0;
     if (!CInPlaceEntry::readNumber(text, &shown))
-        return;
+        return false;
     // Clamped in shown units first, so that a huge number cannot overflow the raw value.
     const double low = double(std::min(m_min, m_max)) / m_divisor;
     const double high = double(std::max(m_min, m_max)) / m_divisor;
     userChange(int(std::lround(std::clamp(shown, low, high) * m_divisor)), true);
+    return true;
 }
 
 QSize CTextSlider_orbix::sizeHint() const

@@ -96,8 +96,9 @@ private:
     void userChange(int value, bool recordUndo);
     void stepBy(int steps);
     void showRaw(int value, bool notify);
-    void openEditor(const QString &text);
-    void applyTyped(const QString &text);
+    void openEditor(const QString &text, bool typedCharacter);
+    // False when the text holds no number.
+    bool applyTyped(const QString &text);
 
     int m_min = 0;
     int m_max = 100;

@@ -2,20 +2,24 @@
 
 #include "controlpainting.h"
 
+#include <ipromptprovider_orbix.h>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTimer>
 
 #include <cmath>
 
-CInPlaceEntry::CInPlaceEntry(QWidget *control, bool leavingApplies, std::function<void(const QString &, bool)> done)
+CInPlaceEntry::CInPlaceEntry(QWidget *control, bool leavingApplies, std::function<bool(const QString &)> apply)
     : QObject(control)
     , m_control(control)
     , m_leavingApplies(leavingApplies)
-    , m_done(std::move(done))
+    , m_apply(std::move(apply))
 { }
 
-void CInPlaceEntry::open(const QString &text, const QString &widest, const QRect &area, Qt::Alignment alignment)
+void CInPlaceEntry::open(const QString &text, Start start, const QString &widest, const QRect &area,
+                         Qt::Alignment alignment)
 {
     if (m_editor)
         return;
@@ -31,8 +35,7 @@ void CInPlaceEntry::open(const QString &text, const QString &widest, const QRect
     m_editor = editor;
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
-    // A typed first character replaces; an opened value is selected for replacing.
-    if (text.size() > 1)
+    if (start == Value)
         editor->selectAll();
     else
         editor->end(false);
@@ -50,7 +53,18 @@ void CInPlaceEntry::close(bool apply)
     editor->deleteLater();
     if (m_control->hasFocus() || editor->hasFocus() || !m_control->focusWidget())
         m_control->setFocus(Qt::OtherFocusReason);
-    m_done(text, apply && !text.isEmpty());
+    if (!apply || text.isEmpty() || m_apply(text))
+        return;
+    // Told once the entry is gone and the focus has settled; not at all when the control
+    // went meanwhile.
+    QWidget *control = m_control;
+    QTimer::singleShot(0, control, [control, text] {
+        QWidget *window = control->window();
+        const QString caption = window->windowTitle().isEmpty() ? QStringLiteral("ORBIX") : window->windowTitle();
+        NS_Utilities::promptProvider().message(
+            control, NS_Utilities::IPromptProvider_orbix::Warning, caption,
+            QStringLiteral("\"%1\" is not a number. The value stays as it was.").arg(text));
+    });
 }
 
 bool CInPlaceEntry::opensWith(const QKeyEvent *event)

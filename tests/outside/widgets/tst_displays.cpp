@@ -3,6 +3,7 @@
 #include "widgettestsupport.h"
 
 #include <clabeldisplay_orbix.h>
+#include <scriptedpromptprovider.h>
 #include <cnameeditor_orbix.h>
 #include <consolememapi.h>
 #include <cpixmapswitcher_orbix.h>
@@ -85,12 +86,14 @@ void tst_Displays::labelTypedEntry_data()
     QTest::addColumn<int>("closeKey");
     QTest::addColumn<bool>("emitted");
     QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("told"); // that it could not be read
 
-    QTest::newRow("number") << "2.5" << int(Qt::Key_Return) << true << 2.5;
-    QTest::newRow("kilohertz") << "1.2kHz" << int(Qt::Key_Return) << true << 1200.0;
-    QTest::newRow("negative") << "-12" << int(Qt::Key_Enter) << true << -12.0;
-    QTest::newRow("not a number") << "abc" << int(Qt::Key_Return) << false << 0.0;
-    QTest::newRow("escape cancels") << "7" << int(Qt::Key_Escape) << false << 0.0;
+    QTest::newRow("number") << "2.5" << int(Qt::Key_Return) << true << 2.5 << false;
+    QTest::newRow("kilohertz") << "1.2kHz" << int(Qt::Key_Return) << true << 1200.0 << false;
+    QTest::newRow("negative") << "-12" << int(Qt::Key_Enter) << true << -12.0 << false;
+    QTest::newRow("not a number") << "abc" << int(Qt::Key_Return) << false << 0.0 << true;
+    QTest::newRow("escape cancels") << "7" << int(Qt::Key_Escape) << false << 0.0 << false;
+    QTest::newRow("escape cancels what cannot be read") << "abc" << int(Qt::Key_Escape) << false << 0.0 << false;
 }
 
 void tst_Displays::labelTypedEntry()
@@ -99,7 +102,9 @@ void tst_Displays::labelTypedEntry()
     QFETCH(int, closeKey);
     QFETCH(bool, emitted);
     QFETCH(double, value);
+    QFETCH(bool, told);
 
+    ScriptedPromptProvider prompts;
     int deaths = 0;
     {
         CLabelDisplay_orbix label;
@@ -121,6 +126,10 @@ void tst_Displays::labelTypedEntry()
             QCOMPARE(changed.at(0).at(0).toDouble(), value);
         // The label shows what its control sends back, not what was typed.
         QCOMPARE(label.text(), QStringLiteral("1.00"));
+        QTRY_COMPARE(prompts.messages().size(), told ? 1 : 0);
+        if (told)
+            QCOMPARE(prompts.messages().first().text,
+                     QStringLiteral("\"%1\" is not a number. The value stays as it was.").arg(typed));
     }
     QCOMPARE(deaths, 1);
 }

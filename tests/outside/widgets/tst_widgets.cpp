@@ -3,6 +3,8 @@
 // forms connect by name are reached.
 #include "widgettestsupport.h"
 
+#include <scriptedpromptprovider.h>
+
 #include <conoffbutton_orbix.h>
 #include <consolememapi.h>
 #include <cpopup_orbix.h>
@@ -195,6 +197,8 @@ private slots:
     void sliderShows();
     void sliderTypedEntry_data();
     void sliderTypedEntry();
+    void sliderEntryOpensWithItsValueSelected_data();
+    void sliderEntryOpensWithItsValueSelected();
     void sliderEscapeCancels();
     void sliderDragIsOneUndoStep_data();
     void sliderDragIsOneUndoStep();
@@ -781,18 +785,19 @@ void tst_Widgets::sliderTypedEntry_data()
     QTest::addColumn<int>("divisor");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("told"); // that it could not be read
 
     const QString fade = QStringLiteral("00kMixFadeTime/kFadeTime");
     const QString level = QStringLiteral("20kSetupOutPortAttLevel/kOutPortLevel");
-    QTest::newRow("in range") << fade << 0 << 6000 << 10 << "12.3" << 123;
-    QTest::newRow("rounded to a raw step") << fade << 0 << 6000 << 10 << "12.34" << 123;
-    QTest::newRow("above the maximum") << fade << 0 << 6000 << 10 << "700" << 6000;
-    QTest::newRow("below the minimum") << fade << 0 << 6000 << 10 << "-5" << 0;
-    QTest::newRow("huge") << fade << 0 << 6000 << 10 << "99999999999999999999" << 6000;
-    QTest::newRow("not a number") << fade << 0 << 6000 << 10 << "1x" << 40;
-    QTest::newRow("level") << level << -9 << 0 << 1 << "-4" << -4;
-    QTest::newRow("level below") << level << -9 << 0 << 1 << "-20" << -9;
-    QTest::newRow("level above") << level << -9 << 0 << 1 << "3" << 0;
+    QTest::newRow("in range") << fade << 0 << 6000 << 10 << "12.3" << 123 << false;
+    QTest::newRow("rounded to a raw step") << fade << 0 << 6000 << 10 << "12.34" << 123 << false;
+    QTest::newRow("above the maximum") << fade << 0 << 6000 << 10 << "700" << 6000 << false;
+    QTest::newRow("below the minimum") << fade << 0 << 6000 << 10 << "-5" << 0 << false;
+    QTest::newRow("huge") << fade << 0 << 6000 << 10 << "99999999999999999999" << 6000 << false;
+    QTest::newRow("not a number") << fade << 0 << 6000 << 10 << "1x" << 40 << true;
+    QTest::newRow("level") << level << -9 << 0 << 1 << "-4" << -4 << false;
+    QTest::newRow("level below") << level << -9 << 0 << 1 << "-20" << -9 << false;
+    QTest::newRow("level above") << level << -9 << 0 << 1 << "3" << 0 << false;
 }
 
 // Typing: the first digit opens the entry in place, Return applies; the value lands
@@ -805,8 +810,10 @@ void tst_Widgets::sliderTypedEntry()
     QFETCH(int, divisor);
     QFETCH(QString, typed);
     QFETCH(int, expected);
+    QFETCH(bool, told);
 
     CConsoleMemAPI_orbix model;
+    ScriptedPromptProvider prompts;
     const auto owned = boundSlider(model, address, minimum, maximum, divisor);
     CTextSlider_orbix &slider = *owned;
     const TParameterKey key = slider.parameterKey();
@@ -827,6 +834,67 @@ void tst_Widgets::sliderTypedEntry()
     QCOMPARE(changed.size(), expected != start ? 1 : 0);
     QCOMPARE(model.undoRedo(true), expected != start ? S_OK : S_FALSE);
     QCOMPARE(valueOf(model, key), start);
+
+    // What cannot be read is not dropped without a word.
+    QTRY_COMPARE(prompts.messages().size(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(prompts.messages().first().icon, ScriptedPromptProvider::Warning);
+        QCOMPARE(prompts.messages().first().text,
+                 QStringLiteral("\"%1\" is not a number. The value stays as it was.").arg(typed));
+    }
+}
+
+void tst_Widgets::sliderEntryOpensWithItsValueSelected_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("divisor");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected");
+
+    const QString fade = QStringLiteral("03kMixFadeTime/kFadeTime");
+    const QString level = QStringLiteral("21kSetupOutPortAttLevel/kOutPortLevel");
+    QTest::newRow("fade time, double-click") << fade << 0 << 6000 << 10 << 40 << false << "2.5" << 25;
+    QTest::newRow("fade time, Return") << fade << 0 << 6000 << 10 << 40 << true << "2.5" << 25;
+    // One character: "0" is replaced too, not followed by what is typed.
+    QTest::newRow("attenuation 0, double-click") << level << -9 << 0 << 1 << 0 << false << "-5" << -5;
+    QTest::newRow("attenuation 0, Return") << level << -9 << 0 << 1 << 0 << true << "-5" << -5;
+    QTest::newRow("attenuation -3, double-click") << level << -9 << 0 << 1 << -3 << false << "-7" << -7;
+}
+
+// Opening the entry on the value shows the value selected: what is typed replaces it.
+void tst_Widgets::sliderEntryOpensWithItsValueSelected()
+{
+    QFETCH(QString, address);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, divisor);
+    QFETCH(int, start);
+    QFETCH(bool, byKey);
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+
+    CConsoleMemAPI_orbix model;
+    ScriptedPromptProvider prompts;
+    const auto owned = boundSlider(model, address, minimum, maximum, divisor);
+    CTextSlider_orbix &slider = *owned;
+    fromConsole(model, slider.parameterKey(), start);
+    if (byKey)
+        QTest::keyClick(&slider, Qt::Key_Return);
+    else
+        QTest::mouseDClick(&slider, Qt::LeftButton);
+    auto *editor = slider.findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), slider.displayText());
+    QCOMPARE(editor->selectedText(), editor->text());
+    QTest::keyClicks(editor, typed);
+    QCOMPARE(editor->text(), typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(valueOf(model, slider.parameterKey()), expected);
+    QTRY_COMPARE(prompts.messages().size(), 0);
 }
 
 void tst_Widgets::sliderEscapeCancels()
