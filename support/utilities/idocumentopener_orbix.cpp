@@ -1,5 +1,6 @@
 #include "idocumentopener_orbix.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -7,6 +8,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <utility>
 
 namespace NS_Utilities {
 
@@ -15,41 +17,72 @@ IDocumentOpener_orbix::~IDocumentOpener_orbix() = default;
 namespace {
 
 // The desktop's opener hands a document on and ends, or ends with an error when nothing
-// takes it; without a desktop session it runs the viewer itself and lasts as long as the
-// viewer. So it runs in the background of a shell that waits about a second for its
-// result: still running then, the viewer has the document, and it is left running.
-constexpr auto kWaitForOpener
-    = "\"$1\" \"$2\" & opener=$!; n=0; "
-      "while kill -0 $opener 2>/dev/null; do n=$((n + 1)); [ $n -le 10 ] || exit 0; sleep 0.1; done; "
-      "wait $opener";
-// Beyond the shell's own second.
-constexpr int kOpenerTimeoutMs = 5000;
+// takes it, which may take seconds on a busy machine; without a desktop session it runs
+// the viewer itself and lasts as long as the viewer. It runs in the background of a
+// shell that reports its result, so that ending the shell when the application quits
+// leaves the opener and its viewer running.
+constexpr auto kRunOpener = "\"$1\" \"$2\" & wait $!";
+
+// One document handed to the opener: answers when the opener ends and then goes.
+class COpenerRun final : public QObject
+{
+public:
+    COpenerRun(const QString &opener, const QString &path, IDocumentOpener_orbix::Answer answer)
+        : QObject(QCoreApplication::instance())
+        , m_answer(std::move(answer))
+    {
+        // What the opener says when it finds no viewer is for the user's message box,
+        // not for the terminal.
+        m_process.setProgram(QStringLiteral("/bin/sh"));
+        m_process.setArguments(
+            {QStringLiteral("-c"), QString::fromLatin1(kRunOpener), QStringLiteral("sh"), opener, path});
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        connect(&m_process, &QProcess::finished, this,
+                [this](int code, QProcess::ExitStatus status) { finish(status == QProcess::NormalExit && code == 0); });
+        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                finish(false);
+        });
+        m_process.start();
+    }
+
+    ~COpenerRun() override
+    {
+        // The application quits first: nobody is left to tell. Only the shell ends.
+        m_process.disconnect(this);
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+private:
+    void finish(bool opened)
+    {
+        if (!m_answer)
+            return;
+        const IDocumentOpener_orbix::Answer answer = std::exchange(m_answer, nullptr);
+        deleteLater();
+        answer(opened);
+    }
+
+    QProcess m_process;
+    IDocumentOpener_orbix::Answer m_answer;
+};
 
 class DesktopOpener final : public IDocumentOpener_orbix
 {
 public:
-    bool openDocument(const QString &path) override
+    void openDocument(const QString &path, Answer answer) override
     {
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-        if (opener.isEmpty())
-            return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        // What the opener says when it finds no viewer is for the user's message box,
-        // not for the terminal.
-        QProcess process;
-        process.setProgram(QStringLiteral("/bin/sh"));
-        process.setArguments(
-            {QStringLiteral("-c"), QString::fromLatin1(kWaitForOpener), QStringLiteral("sh"), opener, path});
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start();
-        if (!process.waitForFinished(kOpenerTimeoutMs)) {
-            // Slow, not refused: the opener in the background goes on without its shell.
-            process.kill();
-            process.waitForFinished();
-            return true;
+        if (opener.isEmpty() || !QCoreApplication::instance()) {
+            answer(QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+            return;
         }
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        new COpenerRun(opener, path, std::move(answer));
     }
 };
 

@@ -85,13 +85,15 @@ ORBIX_UTILITIES_EXPORT QString moduleLocation(QString *bundleId);
 ORBIX_UTILITIES_EXPORT void enumDirectory(QDir &dir, QStringList &files, bool recursive);
 
 // Opens the help document fileName (reduced to its plain name) from the Contents folder
-// of the bundle bundleId; a warning with the caption when that fails. parent is unused.
+// of the bundle bundleId; a warning with the caption when that fails, also when the
+// viewer refuses the document after this has returned. parent is unused.
 ORBIX_UTILITIES_EXPORT void ShowHelpDocumentation(const QString &caption, QWidget *parent, const QString &fileName,
                                                   QString *bundleId);
 
-// Opens the file in the desktop's viewer (through documentOpener()). False when the file
-// does not exist or the viewer refuses it; true when opened, and true after a message of
-// its own for a path that cannot be opened at all.
+// Opens the file in the desktop's viewer (through documentOpener()) without waiting for
+// it. False when the file does not exist or the viewer refuses it at once; true when
+// handed to the viewer, and true after a message of its own for a path that cannot be
+// opened at all. A refusal that comes later is told in a warning of its own.
 ORBIX_UTILITIES_EXPORT bool LaunchHelpSystem(const QString &path, QWidget *parent);
 
 } // namespace NS_Utilities

@@ -17,10 +17,10 @@ public:
     bool accept = true; // what the viewer answers
     QStringList opened;
 
-    bool openDocument(const QString &path) override
+    void openDocument(const QString &path, Answer answer) override
     {
         opened.append(path);
-        return accept;
+        answer(accept);
     }
 
 private:

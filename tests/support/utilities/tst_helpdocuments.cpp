@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 const QString kCaption = QStringLiteral("ORBIX");
 
@@ -15,6 +17,44 @@ QString failedText(const QString &path)
 {
     return QStringLiteral("Failed to load \"%1\" help document.\n\nPlease try re-installing the package.\n").arg(path);
 }
+
+// A stand-in for xdg-open, first on the path while it exists. It notes what it was asked
+// to open and where its output goes in "DOCUMENT.seen"; one that waits goes on only once
+// "DOCUMENT.release" is there (or after a minute, so that none is left behind).
+class StandInOpener
+{
+public:
+    StandInOpener(const QString &folder, bool waits, const QByteArray &end)
+        : m_path(qgetenv("PATH"))
+    {
+        QFile opener(folder + QStringLiteral("/xdg-open"));
+        if (!opener.open(QIODevice::WriteOnly))
+            return;
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" \"$(readlink /proc/$$/fd/1)\" \"$(readlink /proc/$$/fd/2)\" > "
+                     "\"$1.seen\"\n");
+        if (waits)
+            opener.write("n=0; while [ ! -e \"$1.release\" ] && [ $n -lt 1200 ]; do n=$((n + 1)); sleep 0.05; done\n");
+        opener.write(end + '\n');
+        opener.close();
+        opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(folder) + ':' + m_path);
+    }
+    ~StandInOpener() { qputenv("PATH", m_path); }
+    StandInOpener(const StandInOpener &) = delete;
+    StandInOpener &operator=(const StandInOpener &) = delete;
+
+    static void release(const QString &document)
+    {
+        QFile mark(document + QStringLiteral(".release"));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+    }
+
+private:
+    const QByteArray m_path;
+};
+
+// A sanitized shell and opener may start slowly on a busy machine.
+constexpr int kOpenerTimeoutMs = 60000;
 
 QString noViewerText(const QString &path)
 {
@@ -128,40 +168,67 @@ private Q_SLOTS:
     }
 
     // The desktop's own opener, with a stand-in for xdg-open first on the path: its answer
-    // decides, and what it prints never reaches the terminal.
+    // decides, whenever it comes, and what it prints never reaches the terminal.
     void desktopOpenerAnswersForTheViewer_data()
     {
+        QTest::addColumn<bool>("waits");
         QTest::addColumn<QByteArray>("openerEnd");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("no viewer") << QByteArray("echo 'w3m: not found'; echo 'no method available' >&2; exit 3")
-                                   << false;
-        QTest::newRow("handed on to the desktop") << QByteArray("exit 0") << true;
-        QTest::newRow("viewer runs in its place") << QByteArray("sleep 3") << true;
+        const QByteArray noViewer("echo 'w3m: not found'; echo 'no method available' >&2; exit 3");
+        QTest::newRow("no viewer") << false << noViewer << false;
+        QTest::newRow("handed on to the desktop") << false << QByteArray("exit 0") << true;
+        QTest::newRow("viewer runs in its place") << true << QByteArray("exit 0") << true;
+        QTest::newRow("no viewer, found out slowly") << true << noViewer << false;
     }
     void desktopOpenerAnswersForTheViewer()
     {
+        QFETCH(bool, waits);
         QFETCH(QByteArray, openerEnd);
         QFETCH(bool, shown);
         QTemporaryDir bin;
         QVERIFY(bin.isValid());
         const QString document = bin.filePath(QStringLiteral("with blank's.pdf"));
-        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-        QVERIFY(opener.open(QIODevice::WriteOnly));
-        // Where its output goes, and what it was asked to open.
-        opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" \"$(readlink /proc/$$/fd/1)\" \"$(readlink /proc/$$/fd/2)\" > "
-                     "\"$1.seen\"\n"
-                     + openerEnd + '\n');
-        opener.close();
-        QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-        const bool opened = NS_Utilities::documentOpener().openDocument(document);
-        qputenv("PATH", path);
-        QCOMPARE(opened, shown);
-        QFile seen(document + QStringLiteral(".seen"));
+        std::optional<bool> answer;
+        {
+            const StandInOpener opener(bin.path(), waits, openerEnd);
+            NS_Utilities::documentOpener().openDocument(document, [&answer](bool opened) { answer = opened; });
+        }
+        const QString seenPath = document + QStringLiteral(".seen");
+        if (waits) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(seenPath), kOpenerTimeoutMs);
+            QVERIFY(!answer); // the opener is still at work: nothing is said yet
+            StandInOpener::release(document);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), kOpenerTimeoutMs);
+        QCOMPARE(*answer, shown);
+        QFile seen(seenPath);
         QVERIFY(seen.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(seen.readAll()).split(QLatin1Char('\n')).mid(0, 3),
                  (QStringList{document, QStringLiteral("/dev/null"), QStringLiteral("/dev/null")}));
+    }
+
+    // Help returns while the opener is still looking for a viewer; that it found none is
+    // told when it says so.
+    void viewerRefusingLateIsTold()
+    {
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        ScriptedPromptProvider prompts;
+        const QString pdf = m_bundle + QStringLiteral("/Contents/TH_ORBIX.pdf");
+        {
+            const StandInOpener opener(bin.path(), true, QByteArray("exit 4"));
+            NS_Utilities::ShowHelpDocumentation(kCaption, nullptr, QStringLiteral("TH_ORBIX.pdf"), &m_id);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf + QStringLiteral(".seen")), kOpenerTimeoutMs);
+        QVERIFY(prompts.prompts.isEmpty());
+        StandInOpener::release(pdf);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.prompts.size(), 1, kOpenerTimeoutMs);
+        const auto warning = prompts.prompts.first();
+        QCOMPARE(warning.icon, ScriptedPromptProvider::Warning);
+        QCOMPARE(warning.caption, kCaption);
+        QCOMPARE(warning.text, noViewerText(pdf));
+        QFile::remove(pdf + QStringLiteral(".seen"));
+        QFile::remove(pdf + QStringLiteral(".release"));
     }
 };
 
