@@ -227,7 +227,11 @@ HRESULT TDocuSaveLoad_orbix::DSL_save(QWidget *parent, int)
         name = answer;
     }
 
-    const int extensionIndex = DSL_appendExt(name, filter);
+    // A document opened from a file of another extension is saved back into that file.
+    QString registered = name;
+    const int extensionIndex = DSL_appendExt(registered, filter);
+    if (!m_bound)
+        name = registered;
     // Written beside the old file and put in its place only when complete: a failed save
     // leaves the old file as it was.
     TWholeFileWriter_orbix file(name);
@@ -327,7 +331,12 @@ HRESULT TDocuSaveLoad_orbix::DSL_load(QWidget *parent, int flags)
         m_dirty = wasDirty && !DSL_documentBound();
         return E_ABORT;
     }
-    const int extensionIndex = DSL_appendExt(answer, filter);
+    // A name that is not there is looked for under the registered extension; a file
+    // that is there is the one the user chose.
+    QString registered = answer;
+    const int extensionIndex = DSL_appendExt(registered, filter);
+    if (!QFileInfo::exists(answer))
+        answer = registered;
     QFile file(answer);
     result = DSL_okToLoad(parent, flags, file);
     if (result < 0) {

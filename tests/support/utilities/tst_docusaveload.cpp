@@ -553,22 +553,80 @@ private Q_SLOTS:
         QVERIFY(prompts.messages().isEmpty());
     }
 
-    void loadTypedExtensionLooksForRegisteredOne()
+    // The file the user chose is read when it is there; a name that is not there is
+    // looked for under the registered extension.
+    void loadChosenOrRegisteredName_data()
     {
-        writeFile(path(QStringLiteral("Show.txt")), "text");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("read"); // empty: none, and the failure names Show.ses
+        QTest::newRow("chosen, another extension") << QStringList{"Show.txt", "Show.ses"} << "Show.txt" << "Show.txt";
+        QTest::newRow("chosen, no extension") << QStringList{"Show"} << "Show" << "Show";
+        QTest::newRow("chosen, registered extension in capitals") << QStringList{"Show.SES"} << "Show.SES"
+                                                                  << "Show.SES";
+        QTest::newRow("typed, not there, registered one is") << QStringList{"Show.ses"} << "Show.txt" << "Show.ses";
+        QTest::newRow("typed, neither there") << QStringList() << "Show.txt" << QString();
+    }
+    void loadChosenOrRegisteredName()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, chosen);
+        QFETCH(QString, read);
+        for (const QString &name : std::as_const(present)) {
+            TestDocument source;
+            source.content = name;
+            saveNew(source, QStringLiteral("Saved.ses"));
+            QVERIFY(QFile::rename(path(QStringLiteral("Saved.ses")), path(name)));
+        }
         TestDocument doc;
         ScriptedPromptProvider prompts;
-        prompts.fileAnswers = {{path(QStringLiteral("Show.txt")), kSessionFilter}};
-        QCOMPARE(doc.DSL_load(nullptr, 0), E_FAIL);
-        const auto messages = prompts.messages();
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().caption, QStringLiteral("Test Document"));
-        QVERIFY2(messages.first().text.startsWith(
-                     QStringLiteral("Could not open '%1' for reading: ").arg(path(QStringLiteral("Show.ses")))),
-                 qPrintable(messages.first().text));
-        QCOMPARE(doc.reads, 0);
-        // Told: the caller adds no box of its own.
-        QVERIFY(doc.DSL_failureShown());
+        prompts.fileAnswers = {{path(chosen), kSessionFilter}};
+        if (read.isEmpty()) {
+            QCOMPARE(doc.DSL_load(nullptr, 0), E_FAIL);
+            const auto messages = prompts.messages();
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.first().caption, QStringLiteral("Test Document"));
+            QVERIFY2(messages.first().text.startsWith(
+                         QStringLiteral("Could not open '%1' for reading: ").arg(path(QStringLiteral("Show.ses")))),
+                     qPrintable(messages.first().text));
+            QCOMPARE(doc.reads, 0);
+            // Told: the caller adds no box of its own.
+            QVERIFY(doc.DSL_failureShown());
+            return;
+        }
+        QCOMPARE(doc.DSL_load(nullptr, 0), S_OK);
+        QVERIFY(prompts.messages().isEmpty());
+        QCOMPARE(doc.content, read);
+        QCOMPARE(doc.lastExtensionIndex, 0);
+        QCOMPARE(doc.DSL_documentName(), path(read));
+    }
+
+    // A document opened from a file of another extension is saved back into it: Save
+    // neither asks for a name nor writes a file beside it.
+    void saveGoesBackToTheOpenedFile()
+    {
+        {
+            TestDocument source;
+            source.content = QStringLiteral("as opened");
+            saveNew(source, QStringLiteral("Show.ses"));
+            QVERIFY(QFile::rename(path(QStringLiteral("Show.ses")), path(QStringLiteral("Show.txt"))));
+        }
+        TestDocument doc;
+        {
+            ScriptedPromptProvider prompts;
+            prompts.fileAnswers = {{path(QStringLiteral("Show.txt")), kSessionFilter}};
+            QCOMPARE(doc.DSL_load(nullptr, 0), S_OK);
+        }
+        doc.content = QStringLiteral("edited");
+        ScriptedPromptProvider prompts;
+        QCOMPARE(doc.DSL_save(nullptr, 0), S_OK);
+        QVERIFY(prompts.prompts.isEmpty());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Show.txt"});
+        TestDocument reader;
+        ScriptedPromptProvider again;
+        again.fileAnswers = {{path(QStringLiteral("Show.txt")), kSessionFilter}};
+        QCOMPARE(reader.DSL_load(nullptr, 0), S_OK);
+        QCOMPARE(reader.content, QStringLiteral("edited"));
     }
 
     void loadRejectsOtherKindOfData()
