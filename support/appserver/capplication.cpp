@@ -1,5 +1,6 @@
 #include "capplication_p.h"
 
+#include "applicationicon_p.h"
 #include "cappserver_orbix.h"
 #include "cmarshalldispatcher_p.h"
 
@@ -12,6 +13,8 @@ using namespace NS_Platform;
 CApplication::CApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Every window and message box of the editor carries it.
+    setWindowIcon(orbixApplicationIcon());
     m_timerProc = &CApplication::timerProc;
     InstallEventLoopTimer(0, 0.001, m_timerProc, nullptr, &m_timer);
     setMarshallWakeTimer(m_timer);

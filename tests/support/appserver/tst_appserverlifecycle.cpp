@@ -8,12 +8,15 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <thread>
@@ -191,6 +194,16 @@ private Q_SLOTS:
         QVERIFY(CAppServer_orbix::ownsApplication());
         QVERIFY(CAppServer_orbix::runningAsPlugin());
         QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar));
+        // An icon of its own for every window and box, drawn at the sizes they show.
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        for (const int side : {16, 32, 48}) {
+            QVERIFY2(icon.availableSizes().contains(QSize(side, side)), qPrintable(QString::number(side)));
+            const QImage drawn = icon.pixmap(QSize(side, side)).toImage();
+            QVERIFY(drawn.pixelColor(side / 2, side / 2).alpha() == 255);
+            QVERIFY(drawn.pixelColor(0, 0).alpha() < 255);
+        }
+        QCOMPARE(QWidget().windowIcon().cacheKey(), icon.cacheKey());
         QCOMPARE(server->usageCount(), 1L);
         QVERIFY(hostDelivers());
 
