@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // Every number a manifest holds is bounded, so no arithmetic on them can overflow: sizes
@@ -258,6 +260,11 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
                 picture.labels = value.split('|');
                 picture.states = int(picture.labels.size());
                 ok = picture.states <= kMaxStripStates;
+            } else if (option == QLatin1String("labelbox") && kind == TPictureDefinition::Strip) {
+                int box[4];
+                ok = parseNumbers(value, ',', 4, box, 0, kMaxSide) && box[2] > 0 && box[3] > 0;
+                if (ok)
+                    picture.labelBox = QRect(box[0], box[1], box[2], box[3]);
             } else if (option == QLatin1String("lit") && kind == TPictureDefinition::Strip) {
                 for (const QString &n : value.split(',')) {
                     const int state = n.toInt(&ok);
@@ -311,8 +318,10 @@ bool CPictureManifest::parseLine(const QStringList &tokens, int line, QString *e
         return true;
     }
 
-    if (m_pictures.isEmpty() || m_pictures.last().kind != TPictureDefinition::Panel) {
-        *error = lineError(line, QStringLiteral("%1 outside a panel").arg(keyword));
+    if (m_pictures.isEmpty()
+        || (m_pictures.last().kind != TPictureDefinition::Panel
+            && m_pictures.last().kind != TPictureDefinition::Strip)) {
+        *error = lineError(line, QStringLiteral("%1 outside a panel or strip").arg(keyword));
         return false;
     }
     TPictureDefinition &panel = m_pictures.last();
@@ -450,10 +459,15 @@ bool CPictureManifest::check(const TPictureDefinition &picture, QString *error) 
             if (state < 0 || state >= picture.states)
                 return fail(QStringLiteral("no state %1 to light").arg(state));
         }
-        const QRect room(1, (picture.size.height() - CPixelFont::kHeight) / 2, picture.size.width() - 2,
-                         CPixelFont::kHeight);
+        const QRect room = !picture.labelBox.isNull() ? picture.labelBox
+                                                      : QRect(1, (picture.size.height() - CPixelFont::kHeight) / 2,
+                                                              picture.size.width() - 2, CPixelFont::kHeight);
         for (const QString &label : picture.labels) {
             if (!checkText(label, room, 1))
+                return false;
+        }
+        for (const TPictureItem &item : picture.items) {
+            if (item.kind == TPictureItem::Text && !checkText(item.text, item.rect, item.scale))
                 return false;
         }
         return true;
@@ -477,4 +491,32 @@ bool CPictureManifest::check(const TPictureDefinition &picture, QString *error) 
             return false;
     }
     return true;
+}
+
+QList<TPlacedText> CPictureManifest::placedTexts(const TPictureDefinition &picture, int state)
+{
+    QList<TPlacedText> placed;
+    const int top = picture.kind == TPictureDefinition::Strip ? state * picture.size.height() : 0;
+    if (picture.kind == TPictureDefinition::Strip) {
+        const QString label = picture.labels.value(state);
+        const int width = CPixelFont::width(label);
+        const QRect room = !picture.labelBox.isNull() ? picture.labelBox : QRect(QPoint(0, 0), picture.size);
+        // Never above the state's own top, whatever its height.
+        const int y = std::max(0, room.y() + (room.height() - CPixelFont::kHeight) / 2);
+        placed.append(
+            {label, QRect(room.x() + (room.width() - width) / 2, top + y, width, CPixelFont::kHeight), 1, QColor()});
+    }
+    if (picture.kind != TPictureDefinition::Panel && picture.kind != TPictureDefinition::Strip)
+        return placed;
+    for (const TPictureItem &item : picture.items) {
+        if (item.kind != TPictureItem::Text)
+            continue;
+        const int width = CPixelFont::width(item.text) * item.scale;
+        int x = item.rect.x();
+        if (item.centred)
+            x += (item.rect.width() - width) / 2;
+        placed.append({item.text, QRect(x, top + item.rect.y(), width, CPixelFont::kHeight * item.scale), item.scale,
+                       item.colour});
+    }
+    return placed;
 }

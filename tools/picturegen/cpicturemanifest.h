@@ -36,13 +36,23 @@ struct TPictureDefinition
     QString label;
     QString onLabel; // empty: the label in every state
     QStringList labels; // strip: one per state
+    QRect labelBox; // strip: where each state's label is centred; null: the whole state
     QList<int> lit; // strip: the states drawn lit
     Arc arc = FromLeft; // dial: where the lit arc starts
     bool disabledFrame = true; // dial: the last frame is the disabled look
     int categories = 1; // strips side by side, each in its own shade
     Style style = Level;
-    QList<TPictureItem> items;
+    QList<TPictureItem> items; // panel; strip: drawn on every state
     int line = 0;
+};
+
+// Where a text of a picture lands in one state, at the scale it is drawn.
+struct TPlacedText
+{
+    QString text;
+    QRect box;
+    int scale = 1;
+    QColor colour; // invalid: the picture's default for its texts
 };
 
 // A picture manifest: the names, sizes and contents of the pictures one plug-in needs.
@@ -55,6 +65,8 @@ struct TPictureDefinition
 //       fill <x>,<y>,<w>,<h> colour #rrggbb
 //       line <x1>,<y1>,<x2>,<y2> [colour #rrggbb]
 //       repeat <columns>x<rows> step <dx>,<dy> <one of the four above>
+//   strip <name> <w>x<h> labels "<a>|<b>..." [lit <n>,...] [labelbox <x>,<y>,<w>,<h>] [colour #rrggbb]
+//       the panel's items, drawn on every state
 //   dial <name> <w>x<h> [frames <n>] [arc left|centre] [disabled yes|no] [categories <n>]
 //   button ... [categories <n>]
 //   meter <name> <w>x<h> [style level|gr|clip|back] [colour #rrggbb]
@@ -79,6 +91,9 @@ public:
     bool read(const QString &path, QString *error);
     bool parse(const QString &text, QString *error);
     const QList<TPictureDefinition> &pictures() const { return m_pictures; }
+
+    // The texts of a panel or a strip as drawn in one state, in the picture's coordinates.
+    static QList<TPlacedText> placedTexts(const TPictureDefinition &picture, int state);
 
 private:
     bool parseLine(const QStringList &tokens, int line, QString *error);

@@ -126,7 +126,17 @@ QImage CPicturePainter::paintOne(const TPictureDefinition &picture)
         return image;
     }
     image.fill(picture.colour);
+    paintItems(image, picture, 0, kPanelText);
+    return image;
+}
+
+void CPicturePainter::paintItems(QImage &image, const TPictureDefinition &picture, int state, const QColor &text)
+{
+    // The texts in the items' order, after a strip's label.
+    const QList<TPlacedText> texts = CPictureManifest::placedTexts(picture, state);
+    qsizetype nextText = picture.kind == TPictureDefinition::Strip ? 1 : 0;
     QPainter painter(&image);
+    painter.translate(0, picture.kind == TPictureDefinition::Strip ? state * picture.size.height() : 0);
     for (const TPictureItem &item : picture.items) {
         switch (item.kind) {
         case TPictureItem::Fill:
@@ -142,18 +152,17 @@ QImage CPicturePainter::paintOne(const TPictureDefinition &picture)
             painter.drawLine(item.line);
             break;
         case TPictureItem::Text: {
-            int x = item.rect.x();
-            if (item.centred)
-                x += (item.rect.width() - CPixelFont::width(item.text) * item.scale) / 2;
+            const TPlacedText &placed = texts.at(nextText++);
+            const QTransform at = painter.transform();
             painter.end();
-            CPixelFont::draw(image, x, item.rect.y(), item.text, item.colour.isValid() ? item.colour : kPanelText,
-                             item.scale);
+            CPixelFont::draw(image, placed.box.x(), placed.box.y(), placed.text,
+                             placed.colour.isValid() ? placed.colour : text, placed.scale);
             painter.begin(&image);
+            painter.setTransform(at);
             break;
         }
         }
     }
-    return image;
 }
 
 void CPicturePainter::paintButtonState(QImage &image, const TPictureDefinition &picture, int state)
@@ -274,10 +283,9 @@ void CPicturePainter::paintStripState(QImage &image, const TPictureDefinition &p
         painter.setPen(lit ? picture.colour.lighter(150) : kOffBorder);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
     }
-    const QString &label = picture.labels.value(state);
-    const int x = (w - CPixelFont::width(label)) / 2;
-    const int y = box.y() + (h - CPixelFont::kHeight) / 2;
-    CPixelFont::draw(image, x, std::max(box.y(), y), label, text);
+    const TPlacedText label = CPictureManifest::placedTexts(picture, state).constFirst();
+    CPixelFont::draw(image, label.box.x(), label.box.y(), label.text, text);
+    paintItems(image, picture, state, text);
 }
 
 void CPicturePainter::paintThumb(QImage &image, const TPictureDefinition &picture)

@@ -7,6 +7,7 @@
 #include <clabeldisplay_orbix.h>
 #include <cmoviewidget_orbix.h>
 #include <conoffbutton_orbix.h>
+#include <cpicturemanifest.h>
 #include <cpixmapmeter_orbix.h>
 #include <cpixmapswitcher_orbix.h>
 #include <cpulldownmenu_orbix.h>
@@ -19,6 +20,8 @@
 #include <QMovie>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -197,6 +200,81 @@ private slots:
         QVERIFY(showsPicture(window->leftPixmapSwitcher->combinedImage(), "brev_spbx_SXswiss70_nr_left.png"));
         QCOMPARE(window->rightPixmapSwitcher->x(), 343);
         QCOMPARE(window->LevelMeter2->namedAddress(), QStringLiteral("FEkMeterEffectRaw/kMeterVU4"));
+    }
+
+    // Every text the deck's pictures draw is seen, playing or recording, with the VU
+    // adjust dial out or in: no control lies over it.
+    void everyTextOfItsPicturesShows_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<bool>("vuAdjust");
+        QTest::newRow("playing") << false << false;
+        QTest::newRow("recording") << true << false;
+        QTest::newRow("playing, VU adjust") << false << true;
+        QTest::newRow("recording, VU adjust") << true << true;
+    }
+    void everyTextOfItsPicturesShows()
+    {
+        QFETCH(bool, recording);
+        QFETCH(bool, vuAdjust);
+        CPictureManifest manifest;
+        QString error;
+        QVERIFY2(manifest.read(QStringLiteral(ORBIX_SPOOLBOX_MANIFEST), &error), qPrintable(error));
+        Fixture f;
+        f.setVUType(recording ? 1 : 0);
+        Spoolbox *window = f.open();
+        window->setLeftImage(3);
+        if (vuAdjust)
+            QTest::mouseClick(window->vuAdjustToggle, Qt::LeftButton);
+        QWidget *panel = window->container;
+
+        // The widgets that show a picture of the list, and the state they show.
+        struct Shown
+        {
+            QWidget *widget;
+            TPictureDefinition picture;
+            int state;
+        };
+        QList<Shown> shown;
+        for (const TPictureDefinition &picture : manifest.pictures()) {
+            if (picture.name == QLatin1String("brev_spbx_SXBack.png"))
+                shown.append({panel, picture, 0});
+            for (CPixmapSwitcher_orbix *machine : {window->leftPixmapSwitcher, window->rightPixmapSwitcher}) {
+                if (picture.kind == TPictureDefinition::Strip
+                    && showsPicture(machine->combinedImage(), qPrintable(picture.name)))
+                    shown.append({machine, picture, machine->currentImage()});
+            }
+        }
+        QCOMPARE(shown.size(), 3);
+        QList<QRect> drawn;
+        for (const Shown &one : std::as_const(shown)) {
+            for (const TPlacedText &text : CPictureManifest::placedTexts(one.picture, one.state)) {
+                if (text.text.trimmed().isEmpty())
+                    continue;
+                // In the panel's coordinates.
+                const QRect inState = text.box.translated(0, -one.state * one.picture.size.height());
+                const QRect box(one.widget == panel ? inState.topLeft() : one.widget->mapTo(panel, inState.topLeft()),
+                                inState.size());
+                drawn.append(box);
+                for (QWidget *control : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                    if (control == one.widget || !control->isVisible())
+                        continue;
+                    QVERIFY2(!control->geometry().intersects(box),
+                             qPrintable(QStringLiteral("\"%1\" of %2 lies under %3")
+                                            .arg(text.text, one.picture.name, control->objectName())));
+                }
+            }
+        }
+        // Each knob has its name just above it.
+        for (QWidget *dial : {window->farLeftDial, window->leftTopDial, window->bottomLeftDial, window->lowDial,
+                              window->rightTopDial, window->farRightDial}) {
+            const QRect knob = dial->geometry();
+            const bool named = std::any_of(drawn.cbegin(), drawn.cend(), [&knob](const QRect &text) {
+                return text.bottom() < knob.top() && knob.top() - text.bottom() <= 4 && text.left() >= knob.left() - 4
+                    && text.right() <= knob.right() + 4;
+            });
+            QVERIFY2(named, qPrintable(dial->objectName()));
+        }
     }
 
     void vuAdjustShowsItsDialOverTheLowerMeter()

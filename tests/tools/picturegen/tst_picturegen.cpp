@@ -1,4 +1,5 @@
 #include <cpicturemanifest.h>
+#include <cpixelfont.h>
 #include <nsutilities.h>
 #include <picturerepository.h>
 
@@ -209,6 +210,14 @@ private slots:
                                        << "bad value sideways for style";
         QTest::newRow("centred width beyond an int") << panel + "  text 8192,0 \"A\" centre 2147483647"
                                                      << "line 2: bad value 2147483647 for centre";
+        QTest::newRow("strip label wider than its box") << "strip s.png 60x20 labels \"ABCDEFGH\" labelbox 0,0,20,10"
+                                                        << "line 1: s.png: \"ABCDEFGH\" does not fit";
+        QTest::newRow("strip label box off the strip") << "strip s.png 60x20 labels \"A\" labelbox 50,0,20,10"
+                                                       << "line 1: s.png: \"A\" does not fit";
+        QTest::newRow("strip text off the strip") << "strip s.png 60x20 labels \"A\"\n  text 55,2 \"AB\""
+                                                  << "line 1: s.png: \"AB\" does not fit";
+        QTest::newRow("empty label box") << "strip s.png 60x20 labels \"A\" labelbox 0,0,0,10"
+                                         << "bad value 0,0,0,10 for labelbox";
     }
 
     // The same manifests read in this process, under the sanitizers: a number is refused
@@ -301,6 +310,51 @@ private slots:
             ++frames;
         QCOMPARE(frames, 12);
         QCOMPARE(film.currentFrameNumber(), 0);
+    }
+
+    // A strip's label in its box and its items on every state, lit or not; nothing else
+    // is drawn inside its border.
+    void stripItemsAndLabelBox()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("pictures.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("strip s.png 60x24 labels \"A|B\" labelbox 0,2,30,9 lit 1 colour #4a2624\n"
+                   "    text 30,14 \"LOW\" centre 30\n");
+        file.close();
+        CPictureManifest manifest;
+        QString error;
+        QVERIFY2(manifest.read(file.fileName(), &error), qPrintable(error));
+        QProcess generator;
+        generator.start(QStringLiteral(ORBIX_PICTUREGEN), {file.fileName(), dir.path()});
+        QVERIFY(generator.waitForFinished(30000));
+        QCOMPARE(generator.exitCode(), 0);
+        const QImage strip(dir.filePath(QStringLiteral("s.png")));
+        QCOMPARE(strip.size(), QSize(60, 48));
+        const TPictureDefinition &picture = manifest.pictures().constFirst();
+        for (int state = 0; state < 2; ++state) {
+            const QList<TPlacedText> texts = CPictureManifest::placedTexts(picture, state);
+            QCOMPARE(texts.size(), 2);
+            // The label centred in its box, the item where it says, in the state.
+            const int a = CPixelFont::width(QStringLiteral("A"));
+            QCOMPARE(texts.at(0).box, QRect((30 - a) / 2, state * 24 + 3, a, CPixelFont::kHeight));
+            const int low = CPixelFont::width(QStringLiteral("LOW"));
+            QCOMPARE(texts.at(1).box, QRect(30 + (30 - low) / 2, state * 24 + 14, low, CPixelFont::kHeight));
+            const QRgb fill = strip.pixel(2, state * 24 + 20);
+            QList<int> ink(texts.size(), 0);
+            for (int y = state * 24 + 1; y < state * 24 + 23; ++y) {
+                for (int x = 1; x < 59; ++x) {
+                    if (strip.pixel(x, y) == fill)
+                        continue;
+                    qsizetype in = 0;
+                    while (in < texts.size() && !texts.at(in).box.contains(x, y))
+                        ++in;
+                    QVERIFY2(in < texts.size(), qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+                    ++ink[in];
+                }
+            }
+            QVERIFY(ink.at(0) >= 5 && ink.at(1) >= 10);
+        }
     }
 
     void rangesAndCellNumbersExpand()
