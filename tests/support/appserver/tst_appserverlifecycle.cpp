@@ -194,16 +194,6 @@ private Q_SLOTS:
         QVERIFY(CAppServer_orbix::ownsApplication());
         QVERIFY(CAppServer_orbix::runningAsPlugin());
         QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar));
-        // An icon of its own for every window and box, drawn at the sizes they show.
-        const QIcon icon = QApplication::windowIcon();
-        QVERIFY(!icon.isNull());
-        for (const int side : {16, 32, 48}) {
-            QVERIFY2(icon.availableSizes().contains(QSize(side, side)), qPrintable(QString::number(side)));
-            const QImage drawn = icon.pixmap(QSize(side, side)).toImage();
-            QVERIFY(drawn.pixelColor(side / 2, side / 2).alpha() == 255);
-            QVERIFY(drawn.pixelColor(0, 0).alpha() < 255);
-        }
-        QCOMPARE(QWidget().windowIcon().cacheKey(), icon.cacheKey());
         QCOMPARE(server->usageCount(), 1L);
         QVERIFY(hostDelivers());
 
@@ -220,6 +210,28 @@ private Q_SLOTS:
         CountedEvent::destroyed = 0;
         QVERIFY(!CAppServer_orbix::postMarshallEvent(new CountedEvent(nullptr, countDelivery)));
         QCOMPARE(CountedEvent::destroyed, 1);
+    }
+
+    // An icon of its own for every window and box, drawn at the sizes they show.
+    void theApplicationCarriesAnIconOfItsOwn()
+    {
+        CAppServer_orbix *server = CAppServer_orbix::Instance();
+        const QIcon icon = QApplication::windowIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        QList<QImage> drawn;
+        for (const int side : {16, 32, 48})
+            drawn.append(icon.pixmap(QSize(side, side)).toImage());
+        const bool windowsCarryIt = QWidget().windowIcon().cacheKey() == icon.cacheKey();
+        quitFully(server);
+
+        QVERIFY(!icon.isNull());
+        QVERIFY(windowsCarryIt);
+        for (const QImage &image : std::as_const(drawn)) {
+            QVERIFY2(sizes.contains(image.size()), qPrintable(QString::number(image.width())));
+            // A face in the middle, the rounded corner clear.
+            QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 255);
+            QVERIFY(image.pixelColor(0, 0).alpha() < 255);
+        }
     }
 
     void applicationIsCreatedAgainAfterQuit()
