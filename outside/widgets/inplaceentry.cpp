@@ -53,11 +53,11 @@ void CInPlaceEntry::close(bool apply)
     editor->deleteLater();
     if (m_control->hasFocus() || editor->hasFocus() || !m_control->focusWidget())
         m_control->setFocus(Qt::OtherFocusReason);
+    QWidget *const control = m_control;
     if (!apply || text.isEmpty() || m_apply(text))
         return;
     // Told once the entry is gone and the focus has settled; not at all when the control
     // went meanwhile.
-    QWidget *control = m_control;
     QTimer::singleShot(0, control, [control, text] {
         QWidget *window = control->window();
         const QString caption = window->windowTitle().isEmpty() ? QStringLiteral("ORBIX") : window->windowTitle();
