@@ -493,6 +493,8 @@ bool COrbixHost::Private::activate()
     addConsoleMenu(orbixHostPageMenuBar(), *console);
     // The page's window stands for the host window, which a person resizes and moves.
     if (QMenuBar *bar = orbixHostPageMenuBar()) {
+        // Named as the host's message boxes are.
+        bar->window()->setWindowTitle(kCaption);
         follower = std::make_unique<CHostWindowFollower_orbix>(bar->window(), hostWindow, page);
         closeWatch = std::make_unique<CCloseWatch_orbix>(bar->window(), &closeRequested);
     }

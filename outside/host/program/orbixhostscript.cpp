@@ -454,6 +454,14 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
             .arg(room.width())
             .arg(room.height());
     }
+    if (name == QLatin1String("expect-host-title")) {
+        QWidget *page = pageWindow();
+        if (!page)
+            return QStringLiteral("no page window");
+        return page->window()->windowTitle() == command.rest
+            ? QString()
+            : QStringLiteral("the host window is titled '%1'").arg(page->window()->windowTitle());
+    }
     if (name == QLatin1String("expect-page")) {
         if (!numbers(command, 2, 1, &values))
             return QStringLiteral("needs a width and a height");

@@ -195,17 +195,23 @@ void tst_OrbixHost::theConsoleMenuNamesEachUnitsEffect()
 void tst_OrbixHost::helpWithoutAViewerSaysSo()
 {
     // The desktop's opener finds no viewer, as on a machine without one, and says so at
-    // length: the user learns that no program took the document and where it is (not to
-    // reinstall), and the terminal hears nothing.
-    const QString opener = writeScript(QStringLiteral("xdg-open"),
-                                       "#!/bin/sh\necho '/usr/bin/xdg-open: 882: w3m: not found' >&2\n"
-                                       "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    // length, only after Help has returned (once the script has gone on): the user learns
+    // that no program took the document and where it is (not to reinstall), and the
+    // terminal hears nothing.
+    const QString goOn = m_dir.filePath(QStringLiteral("help-returned"));
+    const QString opener = writeScript(
+        QStringLiteral("xdg-open"),
+        "#!/bin/sh\nn=0; while [ ! -e '" + QFile::encodeName(goOn) + "' ] && [ $n -lt 1200 ]; do n=$((n + 1)); "
+        "sleep 0.05; done\necho '/usr/bin/xdg-open: 882: w3m: not found' >&2\n"
+        "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
     QVERIFY(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"),
                        m_dir.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    const Run run = runHost(
-        {QStringLiteral("--script"), writeScript(QStringLiteral("script"), "open Help/Help\nquit\n")}, environment);
+    const QByteArray script = "open Help/Help\ntouch " + QFile::encodeName(goOn)
+        + "\nexpect-message No program could open the help document\nquit\n";
+    const Run run
+        = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), script)}, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY2(run.output.contains(QLatin1String("message box 'ORBIX': No program could open the help document \"")),
              qPrintable(run.output));
@@ -238,10 +244,12 @@ void tst_OrbixHost::thePageFollowsTheHostWindow()
     // workspace follow, and an ST IN window (817 pixels) shows whole. Back again after the
     // page has gone and come back.
     const QByteArray script = "expect-page 996 716\n"
+                              "expect-host-title ORBIX\n"
                               "resize-host 1000 900\n"
                               "expect-page 1000 900\n"
                               "deactivate\nactivate\n"
                               "expect-page 1000 900\n"
+                              "expect-host-title ORBIX\n"
                               "resize-host 800 600\n"
                               "expect-page 800 600\n"
                               "quit\n";
