@@ -28,9 +28,8 @@ QPixmap drawIcon(int side)
         qreal capY;
         QColor colour;
     };
-    const Fader faders[] = {{17, 34, QColor(0x3c, 0xc8, 0x64)},
-                            {32, 16, QColor(0xf0, 0xa0, 0x30)},
-                            {47, 42, QColor(0xf0, 0x40, 0x38)}};
+    const Fader faders[]
+        = {{17, 34, QColor(0x3c, 0xc8, 0x64)}, {32, 16, QColor(0xf0, 0xa0, 0x30)}, {47, 42, QColor(0xf0, 0x40, 0x38)}};
     for (const Fader &fader : faders) {
         painter.setPen(QPen(QColor(0x0a, 0x0a, 0x0e), 4, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(fader.x, 12), QPointF(fader.x, 52));

@@ -19,10 +19,10 @@ void warnNotOpened(const QString &caption, const QString &path, const QString &r
     // A document that is there but that no program took (no PDF viewer installed) is
     // not mended by installing the editor again: the user is told where it is.
     const QString text = !path.isEmpty() && QFileInfo(path).isFile()
-                             ? QStringLiteral("No program could open the help document \"%1\".\n\nThe file is there: "
-                                              "open it with a PDF viewer.\n")
-                             : QStringLiteral("Failed to load \"%1\" help document.\n\nPlease try "
-                                              "re-installing the package.\n");
+        ? QStringLiteral("No program could open the help document \"%1\".\n\nThe file is there: "
+                         "open it with a PDF viewer.\n")
+        : QStringLiteral("Failed to load \"%1\" help document.\n\nPlease try "
+                         "re-installing the package.\n");
     promptProvider().message(nullptr, IPromptProvider_orbix::Warning, caption,
                              text.arg(path.isEmpty() ? requested : path));
 }

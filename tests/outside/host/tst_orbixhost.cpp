@@ -199,19 +199,19 @@ void tst_OrbixHost::helpWithoutAViewerSaysSo()
     // that no program took the document and where it is (not to reinstall), and the
     // terminal hears nothing.
     const QString goOn = m_dir.filePath(QStringLiteral("help-returned"));
-    const QString opener = writeScript(
-        QStringLiteral("xdg-open"),
-        "#!/bin/sh\nn=0; while [ ! -e '" + QFile::encodeName(goOn) + "' ] && [ $n -lt 1200 ]; do n=$((n + 1)); "
-        "sleep 0.05; done\necho '/usr/bin/xdg-open: 882: w3m: not found' >&2\n"
-        "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    const QByteArray untilHelpReturned = "n=0; while [ ! -e '" + QFile::encodeName(goOn)
+        + "' ] && [ $n -lt 1200 ]; do n=$((n + 1)); sleep 0.05; done\n";
+    const QString opener = writeScript(QStringLiteral("xdg-open"),
+                                       "#!/bin/sh\n" + untilHelpReturned
+                                           + "echo '/usr/bin/xdg-open: 882: w3m: not found' >&2\n"
+                                             "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
     QVERIFY(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"),
                        m_dir.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
     const QByteArray script = "open Help/Help\ntouch " + QFile::encodeName(goOn)
         + "\nexpect-message No program could open the help document\nquit\n";
-    const Run run
-        = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), script)}, environment);
+    const Run run = runHost({QStringLiteral("--script"), writeScript(QStringLiteral("script"), script)}, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY2(run.output.contains(QLatin1String("message box 'ORBIX': No program could open the help document \"")),
              qPrintable(run.output));

@@ -3,10 +3,10 @@
 #include "widgettestsupport.h"
 
 #include <clabeldisplay_orbix.h>
-#include <scriptedpromptprovider.h>
 #include <cnameeditor_orbix.h>
 #include <consolememapi.h>
 #include <cpixmapswitcher_orbix.h>
+#include <scriptedpromptprovider.h>
 #include <statedisplaywidget_orbix.h>
 
 #include <QLineEdit>

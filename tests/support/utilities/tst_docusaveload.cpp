@@ -560,11 +560,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("read"); // empty: none, and the failure names Show.ses
-        QTest::newRow("chosen, another extension") << QStringList{"Show.txt", "Show.ses"} << "Show.txt" << "Show.txt";
-        QTest::newRow("chosen, no extension") << QStringList{"Show"} << "Show" << "Show";
+        QTest::newRow("chosen, another extension") << QStringList{"Show.txt", "Show.ses"} << "Show.txt"
+                                                   << "Show.txt";
+        QTest::newRow("chosen, no extension") << QStringList{"Show"} << "Show"
+                                              << "Show";
         QTest::newRow("chosen, registered extension in capitals") << QStringList{"Show.SES"} << "Show.SES"
                                                                   << "Show.SES";
-        QTest::newRow("typed, not there, registered one is") << QStringList{"Show.ses"} << "Show.txt" << "Show.ses";
+        QTest::newRow("typed, not there, registered one is") << QStringList{"Show.ses"} << "Show.txt"
+                                                             << "Show.ses";
         QTest::newRow("typed, neither there") << QStringList() << "Show.txt" << QString();
     }
     void loadChosenOrRegisteredName()
