@@ -130,18 +130,30 @@ function(orbix_add_plugin target)
     target_link_libraries(${target} PRIVATE orbix_build_flags ${ARG_LIBS})
 endfunction()
 
-# orbix_add_qt_test(<name> [SOURCES ...] [LIBS ...] [LABELS ...])
+# orbix_add_qt_test(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [PARTS <n>])
 # A Qt Test program run by CTest offscreen, each process with its own HOME and XDG
 # folders. SOURCES defaults to <name>.cpp. Tests labelled "threaded" also run under TSan.
 function(orbix_add_qt_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PARTS" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT ARG_SOURCES)
         set(ARG_SOURCES ${name}.cpp)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE orbix_test_env Qt6::Test orbix_build_flags ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    # A long program (one running many host processes) is run as PARTS tests, <name>-1
+    # to <name>-<PARTS>, each taking its share of the rows (cmake/run-test-part.sh).
+    set(entries)
+    if(ARG_PARTS GREATER 1)
+        foreach(part RANGE 1 ${ARG_PARTS})
+            add_test(NAME ${name}-${part}
+                     COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/run-test-part.sh $<TARGET_FILE:${name}> ${part} ${ARG_PARTS})
+            list(APPEND entries ${name}-${part})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set(entries ${name})
+    endif()
     set(env
         "QT_QPA_PLATFORM=offscreen"
         "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1"
@@ -150,9 +162,9 @@ function(orbix_add_qt_test name)
         "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/testlib/tsan.supp"
         "ORBIX_TEST_PLUGIN_DIR=${ORBIX_TEST_PLUGIN_DIR}"
         "ORBIX_BUNDLE_DIR=${ORBIX_BUNDLE_DIR}")
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    set_tests_properties(${entries} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
     if(ARG_LABELS)
-        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        set_tests_properties(${entries} PROPERTIES LABELS "${ARG_LABELS}")
         if("threaded" IN_LIST ARG_LABELS)
             set_property(GLOBAL APPEND PROPERTY ORBIX_THREADED_TESTS ${name})
         endif()

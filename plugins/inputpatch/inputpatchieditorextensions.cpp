@@ -9,6 +9,7 @@
 #include <patchrowheader.h>
 
 #include <QPoint>
+#include <QPointer>
 
 namespace {
 
@@ -89,10 +90,11 @@ const std::array<const char *, 9> *InputPatchIEditorExtensions::effectMasks() co
 void InputPatchIEditorExtensions::doClearAll()
 {
     using NS_Utilities::IPromptProvider_orbix;
+    const QPointer<InputPatchIEditorExtensions> self(this);
     const int answer = NS_Utilities::promptProvider().message(
         this, IPromptProvider_orbix::Question, QStringLiteral("Confirmation"),
         QStringLiteral("Clear All Input Patches?"), {tr("&Yes"), tr("&No")}, 1, 1);
-    if (answer != 0)
+    if (answer != 0 || !self)
         return;
     // One undo step for every channel.
     if (CGrid_orbix *patchGrid = grid())
@@ -102,11 +104,14 @@ void InputPatchIEditorExtensions::doClearAll()
 void InputPatchIEditorExtensions::doPreset()
 {
     using NS_Utilities::IPromptProvider_orbix;
+    const QPointer<InputPatchIEditorExtensions> self(this);
     const int answer = NS_Utilities::promptProvider().message(
         this, IPromptProvider_orbix::Question, QStringLiteral("Confirmation"),
         QStringLiteral("Load Factory Presets to All Input Patches?"), {tr("&Yes"), tr("&No")}, 1, 1);
+    if (answer != 0 || !self)
+        return;
     IMemAPI *model = pageModel();
-    if (answer != 0 || !model || patchNames[0].moduleId == TParamNameEntry::kUnresolved)
+    if (!model || patchNames[0].moduleId == TParamNameEntry::kUnresolved)
         return;
     QList<NSPatchGrid::TValueWrite> writes;
     for (int channel = 0; channel < kRows; ++channel)

@@ -2,6 +2,8 @@
 
 #include <conoffbutton_orbix.h>
 
+#include <QPointer>
+
 OutputIsolationSetupIEditorExtensions::OutputIsolationSetupIEditorExtensions(const TEditorWindowContext_orbix &context,
                                                                              QWidget *parent, const char *name,
                                                                              Qt::WindowFlags flags)
@@ -45,7 +47,9 @@ void OutputIsolationSetupIEditorExtensions::attachModel(IMemAPI *model)
 
 HRESULT OutputIsolationSetupIEditorExtensions::runDialog()
 {
+    const QPointer<OutputIsolationSetupIEditorExtensions> self(this);
     exec();
-    deleteLater();
+    if (self)
+        deleteLater();
     return S_OK;
 }

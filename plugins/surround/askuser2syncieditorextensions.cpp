@@ -342,6 +342,9 @@ void AskUser2SyncIEditorExtensions::synchronize(IMemAPI &model, IConsoleMemAPI &
 
     dialog->show();
     processPendingEvents();
+    // A quit meanwhile destroys this window or the box: the run does not begin.
+    if (!self || !m_progressDialog)
+        return;
     HRESULT result;
     {
         // The box is the editor's dialog while the run goes on: the page's removal and

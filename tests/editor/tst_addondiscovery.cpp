@@ -118,7 +118,7 @@ QString readelf(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStandardPaths::findExecutable(QStringLiteral("readelf")), arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(-1);
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 

@@ -34,7 +34,7 @@ inline QStringList definedDynamicSymbols(const QString &path, QString *error)
     }
     QProcess process;
     process.start(readelf, {QStringLiteral("--dyn-syms"), QStringLiteral("--wide"), path});
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         *error = QStringLiteral("readelf failed on %1: %2").arg(path, QString::fromLocal8Bit(process.readAllStandardError()));
         return {};

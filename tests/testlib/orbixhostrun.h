@@ -11,6 +11,10 @@
 
 namespace TestLib {
 
+// For waits on work a busy machine slows down (a start-up, a whole run of the host):
+// no bound of the test's own, the test's time-out is the limit.
+constexpr int kNoTimeLimit = 24 * 60 * 60 * 1000;
+
 // The script, then a picture of the page when the environment variable names a file.
 inline QByteArray withPageGrab(QByteArray script, const char *variable)
 {
@@ -38,7 +42,7 @@ inline QString runOrbixHostScript(const QByteArray &script, const QStringList &a
     host.setArguments(arguments + QStringList{QStringLiteral("--script"), file.fileName()});
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start();
-    const bool finished = host.waitForFinished(120000);
+    const bool finished = host.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(host.readAll());
     if (!finished || host.exitStatus() != QProcess::NormalExit || host.exitCode() != 0)
         QTest::qFail(qPrintable(QStringLiteral("the host failed:\n") + output), __FILE__, __LINE__);

@@ -83,7 +83,7 @@ private Q_SLOTS:
         child.setProgram(QCoreApplication::applicationFilePath());
         child.setArguments({mode});
         child.start();
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(child.waitForFinished(-1));
         const QByteArray report = child.readAllStandardError();
         QVERIFY2(report.contains("ThreadSanitizer: data race"), report.constData());
         QVERIFY(child.exitCode() != 0);

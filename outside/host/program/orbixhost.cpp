@@ -24,6 +24,7 @@
 #include <orbixsettings.h>
 #include <wholefile.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include <QMargins>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
@@ -41,10 +43,16 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#if ORBIX_HOST_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -188,14 +196,35 @@ QString freeNameBeside(const QString &path)
 }
 
 // Closing the host window asks the host to quit; the window stays until the host has
-// saved and the editor's windows have had their say.
-class CCloseWatch_orbix final : public QObject
+// saved and the editor's windows have had their say. While a modal box of the editor
+// blocks the window (a synchronisation's progress among them), nobody could answer that
+// way: the close quits as Ctrl+C does, which answers the box as Escape and stops a run.
+// Qt drops a blocked window's close request from the window system before any event
+// filter sees it, so the X11 request is read as it comes.
+class CCloseWatch_orbix final : public QObject, public QAbstractNativeEventFilter
 {
 public:
     CCloseWatch_orbix(QWidget *window, bool *requested)
-        : m_requested(requested)
+        : m_window(window)
+        , m_requested(requested)
     {
         window->installEventFilter(this);
+#if ORBIX_HOST_XCB
+        auto *x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+            ? qApp->nativeInterface<QNativeInterface::QX11Application>()
+            : nullptr;
+        if (x11 && (m_connection = x11->connection())) {
+            m_protocols = internAtom("WM_PROTOCOLS");
+            m_deleteWindow = internAtom("WM_DELETE_WINDOW");
+            if (m_protocols && m_deleteWindow)
+                qApp->installNativeEventFilter(this);
+        }
+#endif
+    }
+    ~CCloseWatch_orbix() override
+    {
+        if (qApp)
+            qApp->removeNativeEventFilter(this);
     }
 
 protected:
@@ -204,11 +233,59 @@ protected:
         if (event->type() != QEvent::Close)
             return false;
         event->ignore();
-        *m_requested = true;
+        closeAsked();
         return true;
     }
 
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+#if ORBIX_HOST_XCB
+        if (type != "xcb_generic_event_t" || !m_window)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+        // Unblocked, Qt delivers the close itself.
+        if (client->format == 32 && client->type == m_protocols && client->data.data32[0] == m_deleteWindow
+            && client->window == m_window->winId() && blocked())
+            closeAsked();
+#else
+        Q_UNUSED(type);
+        Q_UNUSED(message);
+#endif
+        return false;
+    }
+
 private:
+    bool blocked() const
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && modal != m_window;
+    }
+
+    void closeAsked()
+    {
+        *m_requested = true;
+        if (blocked())
+            quitRequested = true;
+    }
+
+#if ORBIX_HOST_XCB
+    xcb_atom_t internAtom(const char *name) const
+    {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(m_connection, 1, uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_atom_t m_protocols = XCB_ATOM_NONE;
+    xcb_atom_t m_deleteWindow = XCB_ATOM_NONE;
+#endif
+    const QPointer<QWidget> m_window;
     bool *m_requested;
 };
 

@@ -217,6 +217,8 @@ private:
     // dialog.
     bool m_quitInDialog = false;
     bool m_quitInProgress = false;
+    // The quit comes as the host window's close button asks it.
+    bool m_quitByClose = false;
     QTimer m_dialogTimer;
 };
 
@@ -234,8 +236,15 @@ void TScriptRunner::answerDialog()
         m_quitInDialog = m_quitInProgress = false;
         if (m_dialogClicks.isEmpty())
             m_dialogTimer.stop();
-        if (m_context.quitNow)
+        // Said first: a test times the host's end from here.
+        std::fprintf(stderr, "orbix-host script: %s in the dialog\n",
+                     m_quitByClose ? "the host window closed" : "quit");
+        if (std::exchange(m_quitByClose, false)) {
+            if (QWidget *page = pageWindow())
+                page->window()->close();
+        } else if (m_context.quitNow) {
             m_context.quitNow();
+        }
         return;
     }
     if (m_dialogClicks.isEmpty())
@@ -701,10 +710,11 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         CScriptPrompts_orbix::showNextFileDialog();
         return {};
     }
-    if (name == QLatin1String("quit-in-dialog")) {
+    if (name == QLatin1String("quit-in-dialog") || name == QLatin1String("close-host-in-dialog")) {
         if (command.words.size() > 2 || (command.words.size() == 2 && command.words[1] != QLatin1String("progress")))
             return QStringLiteral("needs nothing or 'progress'");
         m_quitInDialog = true;
+        m_quitByClose = name == QLatin1String("close-host-in-dialog");
         m_quitInProgress = command.words.size() == 2;
         m_dialogTimer.start();
         return {};

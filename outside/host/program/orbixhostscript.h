@@ -115,6 +115,8 @@ QMenuBar *orbixHostPageMenuBar();
 //   show-file-dialog          the next file dialog is shown as to a person, not answered
 //   quit-in-dialog [progress] the next modal dialog (or the next progress dialog), while
 //                             it runs, sees the host quit as Ctrl+C quits it
+//   close-host-in-dialog [progress]   the same, the host window closed as its close
+//                             button closes it
 //   expect-quit MS            waits up to MS milliseconds until the host quits
 //   close-host                closes the host window, as its close button does
 //   pause MS                  runs the loop for MS milliseconds

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -234,12 +235,14 @@ void followKeyboardCursor(CGrid_orbix *grid, QScrollArea *view, int column, int 
 
 void confirmClearRow(QWidget *parent, CGrid_orbix *grid, int row, const QString &question)
 {
+    // The window may close while the question runs.
+    const QPointer<CGrid_orbix> alive(grid);
     const int answer = NS_Utilities::promptProvider().message(
         parent, NS_Utilities::IPromptProvider_orbix::Question,
         QCoreApplication::translate("NSGroupAssign", "CONFIRMATION"), question,
         {QCoreApplication::translate("NSGroupAssign", "&Yes"), QCoreApplication::translate("NSGroupAssign", "&No")}, 1,
         1);
-    if (answer == 0)
+    if (answer == 0 && alive)
         grid->clearRow(row);
 }
 

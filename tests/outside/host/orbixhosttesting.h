@@ -3,6 +3,7 @@
 // What the host program's end-to-end tests share: a run of orbix-host (ORBIX_HOST_PATH)
 // and its output, and reading the session files it writes.
 #include <consolecatalogue.h>
+#include <orbixhostrun.h>
 #include <sessiondocumentformat.h>
 
 #include <QDataStream>
@@ -57,7 +58,7 @@ inline Run runHost(const QStringList &arguments, const QProcessEnvironment &envi
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start();
     Run run;
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(-1)) {
         process.kill();
         process.waitForFinished();
         run.output = QStringLiteral("orbix-host did not end");

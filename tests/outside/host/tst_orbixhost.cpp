@@ -375,7 +375,7 @@ void tst_OrbixHost::aDamagedLibraryIsNamed()
     host.setArguments({QStringLiteral("--bundle"), bundle, QStringLiteral("--script"), script});
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start();
-    QVERIFY(host.waitForFinished(120000));
+    QVERIFY(host.waitForFinished(-1));
     const QString output = QString::fromLocal8Bit(host.readAll());
     QCOMPARE(host.exitStatus(), signal ? QProcess::CrashExit : QProcess::NormalExit);
     QCOMPARE(host.exitCode(), signal ? signal : exitCode);

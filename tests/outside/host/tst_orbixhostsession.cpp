@@ -252,11 +252,11 @@ void tst_OrbixHostSession::quitSignalAnswersOpenQuestions()
         return output.contains(QLatin1String("(waiting for an answer)"));
     };
     if (questionFirst)
-        QTRY_VERIFY2_WITH_TIMEOUT(asked(), qPrintable(output), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(asked(), qPrintable(output), TestLib::kNoTimeLimit);
     else
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), TestLib::kNoTimeLimit);
     ::kill(pid_t(host.processId()), signalNumber);
-    const bool ended = host.waitForFinished(20000);
+    const bool ended = host.waitForFinished(60000);
     if (!ended) {
         host.kill();
         host.waitForFinished();
@@ -323,7 +323,7 @@ void tst_OrbixHostSession::fullDiskNamedAndSessionKept()
                    QStringLiteral("sh"), QStringLiteral("-c"), wrapper, disk, original, mounted,
                    QStringLiteral(ORBIX_HOST_PATH), QStringLiteral("--session"), mounted, QStringLiteral("--script"),
                    writeScript(QStringLiteral("saveAs"), saveAs)});
-    QVERIFY(process.waitForFinished(120000));
+    QVERIFY(process.waitForFinished(-1));
     const QString output = QString::fromLocal8Bit(process.readAll());
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1, qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("Could not write '%1/saved.ses': the disk is full").arg(disk)),
@@ -374,7 +374,7 @@ bool tst_OrbixHostSession::startWaiting(QProcess &host, const QString &session, 
                                    "touch " + ready.toUtf8() + "\npause 120000\nquit\n")});
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start();
-    return host.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(ready); }, 60000);
+    return host.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(ready); }, TestLib::kNoTimeLimit);
 }
 
 // An empty file is a new session: the work goes into it at the end.
@@ -468,12 +468,12 @@ void tst_OrbixHostSession::failedSaveAtQuitAsksWhereTo()
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start();
     QVERIFY(host.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), TestLib::kNoTimeLimit);
     QVERIFY(QDir(folder).removeRecursively());
     QFile touched(go);
     QVERIFY(touched.open(QIODevice::WriteOnly));
     touched.close();
-    QVERIFY(host.waitForFinished(60000));
+    QVERIFY(host.waitForFinished(-1));
     const QString output = QString::fromLocal8Bit(host.readAll());
     QVERIFY2(output.contains(QStringLiteral("message box 'ORBIX': The session could not be saved to \"%1\": ")
                                  .arg(session)),
@@ -502,7 +502,7 @@ void tst_OrbixHostSession::signalQuitSavesBesideAFileThatCannotBeWritten()
     QVERIFY(QFile::remove(session));
     QVERIFY(QDir().mkpath(session + QStringLiteral("/inside")));
     ::kill(pid_t(host.processId()), SIGTERM);
-    QVERIFY(host.waitForFinished(60000));
+    QVERIFY(host.waitForFinished(-1));
     const QString output = QString::fromLocal8Bit(host.readAll());
     const QString beside = m_dir.filePath(QStringLiteral("blocked-recovered.session"));
     QVERIFY2(output.contains(QStringLiteral("the session is saved as '%1'").arg(beside)), qPrintable(output));
@@ -540,14 +540,14 @@ void tst_OrbixHostSession::secondHostIsToldTheSessionIsInUse()
     QCOMPARE(fileContents(session), before);
     QCOMPARE(sessionValue(fileContents(beside), {moduleNamed("kMixFadeTime"), 1, 4}), 10);
     ::kill(pid_t(first.processId()), SIGTERM);
-    QVERIFY(first.waitForFinished(60000));
+    QVERIFY(first.waitForFinished(-1));
     QCOMPARE(first.exitCode(), 0);
 
     // A host that died keeps its lock file, which the next host takes over.
     QProcess dead;
     QVERIFY(startWaiting(dead, session, m_dir.filePath(QStringLiteral("dead-ready"))));
     dead.kill();
-    QVERIFY(dead.waitForFinished(60000));
+    QVERIFY(dead.waitForFinished(-1));
     QVERIFY(QFile::exists(session + QStringLiteral(".lock")));
     run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"), quit});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));

@@ -44,6 +44,7 @@ private slots:
     void gridCells();
     void clearRow_data();
     void clearRow();
+    void windowGoneWhileAskingToClear();
     void scrolling();
     void watchersOncePerModel();
     void screenshots();
@@ -204,6 +205,22 @@ void tst_DCAGroupAssign::clearRow()
         for (int element = 0; element < count; ++element)
             QCOMPARE(f.value(block, 0, element), 0xC4);
     }
+}
+
+// The window goes while its clear question is open (the editor closing): the Yes that
+// answers it then clears nothing.
+void tst_DCAGroupAssign::windowGoneWhileAskingToClear()
+{
+    Fixture f;
+    f.fromConsole(moduleOf("kInputDCA"), 0, 0, 0xC4);
+    QVERIFY(f.open());
+    ScriptedPromptProvider prompts;
+    prompts.buttonAnswers << 0;
+    prompts.whileAsking = [&f] { delete f.window.data(); };
+    QVERIFY(QMetaObject::invokeMethod(f.window, "clear_Dca_InputGrid", Q_ARG(int, 2)));
+    QVERIFY(!f.window);
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(f.value("kInputDCA", 0, 0), 0xC4);
 }
 
 void tst_DCAGroupAssign::scrolling()

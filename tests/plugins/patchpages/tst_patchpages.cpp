@@ -569,6 +569,30 @@ private slots:
             QCOMPARE(fixture.value("kPatchInInput/kPatchIn", channel), channel + 1);
     }
 
+    void windowGoneWhileAskingChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("Clear All") << QByteArray("doClearAll");
+        QTest::newRow("Preset") << QByteArray("doPreset");
+    }
+
+    // The window goes while its question is open (the editor closing): the Yes that
+    // answers it then changes nothing.
+    void windowGoneWhileAskingChangesNothing()
+    {
+        QFETCH(QByteArray, command);
+        Fixture fixture;
+        QPointer<InputPatchIEditorExtensions> window = fixture.open<InputPatchIEditorExtensions>();
+        fixture.set("kPatchInInput/kPatchIn", 17, 18);
+        fixture.prompts.buttonAnswers = {0};
+        fixture.prompts.whileAsking = [&window] { delete window.data(); };
+        QVERIFY(QMetaObject::invokeMethod(window, command.constData()));
+        QVERIFY(!window);
+        QCOMPARE(fixture.prompts.messages().size(), 1);
+        QCOMPARE(fixture.value("kPatchInInput/kPatchIn", 17), 18);
+        QCOMPARE(fixture.value("kPatchInInput/kPatchIn", 0), 0);
+    }
+
     // The grid takes the focus while the pointer is over it, and gives it back to the
     // window when it leaves, only for the page the active window shows, and never in
     // the middle of a name's edit.

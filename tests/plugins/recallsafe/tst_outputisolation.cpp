@@ -94,6 +94,7 @@ private slots:
     void activeEffects();
 
     void cursor();
+    void executeRunsAndDeletes_data();
     void executeRunsAndDeletes();
     void screenshot();
 };
@@ -595,19 +596,31 @@ void tst_OutputIsolation::cursor()
     QCOMPARE(labels[4]->palette().color(QPalette::WindowText), QColor(255, 150, 0));
 }
 
+void tst_OutputIsolation::executeRunsAndDeletes_data()
+{
+    QTest::addColumn<bool>("goneWhileRunning");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("destroyed while it runs (the editor closing)") << true;
+}
+
 void tst_OutputIsolation::executeRunsAndDeletes()
 {
+    QFETCH(bool, goneWhileRunning);
     DialogFixture f;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() == f.dialog.data())
+        if (QApplication::activeModalWidget() != f.dialog.data())
+            return;
+        if (goneWhileRunning)
+            delete f.dialog.data();
+        else
             QTest::mouseClick(f.dialog->findChild<COnOffButton_orbix *>(QStringLiteral("cancelButton")),
                               Qt::LeftButton);
     });
     answer.start(10);
     QCOMPARE(f.dialog->execute(), S_OK);
     answer.stop();
-    QVERIFY(f.dialog);
+    QCOMPARE(f.dialog.isNull(), goneWhileRunning);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!f.dialog);
 }

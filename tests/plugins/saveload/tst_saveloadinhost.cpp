@@ -158,7 +158,7 @@ void tst_SaveLoadInHost::saveWritesOnceAndSyncs()
                {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"), QStringLiteral("-e"),
                 QStringLiteral("trace=write,fsync,fdatasync,rename,renameat,renameat2"), QStringLiteral("-o"), trace,
                 QStringLiteral(ORBIX_HOST_PATH), QStringLiteral("--script"), script});
-    QVERIFY(host.waitForFinished(180000));
+    QVERIFY(host.waitForFinished(-1));
     const QString output = QString::fromLocal8Bit(host.readAll());
     QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
     QFile log(trace);

@@ -51,6 +51,28 @@ struct Fixture
     ScriptedPromptProvider prompts;
 };
 
+// Posts fn once, when a progress box shows.
+class OnProgressShown final : public QObject
+{
+public:
+    explicit OnProgressShown(std::function<void()> fn)
+        : m_fn(std::move(fn))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~OnProgressShown() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressDialog *>(receiver) && m_fn) {
+            QMetaObject::invokeMethod(qApp, std::exchange(m_fn, {}), Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
 void setPreferences(FakePreferences &preferences, const QList<int> &values)
 {
     for (int i = 0; i < values.size(); ++i)
@@ -83,6 +105,8 @@ private slots:
     void aSecondExecuteLeavesTheRunAlone();
     void quittingStopsTheRun_data();
     void quittingStopsTheRun();
+    void quittingBeforeTheRunBegins_data();
+    void quittingBeforeTheRunBegins();
 };
 
 void tst_ResyncDialog::form()
@@ -532,6 +556,34 @@ void tst_ResyncDialog::quittingStopsTheRun()
     QVERIFY(!shownAfter);
     QVERIFY(f.prompts.prompts.isEmpty());
     QTRY_VERIFY(!guarded);
+}
+
+void tst_ResyncDialog::quittingBeforeTheRunBegins_data()
+{
+    QTest::addColumn<bool>("window");
+    QTest::newRow("the hidden window destroyed (Deactivate)") << true;
+    QTest::newRow("the progress box destroyed") << false;
+}
+
+// The quit lands while the progress box is shown, before the run begins: the events
+// the window lets run destroy it or its box, and no run begins.
+void tst_ResyncDialog::quittingBeforeTheRunBegins()
+{
+    QFETCH(bool, window);
+    Fixture f;
+    QPointer<AskUser2SyncIEditorExtensions> dialog = f.addOn.resyncDialog(f.model);
+    // Posted when the box shows, so it runs among the events the window lets run next.
+    const OnProgressShown quit([&] {
+        TModalDialogObserver_orbix::rejectEditorDialogs(f.addOn.services.mainWindow.data(), true);
+        if (window)
+            delete dialog.data();
+        else
+            delete dialog->progressDialog();
+    });
+    f.runWithOk(dialog);
+    QVERIFY(f.model.runs.isEmpty());
+    QVERIFY(f.prompts.prompts.isEmpty());
+    QTRY_VERIFY(!dialog);
 }
 
 QTEST_MAIN(tst_ResyncDialog)

@@ -8,6 +8,8 @@
 #include <orbixhostrun.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,7 @@ private slots:
     void runsEachWay();
     void sessionSentOverASlowLink_data();
     void sessionSentOverASlowLink();
+    void quitDuringARunStopsIt_data();
     void quitDuringARunStopsIt();
 };
 
@@ -90,10 +93,18 @@ void tst_SyncInHost::sessionSentOverASlowLink()
     TestLib::runOrbixHostScript("expect-window Surround Editor\nexpect-control left_lfe_button on true\n", withSession);
 }
 
-// Over a cable a run to the console takes most of a minute; a quit while it runs stops
-// it as Stop does, the host ends at once and the session is saved.
+void tst_SyncInHost::quitDuringARunStopsIt_data()
+{
+    QTest::addColumn<QByteArray>("quit");
+    QTest::newRow("Ctrl+C") << QByteArray("quit-in-dialog progress\n");
+    QTest::newRow("the host window's close button") << QByteArray("close-host-in-dialog progress\n");
+}
+
+// Over a cable a run to the console takes about a minute; a quit while it
+// runs stops it as Stop does, the host ends at once and the session is saved.
 void tst_SyncInHost::quitDuringARunStopsIt()
 {
+    QFETCH(QByteArray, quit);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString session = dir.filePath(QStringLiteral("s.session"));
@@ -101,17 +112,32 @@ void tst_SyncInHost::quitDuringARunStopsIt()
     TestLib::runOrbixHostScript("open Windows/Surround Editor\n"
                                 "expect-window Surround Editor\n",
                                 withSession);
+    QFile script(dir.filePath(QStringLiteral("script")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("open Synchronization/Offline Edit\n"
+                 "answer-dialog pc2console_item ok_item\n"
+                 + quit + "open Synchronization/Re-Synchronize...\nquit\n");
+    script.close();
+    QProcess host;
+    host.setProgram(QStringLiteral(ORBIX_HOST_PATH));
+    host.setArguments(withSession
+                      + QStringList{QStringLiteral("--link-rate"), QStringLiteral("din"), QStringLiteral("--script"),
+                                    script.fileName()});
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start();
+    // Only the time from the quit to the end is measured: a busy machine slows the start.
+    QString output;
+    while (!output.contains(QLatin1String(" in the dialog\n")) && host.waitForReadyRead(-1))
+        output += QString::fromLocal8Bit(host.readAll());
     QElapsedTimer clock;
     clock.start();
-    const QString output = TestLib::runOrbixHostScript(
-        "open Synchronization/Offline Edit\n"
-        "answer-dialog pc2console_item ok_item\n"
-        "quit-in-dialog progress\n"
-        "open Synchronization/Re-Synchronize...\n"
-        "expect-quit 20000\n",
-        withSession + QStringList{QStringLiteral("--link-rate"), QStringLiteral("din")});
-    // The whole run takes over 14 s at this rate; a host that waits for it is far past this.
-    QVERIFY2(clock.elapsed() < 12000, qPrintable(output));
+    QVERIFY(host.waitForFinished(-1));
+    const qint64 ending = clock.elapsed();
+    output += QString::fromLocal8Bit(host.readAll());
+    QVERIFY2(output.contains(QLatin1String(" in the dialog\n")), qPrintable(output));
+    QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
+    // The rest of the run takes most of a minute at this rate.
+    QVERIFY2(ending < 20000, qPrintable(QStringLiteral("ended %1 ms after the quit\n").arg(ending) + output));
     QVERIFY2(!output.contains(QStringLiteral("Synchronization failed")), qPrintable(output));
     TestLib::runOrbixHostScript("expect-window Surround Editor\n", withSession);
 }

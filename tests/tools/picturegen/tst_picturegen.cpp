@@ -246,7 +246,7 @@ private slots:
         file.close();
         QProcess generator;
         generator.start(QStringLiteral(ORBIX_PICTUREGEN), {file.fileName(), dir.filePath(QStringLiteral("out"))});
-        QVERIFY(generator.waitForFinished(30000));
+        QVERIFY(generator.waitForFinished(-1));
         QCOMPARE(generator.exitStatus(), QProcess::NormalExit);
         QCOMPARE(generator.exitCode(), 1);
         const QString err = QString::fromUtf8(generator.readAllStandardError());
@@ -275,7 +275,7 @@ private slots:
         file.close();
         QProcess generator;
         generator.start(QStringLiteral(ORBIX_PICTUREGEN), {file.fileName(), dir.path()});
-        QVERIFY(generator.waitForFinished(30000));
+        QVERIFY(generator.waitForFinished(-1));
         QCOMPARE(generator.exitCode(), 0);
 
         const QImage knob(dir.filePath(QStringLiteral("knob.png")));
@@ -375,7 +375,7 @@ private slots:
         file.close();
         QProcess generator;
         generator.start(QStringLiteral(ORBIX_PICTUREGEN), {file.fileName(), dir.path()});
-        QVERIFY(generator.waitForFinished(30000));
+        QVERIFY(generator.waitForFinished(-1));
         QCOMPARE(generator.exitCode(), 0);
         for (const char *name : {"n_7.png", "n_8.png", "n_9.png", "p.png"})
             QVERIFY2(QFileInfo::exists(dir.filePath(QLatin1String(name))), name);
