@@ -35,6 +35,7 @@
 #include <QMargins>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSysInfo>
@@ -86,6 +87,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "counted in a signal handle
 // The session's lock file while this host holds it, for a quit at once to remove.
 char signalLockPath[PATH_MAX + 8];
 std::atomic<bool> signalLockHeld{false};
+// A session is to be saved at the end and has not been yet.
+std::atomic<bool> sessionUnsaved{false};
 
 // The fastest link the option takes: far beyond any cable, still a rate.
 constexpr int kMaxLinkRate = 100'000'000;
@@ -109,8 +112,10 @@ extern "C" void requestQuit(int signal)
     // Asked again: a host that is stuck or slow to save ends now, as a command does. Only
     // calls safe in a signal handler from here on.
     const int saved = errno;
-    static const char line[] = "orbix-host: quit at once: the session was not saved\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+    static const char unsaved[] = "orbix-host: quit at once: the session was not saved\n";
+    static const char done[] = "orbix-host: quit at once\n";
+    [[maybe_unused]] const ssize_t written = sessionUnsaved ? ::write(STDERR_FILENO, unsaved, sizeof unsaved - 1)
+                                                            : ::write(STDERR_FILENO, done, sizeof done - 1);
     if (signalLockHeld)
         ::unlink(signalLockPath);
     errno = saved;
@@ -763,6 +768,7 @@ int COrbixHost::Private::openSession()
     saveTarget = sessionPath;
     if (sessionPath.isEmpty())
         return 0;
+    sessionUnsaved = true;
     // One host at a time on a session file.
     QString holder;
     const bool inUse = !lockSession(&holder);
@@ -820,6 +826,8 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
 {
     if (sessionPath.isEmpty() || std::exchange(sessionSaved, true))
         return true;
+    // Saved or not, the host has said so by now: a quit at once adds nothing.
+    const auto said = qScopeGuard([] { sessionUnsaved = false; });
     HRESULT result = S_OK;
     std::optional<QByteArray> bytes = sessionBytes(true, &result);
     if (!bytes) {
