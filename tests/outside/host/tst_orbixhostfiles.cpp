@@ -5,6 +5,8 @@
 // same sanitizers as this test.
 #include "sessionfiletesting.h"
 
+#include <filemode.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -12,16 +14,6 @@
 #include <sys/stat.h>
 
 using namespace OrbixHostTesting;
-
-namespace {
-
-int modeOf(const QString &path)
-{
-    struct stat status = {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
-}
-
-} // namespace
 
 class tst_OrbixHostFiles : public QObject
 {
@@ -107,8 +99,8 @@ void tst_OrbixHostFiles::backupHoldsWhatTheFileHeldAtStart()
     QCOMPARE(fadeValue(session), QStringLiteral("797"));
     const QString backup = session + QStringLiteral(".bak");
     QCOMPARE(fileContents(backup), atStart);
-    QCOMPARE(modeOf(backup), 0640);
-    QCOMPARE(modeOf(session), 0640);
+    QCOMPARE(TestLib::fileMode(backup), 0640);
+    QCOMPARE(TestLib::fileMode(session), 0640);
 }
 
 // A session read in part is kept beside the file, not over a backup that is there.

@@ -2,6 +2,7 @@
 // their chain, names at the system's limit, writers of one file side by side, names
 // claimed by the first to write them, copies that keep their permissions, and named
 // pipes, devices and folders refused without waiting or reading.
+#include <filemode.h>
 #include <wholefile.h>
 
 #include <QDir>
@@ -30,12 +31,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-int modeOf(const QString &path)
-{
-    struct stat status = {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -228,12 +223,12 @@ void tst_WholeFile::copyKeepsPermissions()
     QCOMPARE(::chmod(QFile::encodeName(session).constData(), mode_t(mode)), 0);
     if (copyThere) {
         QVERIFY(writeFile(backup, "older"));
-        QCOMPARE(modeOf(backup), 0644);
+        QCOMPARE(TestLib::fileMode(backup), 0644);
     }
     QString error;
     QVERIFY2(NS_Utilities::copyFileWhole(session, backup, &error), qPrintable(error));
     QCOMPARE(contents(backup), QByteArray("private"));
-    QCOMPARE(modeOf(backup), mode);
+    QCOMPARE(TestLib::fileMode(backup), mode);
 }
 
 void tst_WholeFile::onlyRegularFilesAreRead_data()
