@@ -333,8 +333,8 @@ bool TWholeFileWriter_orbix::open()
         return false;
     }
     m_path = target.absoluteFilePath();
-    const QByteArray prefix = QFile::encodeName(target.absolutePath()) + '/'
-        + temporaryPrefix(QFile::encodeName(target.fileName()));
+    const QByteArray prefix
+        = QFile::encodeName(target.absolutePath()) + '/' + temporaryPrefix(QFile::encodeName(target.fileName()));
     if (!createTemporary(prefix))
         return false;
     removeLeftovers(prefix);

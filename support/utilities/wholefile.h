@@ -87,8 +87,7 @@ private:
 // Makes bytes the file's content, all of it or nothing: the old file stays whole until
 // the new one is complete. *error says why not. mode: the file's permission bits, -1
 // for those of the file it replaces.
-ORBIX_UTILITIES_EXPORT bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error,
-                                           int mode = -1);
+ORBIX_UTILITIES_EXPORT bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error, int mode = -1);
 // A complete copy of the file with its permissions, replacing one that is there, or none.
 ORBIX_UTILITIES_EXPORT bool copyFileWhole(const QString &path, const QString &copy, QString *error);
 // Qt drops what it cannot parse of a settings file when it writes the file again: before

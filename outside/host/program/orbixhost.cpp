@@ -18,8 +18,8 @@
 #include <impeventfilter.h>
 #include <impinitialise.h>
 #include <impservices.h>
-#include <ipropertypage.h>
 #include <ipromptprovider_orbix.h>
+#include <ipropertypage.h>
 #include <libraryfiles.h>
 #include <libraryloadwatch.h>
 #include <orbixsettings.h>
@@ -28,8 +28,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMargins>
@@ -799,7 +799,8 @@ int COrbixHost::Private::openSession()
                            .arg(sessionPath, holder, saveTarget);
     } else if (loaded == S_FALSE) {
         const QString backup = sessionPath + QStringLiteral(".bak");
-        const QString kept = QFileInfo::exists(backup) ? freeNameBeside(sessionPath, QStringLiteral("damaged")) : backup;
+        const QString kept
+            = QFileInfo::exists(backup) ? freeNameBeside(sessionPath, QStringLiteral("damaged")) : backup;
         startProblem = QStringLiteral("The session \"%1\" was loaded without its windows: %2.\n\nThe file as "
                                       "it is now is kept as \"%3\" when ORBIX saves over it.")
                            .arg(sessionPath, why, kept);
@@ -855,7 +856,8 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
         QString error;
         bool written = false;
         if (beside) {
-            written = writeBeside(sessionPath, QStringLiteral("recovered"), *bytes, sessionModeAtStart, &target, &error);
+            written
+                = writeBeside(sessionPath, QStringLiteral("recovered"), *bytes, sessionModeAtStart, &target, &error);
         } else {
             // What the file held at start stays recoverable when other bytes replace it;
             // kept only once the file can be written.

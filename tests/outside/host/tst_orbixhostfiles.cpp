@@ -38,17 +38,21 @@ void tst_OrbixHostFiles::sessionThatCannotBeReadIsNamed_data()
     QTest::addColumn<QString>("given"); // the --session argument, in the test's folder
     QTest::addColumn<QString>("said"); // %1 the path given
     QTest::addColumn<QString>("beside");
-    QTest::newRow("a named pipe") << "fifo" << "pipe.session"
+    QTest::newRow("a named pipe") << "fifo"
+                                  << "pipe.session"
                                   << "cannot read the session file '%1': it is a named pipe, not a file"
                                   << "pipe-recovered.session";
-    QTest::newRow("a device without end") << "device" << "zero.session"
+    QTest::newRow("a device without end") << "device"
+                                          << "zero.session"
                                           << "cannot read the session file '%1': it is a device, not a file"
                                           << "zero-recovered.session";
-    QTest::newRow("a folder named with its slash") << "folder" << "old.session/"
+    QTest::newRow("a folder named with its slash") << "folder"
+                                                   << "old.session/"
                                                    << "cannot read the session file '%1': it is a folder"
                                                    << "old-recovered.session";
     QTest::newRow("a document of a newer version")
-        << "newer" << "newer.session"
+        << "newer"
+        << "newer.session"
         << "the session in '%1' could not be loaded: it was saved by a newer version of ORBIX"
         << "newer-recovered.session";
 }
@@ -93,8 +97,8 @@ void tst_OrbixHostFiles::backupHoldsWhatTheFileHeldAtStart()
     const QByteArray script = kEdit + "answer-file " + session.toUtf8()
         + "\nopen &File/Save Session As...\nexpect-message already exists\nkey mix_Edit5 Up\n"
           "expect-control mix_Edit5 value 797\nquit\n";
-    const Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
-                             writeFile(QStringLiteral("saved"), script)});
+    const Run run = runHost(
+        {QStringLiteral("--session"), session, QStringLiteral("--script"), writeFile(QStringLiteral("saved"), script)});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QCOMPARE(fadeValue(session), QStringLiteral("797"));
     const QString backup = session + QStringLiteral(".bak");

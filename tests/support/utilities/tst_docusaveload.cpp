@@ -12,8 +12,8 @@
 #include <QWidget>
 
 #include <functional>
-#include <sys/stat.h>
 #include <optional>
+#include <sys/stat.h>
 
 using NS_Utilities::TDocuSaveLoad_orbix;
 
@@ -597,9 +597,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a named pipe") << "fifo" << "it is a named pipe, not a file";
-        QTest::newRow("a device") << "device" << "it is a device, not a file";
-        QTest::newRow("a folder") << "folder" << "it is a folder";
+        QTest::newRow("a named pipe") << "fifo"
+                                      << "it is a named pipe, not a file";
+        QTest::newRow("a device") << "device"
+                                  << "it is a device, not a file";
+        QTest::newRow("a folder") << "folder"
+                                  << "it is a folder";
     }
     void loadRefusesWhatIsNoFile()
     {

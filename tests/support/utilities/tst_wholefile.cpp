@@ -64,8 +64,8 @@ private:
     // Every entry of the folder, hidden ones too.
     QStringList entries() const
     {
-        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                             QDir::Name);
+        return QDir(m_dir->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     std::optional<QTemporaryDir> m_dir;
@@ -77,8 +77,8 @@ void tst_WholeFile::writtenAtTheEndOfAChainOfLinks_data()
     QTest::addColumn<QStringList>("links");
     QTest::newRow("one link") << QStringList{"link=real.ses"};
     QTest::newRow("two links") << QStringList{"link2=link1", "link1=real.ses"};
-    QTest::newRow("three links, one through a folder") << QStringList{"link3=sub/link2", "sub/link2=../link1",
-                                                                      "link1=real.ses"};
+    QTest::newRow("three links, one through a folder")
+        << QStringList{"link3=sub/link2", "sub/link2=../link1", "link1=real.ses"};
     QTest::newRow("an absolute target") << QStringList{"link2=@/link1", "link1=@/real.ses"};
 }
 
@@ -237,10 +237,14 @@ void tst_WholeFile::onlyRegularFilesAreRead_data()
     QTest::addColumn<QString>("error"); // empty: read
     QTest::newRow("a file") << "file" << QString();
     QTest::newRow("a file through a link") << "link" << QString();
-    QTest::newRow("a named pipe") << "fifo" << "it is a named pipe, not a file";
-    QTest::newRow("a device without end") << "device" << "it is a device, not a file";
-    QTest::newRow("a folder") << "folder" << "it is a folder";
-    QTest::newRow("a file past the limit") << "large" << "it is too large (more than 16 bytes)";
+    QTest::newRow("a named pipe") << "fifo"
+                                  << "it is a named pipe, not a file";
+    QTest::newRow("a device without end") << "device"
+                                          << "it is a device, not a file";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder";
+    QTest::newRow("a file past the limit") << "large"
+                                           << "it is too large (more than 16 bytes)";
     QTest::newRow("nothing") << "none" << qt_error_string(ENOENT);
 }
 
