@@ -25,6 +25,7 @@ private slots:
     void sessionThatCannotBeReadIsNamed();
     void backupHoldsWhatTheFileHeldAtStart();
     void damagedStartKeepsAnEarlierBackup();
+    void lockOfAnotherMachineIsNamed();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes) { return m_dir.writeScript(name, bytes); }
@@ -124,6 +125,25 @@ void tst_OrbixHostFiles::damagedStartKeepsAnEarlierBackup()
     QCOMPARE(fileContents(kept), damaged);
     QCOMPARE(fadeValue(backup), QStringLiteral("555"));
     QCOMPARE(fadeValue(session), QStringLiteral("787"));
+}
+
+// Whether a host of another machine still has the session open, only a person can tell:
+// the host leaves the file to it and names the lock file to remove otherwise.
+void tst_OrbixHostFiles::lockOfAnotherMachineIsNamed()
+{
+    const QByteArray atStart = sessionDocument(777);
+    const QString session = writeFile(QStringLiteral("far.ses"), atStart);
+    const QString lock = writeFile(QStringLiteral("far.ses.lock"), "4242\norbix-host\nfar-away-machine\n\n\n");
+    const Run run = runHost({QStringLiteral("--session"), session, QStringLiteral("--script"),
+                             writeFile(QStringLiteral("far"), kEdit + "quit\n")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("is in use by another ORBIX host (process 4242 on far-away-machine); "
+                                                "if none has it open, remove \"%1\"")
+                                     .arg(lock)),
+             qPrintable(run.output));
+    QCOMPARE(fileContents(session), atStart);
+    QVERIFY(QFile::exists(lock));
+    QCOMPARE(fadeValue(m_dir.filePath(QStringLiteral("far-recovered.ses"))), QStringLiteral("787"));
 }
 
 QTEST_GUILESS_MAIN(tst_OrbixHostFiles)
