@@ -25,11 +25,6 @@ namespace {
 
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 
-QString fileErrorText(const QFileDevice &file)
-{
-    return QCoreApplication::translate("QFile", file.errorString().toUtf8().constData());
-}
-
 QStringList formatFields(const QVariant &format)
 {
     return format.toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -308,10 +303,11 @@ HRESULT TDocuSaveLoad_orbix::DSL_discardCurrentDocument(QWidget *parent, int)
 
 HRESULT TDocuSaveLoad_orbix::DSL_okToLoad(QWidget *parent, int, QFile &file)
 {
-    if (file.open(QIODevice::ReadOnly))
+    // Only a file is read: a named pipe or a device would never end, or never start.
+    QString error;
+    if (openRegularFile(file, &error))
         return S_OK;
-    showFailure(parent,
-                QStringLiteral("Could not open '%1' for reading: %2").arg(file.fileName(), fileErrorText(file)));
+    showFailure(parent, QStringLiteral("Could not open '%1' for reading: %2").arg(file.fileName(), error));
     return E_FAIL;
 }
 

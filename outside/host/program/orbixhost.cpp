@@ -14,11 +14,12 @@
 #include <hostevents.h>
 #include <hostloop.h>
 #include <hostwindows.h>
+#include <iconsolememapi.h>
 #include <impeventfilter.h>
 #include <impinitialise.h>
 #include <impservices.h>
-#include <ipropertypage.h>
 #include <ipromptprovider_orbix.h>
+#include <ipropertypage.h>
 #include <libraryfiles.h>
 #include <libraryloadwatch.h>
 #include <orbixsettings.h>
@@ -26,21 +27,26 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMargins>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QSysInfo>
 #include <QWidget>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +54,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #if ORBIX_HOST_XCB
@@ -76,9 +83,19 @@ constexpr QMargins kFrameAllowance{8, 40, 8, 8};
 constexpr int kQuitTimeoutMs = 5000;
 // Session files beyond this are not the editor's (its stream holds at most 16 MiB).
 constexpr qint64 kMaxSessionFile = 0x1000000 + 4;
+// A lock file younger than this may be one that a host is still writing.
+constexpr qint64 kLockMakingSeconds = 2;
 
 std::atomic<bool> quitRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+// Quit signals received: the first asks for a quit that saves, another ends the host at once.
+std::atomic<int> quitSignals{0};
+static_assert(std::atomic<int>::is_always_lock_free, "counted in a signal handler");
+// The session's lock file while this host holds it, for a quit at once to remove.
+char signalLockPath[PATH_MAX + 8];
+std::atomic<bool> signalLockHeld{false};
+// A session is to be saved at the end and has not been yet.
+std::atomic<bool> sessionUnsaved{false};
 
 // The fastest link the option takes: far beyond any cable, still a rate.
 constexpr int kMaxLinkRate = 100'000'000;
@@ -93,9 +110,23 @@ std::optional<int> linkRate(const QString &text)
     return ok && rate >= 1 && rate <= kMaxLinkRate ? std::optional<int>(rate) : std::nullopt;
 }
 
-extern "C" void requestQuit(int)
+extern "C" void requestQuit(int signal)
 {
-    quitRequested = true;
+    if (quitSignals.fetch_add(1) == 0) {
+        quitRequested = true;
+        return;
+    }
+    // Asked again: a host that is stuck or slow to save ends now, as a command does. Only
+    // calls safe in a signal handler from here on.
+    const int saved = errno;
+    static const char unsaved[] = "orbix-host: quit at once: the session was not saved\n";
+    static const char done[] = "orbix-host: quit at once\n";
+    [[maybe_unused]] const ssize_t written = sessionUnsaved ? ::write(STDERR_FILENO, unsaved, sizeof unsaved - 1)
+                                                            : ::write(STDERR_FILENO, done, sizeof done - 1);
+    if (signalLockHeld)
+        ::unlink(signalLockPath);
+    errno = saved;
+    ::_exit(128 + signal);
 }
 
 // How often the host looks for questions to answer once the user asked it to quit.
@@ -175,8 +206,6 @@ void report(const QString &text)
 
 const QString kCaption = QStringLiteral("ORBIX");
 
-// A file beside the session file that is not there yet: "NAME-recovered.EXT", then
-// "NAME-recovered-2.EXT" and on.
 // "; the file is unchanged" where a file is there to be unchanged: not for a folder in
 // its place, nor for a file whose folder has gone.
 QString unchangedNote(const QString &path)
@@ -184,15 +213,61 @@ QString unchangedNote(const QString &path)
     return QFileInfo(path).isFile() ? QStringLiteral("; the file is unchanged") : QString();
 }
 
-QString freeNameBeside(const QString &path)
+// Names tried beside a file before the host gives up.
+constexpr int kNamesBeside = 1000;
+
+// A folder's path named with or without its last "/": without.
+QString withoutTrailingSlash(QString path)
 {
-    const QFileInfo info(path);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+// The n-th name beside the file, or the folder: "NAME-recovered.EXT", then
+// "NAME-recovered-2.EXT" and on, for the tag "recovered".
+QString nameBeside(const QString &path, const QString &tag, int n)
+{
+    const QFileInfo info(withoutTrailingSlash(path));
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral("-recovered"));
-    QString name = stem + suffix;
-    for (int n = 2; QFileInfo::exists(name) && n < 1000; ++n)
-        name = stem + QLatin1Char('-') + QString::number(n) + suffix;
-    return name;
+    const QString stem = info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + tag);
+    return n <= 1 ? stem + suffix : stem + QLatin1Char('-') + QString::number(n) + suffix;
+}
+
+// The first name beside the file that is not taken now; the host claims it only when it
+// writes there.
+QString freeNameBeside(const QString &path, const QString &tag = QStringLiteral("recovered"))
+{
+    for (int n = 1; n <= kNamesBeside; ++n) {
+        const QString name = nameBeside(path, tag, n);
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+    }
+    return nameBeside(path, tag, 1);
+}
+
+// Bytes written under the first name beside the file that nobody has taken, claimed at
+// the moment they are put there, so that two hosts never write the same one. *written is
+// that name.
+bool writeBeside(const QString &path, const QString &tag, const QByteArray &bytes, int mode, QString *written,
+                 QString *error)
+{
+    for (int n = 1; n <= kNamesBeside; ++n) {
+        *written = nameBeside(path, tag, n);
+        if (QFileInfo::exists(*written) || QFileInfo(*written).isSymLink())
+            continue;
+        NS_Utilities::TWholeFileWriter_orbix file(*written, NS_Utilities::TWholeFileWriter_orbix::Create);
+        file.setPermissions(mode);
+        if (file.open() && file.commit(bytes))
+            return true;
+        if (!file.nameTaken()) {
+            *error = file.errorText();
+            return false;
+        }
+    }
+    *written = nameBeside(path, tag, 1);
+    *error = QStringLiteral("every name up to '%1' is taken").arg(nameBeside(path, tag, kNamesBeside));
+    return false;
 }
 
 // Closing the host window asks the host to quit; the window stays until the host has
@@ -360,8 +435,9 @@ QString orbixHostUsage()
                           "  --help           show this text\n"
                           "\n"
                           "Quit with Ctrl+C in the terminal (open questions are cancelled, the session\n"
-                          "is saved) or by closing the window (a session that cannot be saved asks where\n"
-                          "to).\n");
+                          "is saved; so also when the terminal closes, and on SIGTERM) or by closing the\n"
+                          "window (a session that cannot be saved asks where to). A second Ctrl+C ends\n"
+                          "the host at once, without saving.\n");
 }
 
 struct COrbixHost::Private
@@ -385,16 +461,20 @@ struct COrbixHost::Private
     NS_Platform::EventLoopTimerRef quitWatch = nullptr;
 
     // The --session file: saved back in the form it was read in. What it held at start is
-    // kept as FILE.bak before the first save that puts other bytes in it (a session
-    // loaded in part, edited, or replaced by New or Open).
+    // kept as FILE.bak, with its permissions, before the first save that puts other bytes
+    // in it (a session loaded in part, edited, or replaced by New or Open). Bytes read in
+    // part do not replace a FILE.bak that is there: they go beside it as NAME-damaged.EXT.
     QString sessionPath;
     // Where the session goes at the end: the file, or a file beside it when the file
     // could not be read or is in use by another host.
     QString saveTarget;
     bool sessionIsDocument = false;
     std::optional<QByteArray> sessionAtStart;
+    int sessionModeAtStart = -1;
+    bool sessionReadInPart = false;
     bool backedUp = false;
     bool sessionSaved = false;
+    // On the file at the end of the path's links: two names of one file share one lock.
     std::unique_ptr<QLockFile> sessionLock;
     // What went wrong with the session at start, told once the window shows.
     QString startProblem;
@@ -406,12 +486,17 @@ struct COrbixHost::Private
     bool connect();
     bool activate();
     void deactivate();
+    ~Private();
     std::optional<QByteArray> sessionBytes(bool clearDirty, HRESULT *result);
     bool saveSession(const QString &path, bool asDocument = false);
     // S_OK, S_FALSE when only the settings loaded (not the windows), or a failure; *why
-    // says it in words.
-    HRESULT loadSession(const QString &path, bool *asDocument = nullptr, QString *why = nullptr);
-    bool keepBackup(const QString &path, QString *error);
+    // says it in words. *read gets what the file held, *mode its permissions.
+    HRESULT loadSession(const QString &path, bool *asDocument = nullptr, QString *why = nullptr,
+                        std::optional<QByteArray> *read = nullptr, int *mode = nullptr);
+    // What the file held at start kept beside it; false and *error when it could not be.
+    bool keepBackup(QString *error);
+    // The session file's lock; false when another host has it, *holder then says who.
+    bool lockSession(QString *holder);
     // The --session file at start: locked, loaded when there is something to load. 1 when
     // it could not be loaded.
     int openSession();
@@ -432,6 +517,12 @@ COrbixHost::COrbixHost(TOrbixHostOptions options)
 }
 
 COrbixHost::~COrbixHost() = default;
+
+COrbixHost::Private::~Private()
+{
+    // Before the lock goes: a quit at once must not remove another host's lock.
+    signalLockHeld = false;
+}
 
 bool COrbixHost::Private::load()
 {
@@ -622,59 +713,67 @@ bool COrbixHost::Private::saveSession(const QString &path, bool asDocument)
     return true;
 }
 
-bool COrbixHost::Private::keepBackup(const QString &path, QString *error)
+bool COrbixHost::Private::keepBackup(QString *error)
 {
-    const QString backup = path + QStringLiteral(".bak");
-    if (NS_Utilities::copyFileWhole(path, backup, error))
-        return true;
-    *error = QStringLiteral("it could not be kept as '%1' first: %2").arg(backup, *error);
-    return false;
+    const QString backup = sessionPath + QStringLiteral(".bak");
+    QString kept = backup;
+    // A session read in part is damaged: an earlier FILE.bak is likely the better one.
+    const bool beside = sessionReadInPart && (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink());
+    const bool written = beside
+        ? writeBeside(sessionPath, QStringLiteral("damaged"), *sessionAtStart, sessionModeAtStart, &kept, error)
+        : NS_Utilities::writeFileWhole(backup, *sessionAtStart, error, sessionModeAtStart);
+    if (!written) {
+        *error = QStringLiteral("it could not be kept as '%1' first: %2").arg(kept, *error);
+        return false;
+    }
+    report(QStringLiteral("the session '%1' as it was at start is kept as '%2'").arg(sessionPath, kept));
+    if (beside)
+        report(QStringLiteral("'%1' is left as it is").arg(backup));
+    return true;
 }
 
-HRESULT COrbixHost::Private::loadSession(const QString &path, bool *asDocument, QString *why)
+HRESULT COrbixHost::Private::loadSession(const QString &path, bool *asDocument, QString *why,
+                                         std::optional<QByteArray> *read, int *mode)
 {
     QString reason;
-    bool unread = false;
+    // Only a regular file is read, and only as far as a session goes: a named pipe or a
+    // device would never end, or never start.
+    std::optional<QByteArray> bytes = NS_Utilities::readRegularFile(path, kMaxSessionFile, &reason, mode);
+    if (read)
+        *read = bytes;
     const HRESULT result = [&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            reason = file.errorString();
-            unread = true;
+        if (!bytes)
             return E_FAIL;
-        }
-        if (file.size() > kMaxSessionFile) {
-            reason = QStringLiteral("it is too large to be a session");
-            return E_FAIL;
-        }
         auto *persist = query<IPersistStream>(component, IID_IPersistStream_orbix);
         if (!persist) {
             reason = QStringLiteral("the editor takes no sessions");
             return E_NOINTERFACE;
         }
-        QByteArray bytes = file.readAll();
         // A document saved by the editor becomes the stream the editor saves: the same
         // document behind its length.
-        const bool document = isSessionDocument(bytes);
+        const bool document = isSessionDocument(*bytes);
         if (document) {
-            const quint32 size = quint32(bytes.size());
+            const quint32 size = quint32(bytes->size());
             const char length[] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
-            bytes.prepend(length, sizeof length);
+            bytes->prepend(length, sizeof length);
         }
         if (asDocument)
             *asDocument = document;
-        auto *stream = new CHostMemoryStream_orbix(bytes);
+        auto *stream = new CHostMemoryStream_orbix(*bytes);
         const HRESULT loaded = persist->Load(stream);
         persist->Release();
         stream->Release();
         if (loaded == S_FALSE)
             reason = QStringLiteral("its window layout is damaged");
+        else if (loaded == IConsoleMemAPI::kDocumentNewerVersion)
+            reason = QStringLiteral("it was saved by a newer version of ORBIX");
         else if (loaded != S_OK)
             reason = QStringLiteral("it is not a session, or it is damaged");
         return loaded;
     }();
     if (result == S_FALSE)
         report(QStringLiteral("the session in '%1' was loaded without its windows (%2)").arg(path, reason));
-    else if (unread)
+    else if (!bytes)
         report(QStringLiteral("cannot read the session file '%1': %2").arg(path, reason));
     else if (result != S_OK)
         report(QStringLiteral("the session in '%1' could not be loaded: %2").arg(path, reason));
@@ -683,39 +782,83 @@ HRESULT COrbixHost::Private::loadSession(const QString &path, bool *asDocument, 
     return result;
 }
 
+bool COrbixHost::Private::lockSession(QString *holder)
+{
+    // Two names of one file (a link and the file) share the lock of the file.
+    QString locked = NS_Utilities::linkChainEnd(withoutTrailingSlash(sessionPath));
+    if (locked.isEmpty())
+        locked = withoutTrailingSlash(sessionPath);
+    // What is no file is not read, and not written: nothing to lock.
+    if (QFileInfo(locked).exists() && !QFileInfo(locked).isFile())
+        return true;
+    const QString lockPath = locked + QStringLiteral(".lock");
+    sessionLock = std::make_unique<QLockFile>(lockPath);
+    // The lock of a host of this machine that is gone is taken over.
+    sessionLock->setStaleLockTime(0);
+    bool taken = sessionLock->tryLock(0);
+    qint64 process = 0;
+    QString machine, application;
+    if (!taken && sessionLock->error() == QLockFile::LockFailedError
+        && !sessionLock->getLockInfo(&process, &machine, &application)) {
+        // A lock file that names no process (empty, cut short, not a lock file) is no
+        // host's, unless one is making it this moment: it holds the file locked then.
+        const QDateTime made = QFileInfo(lockPath).lastModified();
+        const bool stale = made.isValid() && made.secsTo(QDateTime::currentDateTime()) >= kLockMakingSeconds
+            && sessionLock->removeStaleLockFile();
+        // Gone meanwhile (its host quit), or taken away here: another try.
+        if (stale || !made.isValid()) {
+            taken = sessionLock->tryLock(0);
+            if (taken && stale)
+                report(QStringLiteral("'%1' named no ORBIX host; it is taken over").arg(lockPath));
+            else if (!taken)
+                sessionLock->getLockInfo(&process, &machine, &application);
+        }
+    }
+    if (taken) {
+        const QByteArray name = QFile::encodeName(lockPath);
+        if (size_t(name.size()) < sizeof signalLockPath) {
+            std::memcpy(signalLockPath, name.constData(), size_t(name.size()) + 1);
+            signalLockHeld = true;
+        }
+        return true;
+    }
+    const bool inUse = sessionLock->error() == QLockFile::LockFailedError;
+    sessionLock.reset();
+    if (!inUse) {
+        // A folder that takes no lock file takes no session either: the save says so.
+        report(QStringLiteral("cannot lock '%1'").arg(sessionPath));
+        return true;
+    }
+    // A host of another machine, or a lock file that says nobody: only a person can
+    // tell whether it is still in use.
+    const bool here = process > 0 && (machine.isEmpty() || machine == QSysInfo::machineHostName());
+    *holder = process <= 0 ? QStringLiteral("another ORBIX host")
+        : here             ? QStringLiteral("another ORBIX host (process %1)").arg(process)
+                           : QStringLiteral("another ORBIX host (process %1 on %2)").arg(process).arg(machine);
+    if (!here)
+        *holder += QStringLiteral("; if none has it open, remove \"%1\"").arg(lockPath);
+    return false;
+}
+
 int COrbixHost::Private::openSession()
 {
     sessionPath = options.session;
     saveTarget = sessionPath;
     if (sessionPath.isEmpty())
         return 0;
-    // One host at a time on a session file; the lock of a host that died is taken over.
-    sessionLock = std::make_unique<QLockFile>(sessionPath + QStringLiteral(".lock"));
-    sessionLock->setStaleLockTime(0);
-    bool inUse = false;
-    qint64 holder = 0;
-    if (!sessionLock->tryLock(0)) {
-        inUse = sessionLock->error() == QLockFile::LockFailedError;
-        if (inUse) {
-            QString host, application;
-            sessionLock->getLockInfo(&holder, &host, &application);
-        } else {
-            // A folder that takes no lock file takes no session either: the save says so.
-            report(QStringLiteral("cannot lock '%1'").arg(sessionPath));
-        }
-        sessionLock.reset();
-    }
+    sessionUnsaved = true;
+    // One host at a time on a session file.
+    QString holder;
+    const bool inUse = !lockSession(&holder);
 
     const QFileInfo info(sessionPath);
     int code = 0;
     QString why;
     HRESULT loaded = S_OK;
     // No file, or an empty one: a new session.
-    if (info.exists() && !(info.isFile() && info.size() == 0)) {
-        if (QFile file(sessionPath); file.open(QIODevice::ReadOnly) && file.size() <= kMaxSessionFile)
-            sessionAtStart = file.readAll();
-        loaded = loadSession(sessionPath, &sessionIsDocument, &why);
-    }
+    if (info.exists() && !(info.isFile() && info.size() == 0))
+        loaded = loadSession(sessionPath, &sessionIsDocument, &why, &sessionAtStart, &sessionModeAtStart);
+    sessionReadInPart = loaded == S_FALSE;
     if (FAILED(loaded)) {
         saveTarget = freeNameBeside(sessionPath);
         report(QStringLiteral("'%1' is left as it is; the session is saved as '%2' at the end")
@@ -726,17 +869,21 @@ int COrbixHost::Private::openSession()
         code = 1;
     } else if (inUse) {
         saveTarget = freeNameBeside(sessionPath);
-        report(QStringLiteral("'%1' is in use by another orbix-host (process %2); the session is saved as '%3' "
-                              "at the end")
-                   .arg(sessionPath, QString::number(holder), saveTarget));
-        startProblem = QStringLiteral("The session \"%1\" is in use by another ORBIX host (process %2).\n\n"
+        report(QStringLiteral("'%1' is in use by %2; the session is saved as '%3' at the end")
+                   .arg(sessionPath, holder, saveTarget));
+        startProblem = QStringLiteral("The session \"%1\" is in use by %2.\n\n"
                                       "It is opened here as a copy: the session you work on now is saved as "
                                       "\"%3\" when ORBIX quits.")
-                           .arg(sessionPath, QString::number(holder), saveTarget);
+                           .arg(sessionPath, holder, saveTarget);
     } else if (loaded == S_FALSE) {
+        const QString backup = sessionPath + QStringLiteral(".bak");
+        const QString kept
+            = QFileInfo::exists(backup) ? freeNameBeside(sessionPath, QStringLiteral("damaged")) : backup;
         startProblem = QStringLiteral("The session \"%1\" was loaded without its windows: %2.\n\nThe file as "
-                                      "it is now is kept as \"%1.bak\" when ORBIX saves over it.")
-                           .arg(sessionPath, why);
+                                      "it is now is kept as \"%3\" when ORBIX saves over it.")
+                           .arg(sessionPath, why, kept);
+        if (kept != backup)
+            startProblem += QStringLiteral(" \"%1\" is left as it is.").arg(backup);
     }
     return code;
 }
@@ -758,6 +905,8 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
 {
     if (sessionPath.isEmpty() || std::exchange(sessionSaved, true))
         return true;
+    // Saved or not, the host has said so by now: a quit at once adds nothing.
+    const auto said = qScopeGuard([] { sessionUnsaved = false; });
     HRESULT result = S_OK;
     std::optional<QByteArray> bytes = sessionBytes(true, &result);
     if (!bytes) {
@@ -777,19 +926,27 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
         bytes->remove(0, 4);
     using Prompts = NS_Utilities::IPromptProvider_orbix;
     QString target = saveTarget;
-    bool besideTried = target != sessionPath;
+    // A name beside the file is claimed when written: another host may have taken it.
+    bool beside = target != sessionPath;
+    bool besideTried = beside;
     bool fallenBack = false;
     while (true) {
         QString error;
         bool written = false;
-        // What the file held at start stays recoverable when other bytes replace it.
-        const bool backUp = target == sessionPath && !backedUp && sessionAtStart && *sessionAtStart != *bytes;
-        if (!backUp || keepBackup(sessionPath, &error)) {
-            if (backUp) {
-                backedUp = true;
-                report(QStringLiteral("the session '%1' as it was at start is kept as '%1.bak'").arg(sessionPath));
-            }
-            written = NS_Utilities::writeFileWhole(target, *bytes, &error);
+        if (beside) {
+            written
+                = writeBeside(sessionPath, QStringLiteral("recovered"), *bytes, sessionModeAtStart, &target, &error);
+        } else {
+            // What the file held at start stays recoverable when other bytes replace it;
+            // kept only once the file can be written.
+            const bool backUp = target == sessionPath && !backedUp && sessionAtStart && *sessionAtStart != *bytes;
+            NS_Utilities::TWholeFileWriter_orbix file(target);
+            if (!file.open())
+                error = file.errorText();
+            else if (!backUp || (backedUp = keepBackup(&error)))
+                written = file.commit(*bytes);
+            if (!written && error.isEmpty())
+                error = file.errorText();
         }
         if (written) {
             if (target != sessionPath)
@@ -823,8 +980,10 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
                                QStringLiteral("\"%1\" already exists. Replace it?").arg(chosen),
                                {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1)
                             == 0;
-                    if (replace)
+                    if (replace) {
                         target = chosen;
+                        beside = false;
+                    }
                     continue;
                 }
                 // A script has nobody behind its dialogs: as without a user, beside it.
@@ -835,7 +994,7 @@ bool COrbixHost::Private::saveAtQuit(bool ask)
         // Nobody to ask (Ctrl+C, a signal): beside the file, once.
         if (std::exchange(besideTried, true))
             return false;
-        target = freeNameBeside(sessionPath);
+        beside = true;
         fallenBack = true;
     }
 }
@@ -928,8 +1087,9 @@ int COrbixHost::run()
     action.sa_handler = requestQuit;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal or a dropped connection (SIGHUP) quits as Ctrl+C does.
+    for (const int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP})
+        sigaction(signal, &action, nullptr);
     NS_Platform::InstallEventLoopTimer(kQuitWatchSeconds, kQuitWatchSeconds, answerQuestionsWhenQuitting, nullptr,
                                        &d->quitWatch);
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 using NS_Utilities::TDocuSaveLoad_orbix;
 
@@ -649,6 +650,41 @@ private Q_SLOTS:
         QCOMPARE(doc.prepared, 0);
         QVERIFY(doc.DSL_documentDirty());
         QVERIFY(!doc.DSL_documentBound());
+    }
+
+    // Only a file is read: a named pipe would wait for a writer and a device could be
+    // read for ever. Each is refused by its type, before anything is read.
+    void loadRefusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a named pipe") << "fifo"
+                                      << "it is a named pipe, not a file";
+        QTest::newRow("a device") << "device"
+                                  << "it is a device, not a file";
+        QTest::newRow("a folder") << "folder"
+                                  << "it is a folder";
+    }
+    void loadRefusesWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString name = path(QStringLiteral("Show.ses"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), name));
+        else
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Show.ses")));
+        TestDocument doc;
+        ScriptedPromptProvider prompts;
+        prompts.fileAnswers = {{name, kSessionFilter}};
+        QCOMPARE(doc.DSL_load(nullptr, 0), E_FAIL);
+        const auto messages = prompts.messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("Could not open '%1' for reading: %2").arg(name, reason));
+        QCOMPARE(doc.reads, 0);
+        QVERIFY(doc.DSL_failureShown());
     }
 
     void loadReaderFailureUnbinds()
