@@ -603,7 +603,7 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
         d->forgetLostAnswers();
         using AnswerTo = Private::AnswerTo;
         asked = d->takeOwed(message.key.moduleId,
-                            !isAcknowledgement                         ? AnswerTo::DumpRequest
+                            !isAcknowledgement                             ? AnswerTo::DumpRequest
                                 : message.value == TSysexMessage::DumpBusy ? AnswerTo::Either
                                                                            : AnswerTo::DumpSent);
         if (!asked && !isAcknowledgement)
@@ -627,8 +627,7 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
         // is waiting for is no answer of a run that sends, nor taken over what it sends.
         d->noteOwedAnswer();
         if (!isAcknowledgement && d->runSends) {
-            qCInfo(lcConsoleModel) << "unasked-for block dump from the console ignored: block"
-                                   << message.key.moduleId;
+            qCInfo(lcConsoleModel) << "unasked-for block dump from the console ignored: block" << message.key.moduleId;
             return S_FALSE;
         }
     }

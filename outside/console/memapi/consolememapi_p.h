@@ -250,10 +250,7 @@ struct CConsoleMemAPI_orbix::Private
     // any of them meanwhile. deliveryLock.
     bool runSends = false;
     // deliveryLock held. Whether an answer to the run's request is the run's.
-    bool runTakesAnswers() const
-    {
-        return runActive && (!runStatus || std::atomic_ref<int>(*runStatus).load() == 0);
-    }
+    bool runTakesAnswers() const { return runActive && (!runStatus || std::atomic_ref<int>(*runStatus).load() == 0); }
     // deliveryLock held. The run is over: its answers still to come are older than
     // what the editor holds, and are worked off as they arrive with nothing applied.
     void endRun()

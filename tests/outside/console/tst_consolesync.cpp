@@ -357,7 +357,10 @@ void tst_ConsoleSync::noAnswerIsTheRunsOnceStopped()
     TSysexMessage dump;
     dump.command = TSysexMessage::BlockDump;
     dump.key.moduleId = first.moduleId;
-    dump.entries = {{{first.moduleId, parameter.number, 0}, false, before == parameter.maximum ? parameter.minimum : parameter.maximum, {}}};
+    dump.entries = {{{first.moduleId, parameter.number, 0},
+                     false,
+                     before == parameter.maximum ? parameter.minimum : parameter.maximum,
+                     {}}};
     const QByteArray bytes = CConsoleSysex_orbix::encode(dump).mid(1);
 
     link.console.holdAnswers(true);
