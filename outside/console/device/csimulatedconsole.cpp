@@ -59,6 +59,7 @@ struct CSimulatedConsole_orbix::Private
     Output output;
     std::atomic<int> received{0};
     std::atomic<int> refused{0};
+    std::atomic<bool> powered{true};
     // lock held for these three.
     Answering answering = Answering::Normal;
     bool holding = false;
@@ -286,6 +287,8 @@ struct CSimulatedConsole_orbix::Private
     void send(const QList<QByteArray> &messages)
     {
         std::lock_guard sending(sendLock);
+        if (!powered.load())
+            return;
         Output target;
         {
             std::lock_guard guard(lock);
@@ -318,6 +321,8 @@ int CSimulatedConsole_orbix::deviceId() const
 
 HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
 {
+    if (!d->powered.load())
+        return S_FALSE;
     ++d->received;
     TSysexMessage message;
     if (!CConsoleSysex_orbix::decode(bytes, &message)) {
@@ -543,6 +548,11 @@ HRESULT CSimulatedConsole_orbix::recallScene(int scene)
 void CSimulatedConsole_orbix::setSyncLock(bool locked)
 {
     setValue(d->syncLock, 0, 0, locked ? 1 : 0);
+}
+
+void CSimulatedConsole_orbix::setPowered(bool on)
+{
+    d->powered = on;
 }
 
 void CSimulatedConsole_orbix::setAnswering(Answering answering)

@@ -62,6 +62,10 @@ public:
     // While locked, the console refuses block dumps from the editor.
     void setSyncLock(bool locked);
 
+    // Switched off, the console hears nothing and says nothing: what the editor sends
+    // meanwhile is lost. On from the start.
+    void setPowered(bool on);
+
     // How the console answers the editor's block requests and dumps, for the tests of a
     // synchronisation: as it should, busy, or not at all.
     enum class Answering { Normal, Busy, Silent };

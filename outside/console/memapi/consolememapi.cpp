@@ -228,12 +228,9 @@ HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
 {
     // Brings the console's memory over: its identity, then a dump of every block.
     DeliveryGuard lock(*d);
-    // A fresh request: what an earlier one waited for is moot; a run under way still
-    // takes its own answers.
-    for (auto owed = d->pendingDumps.begin(); owed != d->pendingDumps.end();) {
-        std::erase_if(owed->second, [](const Private::PendingDump &pending) { return !pending.forRun; });
-        owed = owed->second.empty() ? d->pendingDumps.erase(owed) : std::next(owed);
-    }
+    // The console still answers an earlier request, in order, before this one: its
+    // entries stay, so that each answer goes with its own request.
+    d->forgetLostAnswers();
     TSysexMessage message;
     message.command = TSysexMessage::IdentityRequest;
     if (!d->send(message))
@@ -243,8 +240,14 @@ HRESULT CConsoleMemAPI_orbix::hostSyncRequest(int, bool, int, int, int)
         if (CConsoleCatalogue_orbix::isMeterBlock(block))
             continue; // streamed, never dumped
         message.key.moduleId = block.moduleId;
+        qsizetype answerBytes = 0;
+        {
+            std::lock_guard memory(d->memoryLock);
+            answerBytes = Private::blockDumpBytes(d->memory, block.moduleId);
+        }
+        const qsizetype requestBytes = CConsoleSysex_orbix::encode(message).size();
         if (d->send(message))
-            d->pendingDumps[block.moduleId].emplace_back();
+            d->owe(block.moduleId, {}, requestBytes, answerBytes);
     }
     // Edits still held from an earlier request are newer than these dumps too.
     for (const TParameterChange &held : std::as_const(d->heldEdits))
@@ -400,6 +403,7 @@ HRESULT CConsoleMemAPI_orbix::registerMidiPort(TMIDIProxyInOut_orbix *port, IPre
     if (index == 0 && !port) {
         d->setOnlineBits(0);
         d->pendingDumps.clear();
+        d->lostDumps.clear();
         d->heldEdits.clear();
     }
     return S_OK;
@@ -589,12 +593,24 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
     DeliveryGuard lock(*d);
     if (message.deviceId != d->deviceId())
         return S_FALSE;
-    // An answer to a block request or dump goes with the first one owed for its block.
-    const bool isAnswer = message.command == TSysexMessage::BlockDump
-        || message.command == TSysexMessage::PackedDump || message.command == TSysexMessage::DumpAck;
-    const std::optional<Private::PendingDump> asked
-        = isAnswer ? d->takeOwed(message.key.moduleId) : std::optional<Private::PendingDump>();
-    const bool answersRun = asked && asked->forRun && d->synchronising.load();
+    // An answer to a block request or dump goes with the first request owed for its block
+    // that it can answer.
+    const bool isAcknowledgement = message.command == TSysexMessage::DumpAck;
+    const bool isAnswer = isAcknowledgement || message.command == TSysexMessage::BlockDump
+        || message.command == TSysexMessage::PackedDump;
+    std::optional<Private::PendingDump> asked;
+    if (isAnswer) {
+        d->forgetLostAnswers();
+        using AnswerTo = Private::AnswerTo;
+        asked = d->takeOwed(message.key.moduleId,
+                            !isAcknowledgement                             ? AnswerTo::DumpRequest
+                                : message.value == TSysexMessage::DumpBusy ? AnswerTo::Either
+                                                                           : AnswerTo::DumpSent);
+        if (!asked && !isAcknowledgement)
+            asked = d->takeLostDump(message.key.moduleId);
+        d->lastAnswerAt = std::chrono::steady_clock::now();
+    }
+    const bool answersRun = asked && asked->forRun && d->runTakesAnswers();
     if (asked && !answersRun) {
         // The console has worked off one more of what it owes. A packed dump or an
         // acknowledgement was asked for by a run that has ended: nothing of it is wanted
@@ -602,6 +618,18 @@ HRESULT CConsoleMemAPI_orbix::midiInput(int port, const void *data, int length, 
         d->noteOwedAnswer();
         if (message.command != TSysexMessage::BlockDump)
             return S_FALSE;
+        // The run that asked for it has been stopped: it is older than what the editor holds.
+        if (asked->forRun)
+            asked->superseded = true;
+    }
+    if (isAnswer && !asked) {
+        // An answer to a request given up for lost: the console is working. A dump nobody
+        // is waiting for is no answer of a run that sends, nor taken over what it sends.
+        d->noteOwedAnswer();
+        if (!isAcknowledgement && d->runSends) {
+            qCInfo(lcConsoleModel) << "unasked-for block dump from the console ignored: block" << message.key.moduleId;
+            return S_FALSE;
+        }
     }
     if (message.command == TSysexMessage::PackedDump && !unpackDump(&message)) {
         qCWarning(lcConsoleModel) << "packed block dump from the console that does not decode: block"

@@ -106,8 +106,10 @@ public:
     HRESULT setMetering(bool on) override;
     // The library openLibrary last recorded; -1 before.
     int libraryShown() const;
-    // How long a synchronisation waits for the console's answer to one block.
-    void setSyncAnswerTimeout(int milliseconds);
+    // How long a synchronisation waits for the console's answer to one block, beyond the
+    // time the block's bytes take at the slowest link (bytes per second; 0: a MIDI cable)
+    // it allows for.
+    void setSyncAnswerTimeout(int milliseconds, int slowestLinkRate = 0);
 
     // Names, which the interface reaches only through bound proxies.
     QString name(int moduleId, int parameter, int index) const;

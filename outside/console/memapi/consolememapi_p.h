@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -100,7 +101,8 @@ struct CConsoleMemAPI_orbix::Private
     // order): a dump asked for, with the parameters the editor sent to the console since
     // (the dump is older than those edits and must not undo them here), or the
     // acknowledgement of a dump the run sent. An answer is matched to the first one owed
-    // for its block, so that a run takes only the answers to its own requests.
+    // for its block and of its kind, so that a run takes only the answers to its own
+    // requests.
     struct PendingDump
     {
         std::set<std::tuple<int, int>> newer;
@@ -111,8 +113,86 @@ struct CConsoleMemAPI_orbix::Private
         bool forRun = false;
         // The acknowledgement of a dump the run sent, not a dump.
         bool acknowledgement = false;
+        std::chrono::steady_clock::time_point askedAt;
+        // The request's bytes and its answer's, which cross the link before it is here.
+        qsizetype linkBytes = 0;
     };
     std::map<int, std::deque<PendingDump>> pendingDumps;
+    // When the console last answered a block request or dump.
+    std::chrono::steady_clock::time_point lastAnswerAt;
+    // memoryLock held. The length of a block dump of the memory's copy of the block, as
+    // the console would send it.
+    static qsizetype blockDumpBytes(const CParameterMemory_orbix &memory, int moduleId)
+    {
+        TSysexMessage dump;
+        dump.command = TSysexMessage::BlockDump;
+        dump.key.moduleId = moduleId;
+        dump.entries = memory.blockContents(moduleId);
+        return CConsoleSysex_orbix::encode(dump).size();
+    }
+    // deliveryLock held. A request of requestBytes whose answer takes answerBytes.
+    void owe(int moduleId, PendingDump pending, qsizetype requestBytes, qsizetype answerBytes)
+    {
+        pending.askedAt = std::chrono::steady_clock::now();
+        pending.linkBytes = requestBytes + answerBytes;
+        pendingDumps[moduleId].push_back(std::move(pending));
+    }
+    // Dumps given up for lost that must not be applied whole should they come after all
+    // (older than a document, or than edits sent since), per block: how many, and what
+    // of them to keep from; consulted for a dump nobody waits for.
+    struct LostDumps
+    {
+        int count = 0;
+        PendingDump kept;
+    };
+    std::map<int, LostDumps> lostDumps;
+    // deliveryLock held. An answer that did not come within the answer time-out (and the
+    // time it needs on a cable) after its request, or after the console's last answer,
+    // was lost with a console that was off or cut off: it is no longer waited for. A run
+    // under way judges its own answers.
+    void forgetLostAnswers()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const std::chrono::milliseconds timeout(syncAnswerTimeoutMs.load());
+        const qsizetype rate = syncLinkRate.load();
+        for (auto owed = pendingDumps.begin(); owed != pendingDumps.end();) {
+            std::erase_if(owed->second, [&](const PendingDump &pending) {
+                const std::chrono::milliseconds crossing(pending.linkBytes * 1000 / rate);
+                if (pending.forRun || std::max(pending.askedAt, lastAnswerAt) + timeout + crossing > now)
+                    return false;
+                if (!pending.acknowledgement && (pending.superseded || !pending.newer.empty())) {
+                    LostDumps &lost = lostDumps[owed->first];
+                    ++lost.count;
+                    lost.kept.superseded = lost.kept.superseded || pending.superseded;
+                    lost.kept.newer.insert(pending.newer.cbegin(), pending.newer.cend());
+                }
+                return true;
+            });
+            owed = owed->second.empty() ? pendingDumps.erase(owed) : std::next(owed);
+        }
+    }
+    // deliveryLock held. A dump of the block that nobody waits for: one given up for
+    // lost, when there is one.
+    std::optional<PendingDump> takeLostDump(int moduleId)
+    {
+        const auto lost = lostDumps.find(moduleId);
+        if (lost == lostDumps.end())
+            return std::nullopt;
+        PendingDump kept = lost->second.kept;
+        if (--lost->second.count == 0)
+            lostDumps.erase(lost);
+        return kept;
+    }
+    // deliveryLock held. Every dump still to come is older than what the editor holds.
+    void supersedeOwedDumps()
+    {
+        for (auto &[moduleId, owed] : pendingDumps) {
+            for (PendingDump &pending : owed)
+                pending.superseded = true;
+        }
+        for (auto &[moduleId, lost] : lostDumps)
+            lost.kept.superseded = true;
+    }
     // deliveryLock held. Whether a dump of the block is still owed.
     bool awaitsDump(int moduleId) const
     {
@@ -124,24 +204,35 @@ struct CConsoleMemAPI_orbix::Private
     // deliveryLock held. The edit is newer than every dump of its block still owed.
     void noteNewer(const TParameterChange &change)
     {
+        if (const auto lost = lostDumps.find(change.key.moduleId); lost != lostDumps.end())
+            lost->second.kept.newer.insert({change.key.parameter, change.key.index});
         const auto owed = pendingDumps.find(change.key.moduleId);
         if (owed == pendingDumps.end())
             return;
         for (PendingDump &pending : owed->second)
             pending.newer.insert({change.key.parameter, change.key.index});
     }
-    // deliveryLock held. The answer owed first for the block, now taken; none when
-    // nothing was asked of it.
-    std::optional<PendingDump> takeOwed(int moduleId)
+    // What an answer can be the answer to: a dump only to a dump request, an
+    // acknowledgement that took or refused a dump only to a dump sent, a busy console's
+    // acknowledgement to either.
+    enum class AnswerTo { DumpRequest, DumpSent, Either };
+    // deliveryLock held. The request owed first for the block that the answer can
+    // answer, now taken; none when nothing such was asked of it.
+    std::optional<PendingDump> takeOwed(int moduleId, AnswerTo answerTo)
     {
         const auto owed = pendingDumps.find(moduleId);
         if (owed == pendingDumps.end())
             return std::nullopt;
-        PendingDump first = std::move(owed->second.front());
-        owed->second.pop_front();
+        const auto first = std::find_if(owed->second.begin(), owed->second.end(), [&](const PendingDump &pending) {
+            return answerTo == AnswerTo::Either || pending.acknowledgement == (answerTo == AnswerTo::DumpSent);
+        });
+        if (first == owed->second.end())
+            return std::nullopt;
+        PendingDump taken = std::move(*first);
+        owed->second.erase(first);
         if (owed->second.empty())
             pendingDumps.erase(owed);
-        return first;
+        return taken;
     }
     // deliveryLock held. Answers owed, of any block.
     qsizetype owedAnswers() const
@@ -150,6 +241,32 @@ struct CConsoleMemAPI_orbix::Private
         for (const auto &[moduleId, owed] : pendingDumps)
             count += qsizetype(owed.size());
         return count;
+    }
+    // A run is under way and takes its answers; its status word, when it has one: from
+    // the moment that is set (Stop, a failure) no answer is the run's. deliveryLock.
+    bool runActive = false;
+    int *runStatus = nullptr;
+    // The run under way sends the editor's blocks: no dump it did not ask for replaces
+    // any of them meanwhile. deliveryLock.
+    bool runSends = false;
+    // deliveryLock held. Whether an answer to the run's request is the run's.
+    bool runTakesAnswers() const { return runActive && (!runStatus || std::atomic_ref<int>(*runStatus).load() == 0); }
+    // deliveryLock held. The run is over: its answers still to come are older than
+    // what the editor holds, and are worked off as they arrive with nothing applied.
+    void endRun()
+    {
+        runActive = false;
+        runStatus = nullptr;
+        runSends = false;
+        for (auto &[moduleId, owed] : pendingDumps) {
+            for (PendingDump &pending : owed) {
+                if (pending.forRun) {
+                    pending.newer.clear();
+                    pending.superseded = true;
+                    pending.forRun = false;
+                }
+            }
+        }
     }
     // Edits made while a dump is awaited from a console that has not answered yet: kept
     // from the dump, and sent with the values they hold by then once it is there.
@@ -186,6 +303,7 @@ struct CConsoleMemAPI_orbix::Private
         std::uint64_t answerCount = 0; // dumps and acknowledgements so far, of any block
     } syncAnswers;
     std::atomic<int> syncAnswerTimeoutMs{3000};
+    std::atomic<int> syncLinkRate{CConsoleSysex_orbix::kMidiCableRate};
     // The fast-sync codec of a run that moves its blocks packed; set only while the run's
     // worker lives, so the input pump may decode with it meanwhile.
     std::atomic<VICodec *> syncCodec{nullptr};

@@ -49,10 +49,7 @@ void CConsoleMemAPI_orbix::Private::sendHeldEdits()
 
 void CConsoleMemAPI_orbix::Private::keepSessionFromConsole()
 {
-    for (auto &[module, owed] : pendingDumps) {
-        for (PendingDump &pending : owed)
-            pending.superseded = true;
-    }
+    supersedeOwedDumps();
     // Edits held for the console's first answer were made to what the session replaced.
     heldEdits.clear();
     offlineChosen = true;

@@ -2,6 +2,7 @@
 // the GUI thread waits in a nested event loop; and the console's read-only scenes.
 #include "consolememapi_p.h"
 
+#include "consoleblocktitles.h"
 #include "consolecatalogue.h"
 
 #include <guiduuid.h>
@@ -52,15 +53,12 @@ int readOnlyScenes(CConsoleMemAPI_orbix &model)
     return count;
 }
 
-// memoryLock held. The length of a block dump of the memory's copy of the block, as the
-// console would send it.
-qsizetype blockDumpBytes(const CParameterMemory_orbix &memory, int moduleId)
+// The length of the console's acknowledgement of a dump.
+qsizetype acknowledgementBytes()
 {
-    TSysexMessage dump;
-    dump.command = TSysexMessage::BlockDump;
-    dump.key.moduleId = moduleId;
-    dump.entries = memory.blockContents(moduleId);
-    return CConsoleSysex_orbix::encode(dump).size();
+    TSysexMessage acknowledgement;
+    acknowledgement.command = TSysexMessage::DumpAck;
+    return CConsoleSysex_orbix::encode(acknowledgement).size();
 }
 
 } // namespace
@@ -81,7 +79,6 @@ public:
     { }
 
     HRESULT run();
-    void setOwedBytes(qsizetype bytes) { m_owedBytes = bytes; }
     // The text shown while the console works off what it owed when the run began.
     static QString waitingText() { return QStringLiteral("Waiting for the console's earlier answers"); }
 
@@ -118,16 +115,13 @@ private:
     // The block's bytes on the link for the transfer under way: its answer may take as
     // long as they need on a MIDI cable.
     qsizetype m_blockBytes = 0;
-    // The largest of the answers to earlier requests still on their way when the run
-    // began: the console may take as long as it needs on a MIDI cable between two.
-    qsizetype m_owedBytes = 0;
 };
 
 void CSynchronisationRun_orbix::progress(int done, int total, const TCatalogueBlock *block)
 {
     report(done, total,
            block ? (m_toConsole ? QStringLiteral("Sending %1") : QStringLiteral("Receiving %1"))
-                       .arg(QLatin1StringView(block->name).mid(1))
+                       .arg(consoleBlockTitle(QLatin1StringView(block->name)))
                  : QString());
 }
 
@@ -143,34 +137,21 @@ HRESULT CSynchronisationRun_orbix::awaitOwedAnswers(int total)
 {
     // The console answers in order: what it owed when the run began comes before any
     // answer of the run, however long it takes on a slow link. It is worked off first,
-    // and the box says so meanwhile.
+    // and the box says so meanwhile; answers a silent console lost are not waited for.
     const auto owed = [this] {
         DeliveryGuard lock(d);
+        d.forgetLostAnswers();
         return d.owedAnswers();
     };
     if (owed() == 0)
         return S_OK;
     report(0, total, waitingText());
-    const auto patience = std::chrono::milliseconds(d.syncAnswerTimeoutMs.load())
-        + std::chrono::milliseconds(m_owedBytes * 1000 / CConsoleSysex_orbix::kMidiCableRate);
-    auto deadline = std::chrono::steady_clock::now() + patience;
-    std::uint64_t answersSeen = 0;
-    {
-        std::lock_guard guard(d.syncAnswers.lock);
-        answersSeen = d.syncAnswers.answerCount;
-    }
     // The delivery lock is never taken under the answers' lock: the input takes them the
     // other way round.
     while (owed() > 0) {
         std::unique_lock guard(d.syncAnswers.lock);
-        if (d.syncAnswers.answerCount != answersSeen) {
-            answersSeen = d.syncAnswers.answerCount;
-            deadline = std::chrono::steady_clock::now() + patience;
-        }
         if (stopped())
             return IConsoleMemAPI::kSyncStopped;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return IConsoleMemAPI::kSyncNoAnswer;
         d.syncAnswers.arrived.wait_for(guard, kStopPoll);
     }
     return S_OK;
@@ -204,11 +185,11 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
         asked.forRun = true;
         {
             std::lock_guard memory(d.memoryLock);
-            m_blockBytes = blockDumpBytes(d.memory, moduleId);
+            m_blockBytes = CConsoleMemAPI_orbix::Private::blockDumpBytes(d.memory, moduleId);
         }
         if (!d.send(message))
             return IConsoleMemAPI::kSyncNotConnected;
-        d.pendingDumps[moduleId].push_back(std::move(asked));
+        d.owe(moduleId, std::move(asked), CConsoleSysex_orbix::encode(message).size(), m_blockBytes);
         return S_OK;
     } else {
         message.command = TSysexMessage::BlockDump;
@@ -243,7 +224,7 @@ HRESULT CSynchronisationRun_orbix::start(const Transfer &transfer)
     CConsoleMemAPI_orbix::Private::PendingDump acknowledgement;
     acknowledgement.forRun = true;
     acknowledgement.acknowledgement = true;
-    d.pendingDumps[moduleId].push_back(std::move(acknowledgement));
+    d.owe(moduleId, std::move(acknowledgement), m_blockBytes, acknowledgementBytes());
     return S_OK;
 }
 
@@ -271,7 +252,7 @@ HRESULT CSynchronisationRun_orbix::awaitAnswer(const Transfer &transfer)
     // The console is silent when nothing of it came for the time-out and the time the
     // block needs on a MIDI cable.
     const auto patience = std::chrono::milliseconds(d.syncAnswerTimeoutMs.load())
-        + std::chrono::milliseconds(m_blockBytes * 1000 / CConsoleSysex_orbix::kMidiCableRate);
+        + std::chrono::milliseconds(m_blockBytes * 1000 / d.syncLinkRate.load());
     auto deadline = std::chrono::steady_clock::now() + patience;
     std::unique_lock guard(d.syncAnswers.lock);
     std::uint64_t answersSeen = d.syncAnswers.answerCount;
@@ -317,11 +298,8 @@ HRESULT CSynchronisationRun_orbix::run()
         transfers.append({&block, m_toConsole ? Step::Send : Step::Fetch});
     }
     const int total = int(transfers.size());
-    if (const HRESULT owed = awaitOwedAnswers(total); owed != S_OK) {
-        if (owed == IConsoleMemAPI::kSyncNoAnswer && m_handler)
-            m_handler->reportStatus(0, owed);
+    if (const HRESULT owed = awaitOwedAnswers(total); owed != S_OK)
         return owed;
-    }
     for (int done = 0; done < total; ++done) {
         const Transfer &transfer = transfers[done];
         if (stopped())
@@ -359,24 +337,19 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
         return kSyncNotConnected;
     // Answers the console still owes for earlier requests come before this run's. A run
     // that sends keeps what the editor holds: no dump asked for before it replaces any.
-    qsizetype owedBytes = 0;
     {
         DeliveryGuard lock(*d);
-        std::lock_guard memory(d->memoryLock);
-        for (auto &[moduleId, owed] : d->pendingDumps) {
-            owedBytes = std::max(owedBytes, blockDumpBytes(d->memory, moduleId));
-            if (toConsole) {
-                for (Private::PendingDump &pending : owed)
-                    pending.superseded = true;
-            }
-        }
+        if (toConsole)
+            d->supersedeOwedDumps();
+        d->runActive = true;
+        d->runStatus = status;
+        d->runSends = toConsole;
     }
 
     // Packed both ways when fast synchronisation is allowed and chosen and a codec answers.
     VICodec *codec = fastSyncCodec();
     d->syncCodec = codec;
     CSynchronisationRun_orbix run(*this, *d, toConsole, !withoutAllLibs, handler, status, codec);
-    run.setOwedBytes(owedBytes);
     QEventLoop loop;
     std::atomic<HRESULT> result{E_FAIL};
     std::atomic<bool> workerDone{false};
@@ -390,6 +363,14 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
     });
     std::thread worker([&] {
         result = run.run();
+        {
+            // From here on no answer is the run's (a Stop already ended that): what is
+            // still to come is worked off as it arrives, and nothing of it applied. A
+            // packed dump still on its way is decoded under the delivery lock: none is now.
+            DeliveryGuard lock(*d);
+            d->endRun();
+            d->syncCodec = nullptr;
+        }
         workerDone.store(true, std::memory_order_release);
         dispatcher->wakeUp();
     });
@@ -399,25 +380,6 @@ HRESULT CConsoleMemAPI_orbix::runSynchronization(int mode, bool toConsole, bool 
         loop.exec();
     // No call of the handler comes after the return.
     worker.join();
-    {
-        // A packed dump still on its way is decoded under the delivery lock: none is now.
-        DeliveryGuard lock(*d);
-        d->syncCodec = nullptr;
-        if (result.load() == IConsoleMemAPI::kSyncNoAnswer) {
-            // A console that fell silent has lost what it owed: an answer that comes
-            // after all is taken as the console's word.
-            d->pendingDumps.clear();
-        } else {
-            // Answers to a run that ended (Stop, a refusal) still come: they are worked
-            // off as they arrive, and nothing of them is applied.
-            for (auto &[moduleId, owed] : d->pendingDumps) {
-                for (Private::PendingDump &pending : owed) {
-                    if (pending.forRun)
-                        pending = {{}, true, false, pending.acknowledgement};
-                }
-            }
-        }
-    }
     if (codec)
         codec->Release();
     if (result.load() == S_OK) {
@@ -468,7 +430,8 @@ bool CConsoleMemAPI_orbix::syncOptionLocked()
     return getValue(blockNamed(u"kSetupSyncLock").moduleId, 0, 0, 0, 0) != 0;
 }
 
-void CConsoleMemAPI_orbix::setSyncAnswerTimeout(int milliseconds)
+void CConsoleMemAPI_orbix::setSyncAnswerTimeout(int milliseconds, int slowestLinkRate)
 {
     d->syncAnswerTimeoutMs = milliseconds > 0 ? milliseconds : 1;
+    d->syncLinkRate = slowestLinkRate > 0 ? slowestLinkRate : CConsoleSysex_orbix::kMidiCableRate;
 }

@@ -620,6 +620,13 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         return waitFor([&] { return held() == wanted; }) ? QString()
                                                          : QStringLiteral("the console holds '%1'").arg(held());
     }
+    if (name == QLatin1String("device-power")) {
+        const QString state = command.words.value(1);
+        if (command.words.size() != 2 || (state != QLatin1String("on") && state != QLatin1String("off")))
+            return QStringLiteral("needs on or off");
+        m_context.console->setPowered(state == QLatin1String("on"));
+        return {};
+    }
     if (name == QLatin1String("sync")) {
         m_context.synchronise();
         return {};

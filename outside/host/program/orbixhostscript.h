@@ -97,6 +97,7 @@ QMenuBar *orbixHostPageMenuBar();
 //   expect-device MODULE PARAMETER INDEX VALUE
 //   device-name MODULE PARAMETER INDEX NAME      a name given at the console (the rest of the line)
 //   expect-device-name MODULE PARAMETER INDEX NAME   the console's name (the rest of the line)
+//   device-power on|off       switches the console on or off (off, it hears nothing)
 //   sync                      asks the console for its state again
 //   save FILE | load FILE     the session through the editor's stream
 //   expect-session same|differs FILE   waits until the session as it would be saved

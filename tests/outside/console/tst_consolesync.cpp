@@ -9,9 +9,11 @@
 #include <consolesysex.h>
 #include <csimulatedconsole.h>
 #include <impclientprogresshandler.h>
+#include <parametermemory.h>
 
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -53,6 +55,26 @@ public:
     QList<int> statuses;
 };
 
+// A link far faster than a cable: the time-outs of a run against a silent console stay
+// short.
+constexpr int kFastLink = 1024 * 1024;
+
+// How long after its request a block's answer may take at that rate, for the largest
+// block.
+int longestCrossingMs(int rate)
+{
+    const CParameterMemory_orbix memory;
+    qsizetype longest = 0;
+    for (const TCatalogueBlock &block : CConsoleCatalogue_orbix::instance().blocks()) {
+        TSysexMessage dump;
+        dump.command = TSysexMessage::BlockDump;
+        dump.key.moduleId = block.moduleId;
+        dump.entries = memory.blockContents(block.moduleId);
+        longest = std::max(longest, CConsoleSysex_orbix::encode(dump).size());
+    }
+    return int((longest + 64) * 1000 / rate);
+}
+
 // Runs fn on the GUI thread while a run waits in its nested loop, every millisecond
 // until it answers true.
 void whileRunning(QObject *context, std::function<bool()> fn)
@@ -77,6 +99,9 @@ private slots:
     void stopWithinABlock();
     void sendWhileTheConsoleStillAnswers_data();
     void sendWhileTheConsoleStillAnswers();
+    void consoleOffAtTheRequest_data();
+    void consoleOffAtTheRequest();
+    void noAnswerIsTheRunsOnceStopped();
     void answersTakeTheirTimeOnASlowLink();
     void consoleRefuses_data();
     void consoleRefuses();
@@ -151,7 +176,14 @@ void tst_ConsoleSync::runBothWays()
     QCOMPARE(progress.reports.size(), total + 1);
     for (int i = 0; i < progress.reports.size(); ++i)
         QCOMPARE(progress.reports[i], qMakePair(i, total));
-    QVERIFY(progress.texts.front().startsWith(toConsole ? QStringLiteral("Sending") : QStringLiteral("Receiving")));
+    // Each block named in words, never by its name inside the program.
+    const QString verb = toConsole ? QStringLiteral("Sending ") : QStringLiteral("Receiving ");
+    for (qsizetype i = 0; i + 1 < progress.texts.size(); ++i) {
+        const QString &text = progress.texts[i];
+        QVERIFY2(text.startsWith(verb) && text.size() > verb.size()
+                     && !text.contains(QRegularExpression(QStringLiteral("[a-z][A-Z]"))),
+                 qPrintable(text));
+    }
     QVERIFY(progress.statuses.isEmpty());
 }
 
@@ -178,9 +210,14 @@ void tst_ConsoleSync::stopWithinABlock()
 
 void tst_ConsoleSync::sendWhileTheConsoleStillAnswers_data()
 {
-    QTest::addColumn<bool>("stopFirst");
-    QTest::newRow("PC -> ORBIX at once") << false;
-    QTest::newRow("PC -> ORBIX after a run stopped early") << true;
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("firstRun"); // 0 none, else the first run's end
+    QTest::newRow("PC -> ORBIX at once") << 1 << 0;
+    QTest::newRow("PC -> ORBIX after a run stopped early") << 1 << int(IConsoleMemAPI::kSyncStopped);
+    // The console answers both requests, one after the other.
+    QTest::newRow("PC -> ORBIX after a second request") << 2 << 0;
+    // The answers given up for lost come after all, and are still older than the session.
+    QTest::newRow("PC -> ORBIX after a run that had no answer") << 1 << int(IConsoleMemAPI::kSyncNoAnswer);
 }
 
 void tst_ConsoleSync::sendWhileTheConsoleStillAnswers()
@@ -188,7 +225,8 @@ void tst_ConsoleSync::sendWhileTheConsoleStillAnswers()
     // A session is loaded while the console's answers to the editor's first request
     // still cross a slow link, then the editor goes online and sends: those answers are
     // older than the session and replace nothing of it, on either side.
-    QFETCH(bool, stopFirst);
+    QFETCH(int, requests);
+    QFETCH(int, firstRun);
     PumpedLink link;
     // All of the console's blocks take about a second to cross; they set out once the
     // run that sends is under way.
@@ -199,7 +237,8 @@ void tst_ConsoleSync::sendWhileTheConsoleStillAnswers()
     // The console's own reports are in before the session.
     QTRY_COMPARE(link.model.name(kScenes, kSceneTitle, 5), QStringLiteral("Console"));
     QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 4, 0, 0), 222);
-    link.model.hostSyncRequest(0, true, 0, 0, 0);
+    for (int request = 0; request < requests; ++request)
+        link.model.hostSyncRequest(0, true, 0, 0, 0);
 
     QByteArray session;
     {
@@ -217,7 +256,7 @@ void tst_ConsoleSync::sendWhileTheConsoleStillAnswers()
     link.model.setOnlineState(3);
 
     const QString waiting = QStringLiteral("Waiting for the console's earlier answers");
-    if (stopFirst) {
+    if (firstRun == IConsoleMemAPI::kSyncStopped) {
         // Stopped as soon as the run shows anything: what the console owed before it, and
         // the run's own answers, still come and spoil nothing of the next run.
         ProgressRecorder stopped;
@@ -231,6 +270,14 @@ void tst_ConsoleSync::sendWhileTheConsoleStillAnswers()
         });
         QCOMPARE(link.model.runSynchronization(0, true, false, &stopped, &status, nullptr),
                  HRESULT(IConsoleMemAPI::kSyncStopped));
+    } else if (firstRun == IConsoleMemAPI::kSyncNoAnswer) {
+        // The console keeps its answers past the time-out.
+        link.model.setSyncAnswerTimeout(200, kFastLink);
+        ProgressRecorder failed;
+        int status = 0;
+        QCOMPARE(link.model.runSynchronization(0, true, false, &failed, &status, nullptr),
+                 HRESULT(IConsoleMemAPI::kSyncNoAnswer));
+        link.model.setSyncAnswerTimeout(2000);
     }
 
     ProgressRecorder progress;
@@ -252,9 +299,87 @@ void tst_ConsoleSync::sendWhileTheConsoleStillAnswers()
     QCOMPARE(link.console.name(kScenes, kSceneTitle, 5), QStringLiteral("Session"));
     std::lock_guard guard(progress.lock);
     // The run said what it waited for before its first block.
-    QCOMPARE(progress.texts.front(), waiting);
+    if (firstRun != IConsoleMemAPI::kSyncNoAnswer)
+        QCOMPARE(progress.texts.front(), waiting);
     QVERIFY(progress.texts.at(1).startsWith(QStringLiteral("Sending")));
     QVERIFY(progress.statuses.isEmpty());
+}
+
+void tst_ConsoleSync::consoleOffAtTheRequest_data()
+{
+    QTest::addColumn<bool>("toConsole");
+    QTest::addColumn<bool>("later");
+    QTest::newRow("ORBIX -> PC at once") << false << false;
+    QTest::newRow("PC -> ORBIX at once") << true << false;
+    QTest::newRow("ORBIX -> PC later") << false << true;
+    QTest::newRow("PC -> ORBIX later") << true << true;
+}
+
+void tst_ConsoleSync::consoleOffAtTheRequest()
+{
+    // The editor's requests for the console's blocks are lost, then the console is there:
+    // a run waits no longer than the lost answers could have taken, and succeeds.
+    QFETCH(bool, toConsole);
+    QFETCH(bool, later);
+    constexpr int kTimeout = 200;
+    PumpedLink link;
+    link.model.setSyncAnswerTimeout(kTimeout, kFastLink);
+    link.console.setAnswering(Answering::Silent);
+    link.model.hostSyncRequest(0, true, 0, 0, 0);
+    QTRY_COMPARE(link.model.onlineState(), 3); // its identity came
+    link.console.setAnswering(Answering::Normal);
+    link.console.setValue(kInputFade, kFadeTime, 4, 222);
+    link.model.setValue(kInputFade, kFadeTime, 3, 111, kEdit, 1);
+    if (later)
+        QTest::qWait(kTimeout + longestCrossingMs(kFastLink) + 100); // every request has had its time
+
+    ProgressRecorder progress;
+    int status = 0;
+    QCOMPARE(link.model.runSynchronization(0, toConsole, false, &progress, &status, nullptr), S_OK);
+    QCOMPARE(link.model.getValue(kInputFade, kFadeTime, 4, 0, 0), 222);
+    QTRY_COMPARE(link.console.value(kInputFade, kFadeTime, 3), 111);
+    std::lock_guard guard(progress.lock);
+    QVERIFY(progress.statuses.isEmpty());
+    // Long lost: not waited for.
+    if (later)
+        QVERIFY(progress.texts.front() != QStringLiteral("Waiting for the console's earlier answers"));
+}
+
+void tst_ConsoleSync::noAnswerIsTheRunsOnceStopped()
+{
+    // A dump of the run's first block comes the moment the run is stopped, before its
+    // worker has seen Stop: it is no answer of the run, and nothing of it is applied.
+    PumpedLink link;
+    QVERIFY(link.connect());
+    const TCatalogueBlock &first = CConsoleCatalogue_orbix::instance().blocks().front();
+    const TCatalogueParameter &parameter = first.parameters.front();
+    const int before = link.model.getValue(first.moduleId, parameter.number, 0, 0, 0);
+    TSysexMessage dump;
+    dump.command = TSysexMessage::BlockDump;
+    dump.key.moduleId = first.moduleId;
+    dump.entries = {{{first.moduleId, parameter.number, 0},
+                     false,
+                     before == parameter.maximum ? parameter.minimum : parameter.maximum,
+                     {}}};
+    const QByteArray bytes = CConsoleSysex_orbix::encode(dump).mid(1);
+
+    link.console.holdAnswers(true);
+    ProgressRecorder progress;
+    int status = 0;
+    whileRunning(this, [&] {
+        if (link.console.heldAnswerCount() == 0)
+            return false;
+        std::atomic_ref<int>(status).store(IConsoleMemAPI::kSyncStopped); // the Stop button
+        link.model.midiInput(0, bytes.constData(), int(bytes.size()), true, false);
+        return true;
+    });
+    QCOMPARE(link.model.runSynchronization(0, false, false, &progress, &status, nullptr),
+             HRESULT(IConsoleMemAPI::kSyncStopped));
+    QCOMPARE(link.model.getValue(first.moduleId, parameter.number, 0, 0, 0), before);
+    // The console's own answer, still held, comes later and is worked off.
+    link.console.holdAnswers(false);
+    status = 0;
+    QCOMPARE(link.model.runSynchronization(0, false, false, &progress, &status, nullptr), S_OK);
 }
 
 void tst_ConsoleSync::answersTakeTheirTimeOnASlowLink()
