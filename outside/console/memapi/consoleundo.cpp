@@ -20,10 +20,16 @@ QList<TParameterChange> CConsoleMemAPI_orbix::Private::withRuleReach(const QList
         // rules had changed, which a rule of the entry's own restore cannot undo again.
         if (!entry.isName) {
             const auto noted = sideEffects.find({entry.key.moduleId, entry.key.parameter, entry.key.index});
-            if (noted != sideEffects.end()) {
-                expanded.append(noted->second);
+            // A note is the write this record follows only when that write replaced the
+            // entry's value and the parameter holds another now; a record made before its
+            // write finds the note of an earlier one.
+            const bool follows = noted != sideEffects.end() && noted->second.front().value == entry.value
+                && memory.value(entry.key) != entry.value;
+            if (follows)
+                expanded.append(noted->second.mid(1));
+            if (noted != sideEffects.end())
                 sideEffects.erase(noted);
-            } else {
+            if (!follows) {
                 const QList<TParameterKey> keys = CMemoryRules_orbix::reach(memory, entry.key);
                 for (qsizetype i = keys.size() - 1; i >= 1; --i)
                     expanded.append({keys[i], false, memory.value(keys[i]), {}});
@@ -94,6 +100,7 @@ HRESULT CConsoleMemAPI_orbix::Private::writeStep(const QList<TParameterChange> &
 void CConsoleMemAPI_orbix::Private::noteSideEffects(const TParameterKey &key, const QList<TParameterChange> &before,
                                                     const QList<TParameterChange> &changes)
 {
+    // The parameter's own value before the write first, then what else the write changed.
     QList<TParameterChange> others;
     for (const TParameterChange &old : before) {
         const bool changed = !(old.key == key) && std::any_of(changes.cbegin(), changes.cend(), [&](const TParameterChange &c) {
@@ -102,10 +109,10 @@ void CConsoleMemAPI_orbix::Private::noteSideEffects(const TParameterKey &key, co
         if (changed)
             others.append(old);
     }
-    if (others.isEmpty())
+    if (others.isEmpty() || !(before.value(0).key == key))
         sideEffects.erase({key.moduleId, key.parameter, key.index});
     else
-        sideEffects[{key.moduleId, key.parameter, key.index}] = others;
+        sideEffects[{key.moduleId, key.parameter, key.index}] = QList<TParameterChange>{before.front()} + others;
 }
 
 HRESULT CConsoleMemAPI_orbix::recordProxyUndo(TMemProxy_orbix *proxy)
