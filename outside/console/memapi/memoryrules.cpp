@@ -91,17 +91,23 @@ void clampGains(CParameterMemory_orbix &memory, int module, int unit, QList<TPar
     }
 }
 
-// The unit takes every setting of from but the link itself, as the console does when the
-// unit's link makes the pair.
+// What a GEQ link shares: every setting of the unit but the link itself.
+void forEachLinkedSetting(const std::function<void(int parameter)> &apply)
+{
+    for (const TCatalogueParameter &parameter : CConsoleCatalogue_orbix::instance().block(modules().geq)->parameters) {
+        if (parameter.kind == TParameterKind::Value && parameter.number != kGeqLink)
+            apply(parameter.number);
+    }
+}
+
+// The unit takes every setting of from, as the console does when the unit's link makes
+// the pair.
 void takeLinkedSettings(CParameterMemory_orbix &memory, int module, int from, int unit,
                         QList<TParameterChange> *changes)
 {
-    const TCatalogueBlock *block = CConsoleCatalogue_orbix::instance().block(module);
-    for (const TCatalogueParameter &parameter : block->parameters) {
-        if (parameter.kind == TParameterKind::Value && parameter.number != kGeqLink)
-            memory.setValue({module, parameter.number, unit}, memory.value({module, parameter.number, from}), false,
-                            changes);
-    }
+    forEachLinkedSetting([&](int parameter) {
+        memory.setValue({module, parameter, unit}, memory.value({module, parameter, from}), false, changes);
+    });
 }
 
 bool completesLink(const CParameterMemory_orbix &memory, const TCatalogueBlock &block, const TParameterKey &key,
@@ -262,10 +268,7 @@ QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &mem
             } else if (isGeqGain(key)) {
                 keys.append({key.moduleId, kGeqFlat, unit});
             } else if (key.parameter == kGeqLink) {
-                for (const TCatalogueParameter &parameter : block->parameters) {
-                    if (parameter.kind == TParameterKind::Value && parameter.number != kGeqLink)
-                        keys.append({key.moduleId, parameter.number, unit});
-                }
+                forEachLinkedSetting([&](int parameter) { keys.append({key.moduleId, parameter, unit}); });
             }
         }
     } else if (key.moduleId == kPeq && key.parameter == kPeqFlat) {
