@@ -565,6 +565,7 @@ void tst_ConsoleRules::undoOnALinkedPairRestoresEachUnit_data()
     QTest::newRow("FLAT") << "flat";
     QTest::newRow("a fader moved") << "fader";
     QTest::newRow("a fader moved twice, each recorded first") << "recorded first";
+    QTest::newRow("a fader dragged, recorded at the drag's start") << "drag";
 }
 
 void tst_ConsoleRules::undoOnALinkedPairRestoresEachUnit()
@@ -603,15 +604,16 @@ void tst_ConsoleRules::undoOnALinkedPairRestoresEachUnit()
         QCOMPARE(model.pushUndoRecord(record), S_OK);
         QCOMPARE(model.setValue(kGeq, kFlat, 0, 1, kEdit, 1), S_OK);
         QCOMPARE(gain(model, 1, 1), kCentre);
-    } else if (command == QLatin1String("fader")) {
-        // As a bound control does it: its record taken, the write, then the record kept.
+    } else if (command == QLatin1String("fader") || command == QLatin1String("drag")) {
+        // As a bound control does it: its record taken, the writes, then the record kept.
         QIODevice *record = model.createUndoRecord();
         {
             QDataStream stream(record);
             band1.writeUndo(stream);
         }
         record->close();
-        QCOMPARE(band1.writeValue(kCentre + 4), S_OK);
+        for (const int step : command == QLatin1String("drag") ? QList<int>{10, 7, 4} : QList<int>{4})
+            QCOMPARE(band1.writeValue(kCentre + step), S_OK);
         QCOMPARE(model.pushUndoRecord(record), S_OK);
         QCOMPARE(gain(model, 1, 1), kCentre + 4);
     } else {
