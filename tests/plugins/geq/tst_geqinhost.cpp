@@ -50,6 +50,7 @@ void tst_GEQInHost::theActiveUnitRoundTrips()
                         // The pair's FLAT, answered Yes, and undone: each unit gets its gains back.
                         "device-set 1062 4 2 58\n" // +5 dB, within both units' 6 dB
                         "expect-device 1062 4 3 58\n"
+                        "expect-control eqflat on false\n" // the editor has the gain too
                         "answer 0\n"
                         "click eqflat\n"
                         "expect-device 1062 4 3 48\n"
