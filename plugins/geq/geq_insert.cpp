@@ -17,8 +17,8 @@ using namespace GEQParts;
 
 namespace {
 
-// Insert points: input channels, then the 36 outputs; the names of outputs sit behind the
-// 64 input names.
+// Insert points: input channels, then the 36 outputs, then the cue and monitor inserts
+// (no name shown); the names of outputs sit behind the 64 input names.
 constexpr int kLastInputInsert = 56;
 constexpr int kLastOutputInsert = 92;
 constexpr int kOutputNameShift = 7;
@@ -119,5 +119,4 @@ void GEQ::rebuildInsertList(int pairMode)
 {
     // The channel names in the list follow the pair mode.
     insert->forceDynamicListRecreation(pairMode);
-    insert->removeMenuRange(kFirstUnofferedInsert, kLastUnofferedInsert);
 }

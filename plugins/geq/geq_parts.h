@@ -1,7 +1,7 @@
 #pragma once
 
 // What the source files of the GEQ form (geq*.cpp) share: the console's modules they
-// read by number and the insert points the list does not offer.
+// read by number.
 
 #include <QColor>
 #include <QString>
@@ -11,10 +11,6 @@ namespace GEQParts {
 // Modules read by number.
 constexpr int kGeqPeqModule = 114;
 constexpr int kPeqMode = 1;
-
-// Table 18's monitor points, which a GEQ unit cannot take.
-constexpr int kFirstUnofferedInsert = 93;
-constexpr int kLastUnofferedInsert = 95;
 
 // The PEQ bands with a type.
 constexpr int kTypedBands[] = {1, 4, 5, 8};

@@ -149,7 +149,6 @@ void GEQ::performUnitChange()
     unitChangeCount = std::max(unitChangeCount, 1);
     model->bindWidgetTree(this, unit);
     setInsertNameSelection(selectedInsert);
-    insert->removeMenuRange(kFirstUnofferedInsert, kLastUnofferedInsert);
     unitChangeCount = 0;
     rebuildLibraryHelper();
     pages->setCurrentWidget(model->getValue(kGeqPeqModule, 0, unit, 0, 0) == kPeqMode ? page_peq : page_geq);

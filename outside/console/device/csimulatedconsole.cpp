@@ -4,6 +4,7 @@
 
 #include <consolecatalogue.h>
 #include <consolesysex.h>
+#include <memoryrules.h>
 #include <parametermemory.h>
 
 #include <fastsynccodec.h>
@@ -432,6 +433,12 @@ HRESULT CSimulatedConsole_orbix::receive(const QByteArray &bytes)
                         else
                             d->memory.setValue(entry.key, entry.value, false, &changes);
                     }
+                    // A gain beyond its unit's limit is kept at the limit, and the editor
+                    // told so.
+                    QList<TParameterChange> limited;
+                    CMemoryRules_orbix::keepGainsWithinLimits(d->memory, &limited);
+                    d->report(limited, &replies);
+                    changes.append(limited);
                     d->markSceneEdited(changes, &replies);
                 } else {
                     result = E_FAIL;

@@ -185,9 +185,10 @@ constexpr TCatalogueParameter peq[] = {value(0, "kPEQFlat", 0, 1),
 constexpr TCatalogueParameter activeFx[] = {value(0, "kActiveFx", 0, 8)};
 // Where a GEQ unit is inserted, as the insert points of value table 18 number them: the
 // input channel 1-56 (kPatchInGEQSrc) or the output 57-92 (kPatchOutGEQSrc: 24 mix buses,
-// 8 matrices, 4 stereo outputs); 0 none. A unit has one insert: each clears the other.
+// 8 matrices, 4 stereo outputs) or the cue and monitor insert 93-95 (CUE, MON, MON ST);
+// 0 none. A unit has one insert: each clears the other.
 constexpr TCatalogueParameter geqInsert[] = {value(0, "kGEQIn", 0, 56)};
-constexpr TCatalogueParameter geqOutInsert[] = {value(0, "kGEQIn", 0, 92)};
+constexpr TCatalogueParameter geqOutInsert[] = {value(0, "kGEQIn", 0, 95)};
 // The insert of a channel or output as input patch sources (value table 15): the GEQ
 // unit in it is 137 + unit; 0 none.
 constexpr TCatalogueParameter insertHolder[] = {value(0, "kInsertSource", 0, 166)};

@@ -500,6 +500,9 @@ HRESULT CConsoleMemAPI_orbix::readDocument(QDataStream &stream)
         else
             next.setValue(entry.key, entry.value, false, nullptr);
     }
+    // What the console would refuse to hold is not shown either: a document of an earlier
+    // version may hold GEQ gains beyond their unit's limit.
+    CMemoryRules_orbix::keepGainsWithinLimits(next, nullptr);
     {
         DeliveryGuard lock(*d);
         QList<TParameterChange> changes;
@@ -760,7 +763,7 @@ HRESULT CConsoleMemAPI_orbix::undoRedo(bool undo)
         if (entry.isName)
             d->memory.setName(entry.key, entry.name, &changes);
         else
-            d->memory.setValue(entry.key, entry.value, true, &changes);
+            d->memory.restoreValue(entry.key, entry.value, &changes);
     }
     to.append(before);
     d->markEdited();

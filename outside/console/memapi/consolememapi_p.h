@@ -96,6 +96,9 @@ struct CConsoleMemAPI_orbix::Private
     // cleared), with the values it replaced: an undo record of the parameter takes them
     // along, so that undo restores everything the write changed.
     std::map<std::tuple<int, int, int>, QList<TParameterChange>> sideEffects;
+    // The parameters of the last undo record taken before its write: the editor's next
+    // write is that one, already recorded.
+    QList<TParameterKey> recordedAhead;
 
     // The answers the console still owes, per block in the order asked (it answers in
     // order): a dump asked for, with the parameters the editor sent to the console since

@@ -15,15 +15,24 @@ QList<TParameterChange> CConsoleMemAPI_orbix::Private::withRuleReach(const QList
 {
     QList<TParameterChange> expanded;
     std::lock_guard memoryGuard(memoryLock);
+    recordedAhead.clear();
     for (const TParameterChange &entry : entries) {
         // Undo replays a step from its end: the entry comes back first, then what its
         // rules had changed, which a rule of the entry's own restore cannot undo again.
         if (!entry.isName) {
             const auto noted = sideEffects.find({entry.key.moduleId, entry.key.parameter, entry.key.index});
-            if (noted != sideEffects.end()) {
-                expanded.append(noted->second);
+            const int current = memory.value(entry.key);
+            // The note is of the writes this record follows when they took the parameter
+            // from the entry's value to the present one.
+            const bool follows = noted != sideEffects.end() && noted->second.at(0).value == entry.value
+                && noted->second.at(1).value == current && current != entry.value;
+            if (follows)
+                expanded.append(noted->second.mid(2));
+            if (noted != sideEffects.end())
                 sideEffects.erase(noted);
-            } else {
+            if (!follows && current == entry.value)
+                recordedAhead.append(entry.key);
+            if (!follows) {
                 const QList<TParameterKey> keys = CMemoryRules_orbix::reach(memory, entry.key);
                 for (qsizetype i = keys.size() - 1; i >= 1; --i)
                     expanded.append({keys[i], false, memory.value(keys[i]), {}});
@@ -94,18 +103,36 @@ HRESULT CConsoleMemAPI_orbix::Private::writeStep(const QList<TParameterChange> &
 void CConsoleMemAPI_orbix::Private::noteSideEffects(const TParameterKey &key, const QList<TParameterChange> &before,
                                                     const QList<TParameterChange> &changes)
 {
-    QList<TParameterChange> others;
-    for (const TParameterChange &old : before) {
-        const bool changed = !(old.key == key) && std::any_of(changes.cbegin(), changes.cend(), [&](const TParameterChange &c) {
-            return c.key == old.key && c.isName == old.isName;
-        });
-        if (changed)
-            others.append(old);
+    const std::tuple<int, int, int> id{key.moduleId, key.parameter, key.index};
+    const bool recorded = recordedAhead.contains(key);
+    recordedAhead.clear();
+    if (recorded || before.isEmpty() || !(before.front().key == key)) {
+        sideEffects.erase(id);
+        return;
     }
-    if (others.isEmpty())
-        sideEffects.erase({key.moduleId, key.parameter, key.index});
+    const auto made = [&changes](const TParameterKey &place) {
+        return std::find_if(changes.cbegin(), changes.cend(),
+                            [&](const TParameterChange &c) { return c.key == place && !c.isName; });
+    };
+    // The parameter's value before and after, then what else changed with what it held
+    // first: writes that go on from where the last one left the parameter (a drag) add
+    // up to one note.
+    const auto found = sideEffects.find(id);
+    QList<TParameterChange> note = found != sideEffects.end() && found->second.at(1).value == before.front().value
+        ? found->second
+        : QList<TParameterChange>{before.front(), before.front()};
+    const auto written = made(key);
+    note[1].value = written != changes.cend() ? written->value : before.front().value;
+    for (const TParameterChange &old : before.mid(1)) {
+        const bool known = old.key == key
+            || std::any_of(note.cbegin() + 2, note.cend(), [&](const TParameterChange &c) { return c.key == old.key; });
+        if (!known && made(old.key) != changes.cend())
+            note.append(old);
+    }
+    if (note.size() > 2)
+        sideEffects[id] = note;
     else
-        sideEffects[{key.moduleId, key.parameter, key.index}] = others;
+        sideEffects.erase(id);
 }
 
 HRESULT CConsoleMemAPI_orbix::recordProxyUndo(TMemProxy_orbix *proxy)
@@ -129,6 +156,7 @@ HRESULT CConsoleMemAPI_orbix::clearUndoHistory()
         d->undoSteps.clear();
         d->redoSteps.clear();
         d->sideEffects.clear();
+        d->recordedAhead.clear();
     }
     d->signalObject.announceEditMenu();
     return S_OK;

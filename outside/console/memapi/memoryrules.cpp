@@ -56,12 +56,14 @@ const Modules &modules()
     return found;
 }
 
-// The selected channel, held by every entry of the key-select table.
-constexpr int kSelectedChannel = 17;
+// The selected input channel: the channel the console's commands act on and the one
+// the strips' select buttons light, both held by every entry of the key-select table.
+constexpr int kSelectedInput = 15, kSelectedChannel = 17;
 
 bool isSelectedChannel(const TParameterKey &key)
 {
-    return key.moduleId == modules().keySelect && key.parameter == kSelectedChannel;
+    return key.moduleId == modules().keySelect
+        && (key.parameter == kSelectedInput || key.parameter == kSelectedChannel);
 }
 
 void forEachElement(int module, const std::function<void(int)> &apply)
@@ -80,6 +82,42 @@ bool isLinkedSetting(const TCatalogueBlock &block)
         && QLatin1StringView(block.name).startsWith(QLatin1StringView("kInput"));
 }
 
+void clampGains(CParameterMemory_orbix &memory, int module, int unit, QList<TParameterChange> *changes)
+{
+    const auto [lowest, highest] = CMemoryRules_orbix::geqGainRange(memory.value({module, kGeqLimit, unit}));
+    for (int band = 0; band < kGainCount; ++band) {
+        const TParameterKey gain{module, kFirstGain + band, unit};
+        memory.setValue(gain, std::clamp(memory.value(gain), lowest, highest), false, changes);
+    }
+}
+
+// What a GEQ link shares: every setting of the unit but the link itself.
+void forEachLinkedSetting(const std::function<void(int parameter)> &apply)
+{
+    for (const TCatalogueParameter &parameter : CConsoleCatalogue_orbix::instance().block(modules().geq)->parameters) {
+        if (parameter.kind == TParameterKind::Value && parameter.number != kGeqLink)
+            apply(parameter.number);
+    }
+}
+
+// The unit takes every setting of from, as the console does when the unit's link makes
+// the pair.
+void takeLinkedSettings(CParameterMemory_orbix &memory, int module, int from, int unit,
+                        QList<TParameterChange> *changes)
+{
+    forEachLinkedSetting([&](int parameter) {
+        memory.setValue({module, parameter, unit}, memory.value({module, parameter, from}), false, changes);
+    });
+}
+
+bool completesLink(const CParameterMemory_orbix &memory, const TCatalogueBlock &block, const TParameterKey &key,
+                   int value, int previous)
+{
+    const int partner = key.index ^ 1;
+    return key.parameter == kGeqLink && value != 0 && previous == 0 && partner < block.elementCount
+        && memory.value({key.moduleId, kGeqLink, partner}) != 0;
+}
+
 void geqRules(CParameterMemory_orbix &memory, const TParameterKey &key, int value, QList<TParameterChange> *changes)
 {
     const int unit = key.index;
@@ -87,12 +125,7 @@ void geqRules(CParameterMemory_orbix &memory, const TParameterKey &key, int valu
         for (int band = 0; band < kGainCount; ++band)
             memory.setValue({key.moduleId, kFirstGain + band, unit}, kGainCentre, false, changes);
     } else if (key.parameter == kGeqLimit) {
-        const auto [lowest, highest] = CMemoryRules_orbix::geqGainRange(value);
-        for (int band = 0; band < kGainCount; ++band) {
-            const TParameterKey gain{key.moduleId, kFirstGain + band, unit};
-            const int clamped = std::clamp(memory.value(gain), lowest, highest);
-            memory.setValue(gain, clamped, false, changes);
-        }
+        clampGains(memory, key.moduleId, unit, changes);
     } else if (key.parameter >= kFirstGain && key.parameter < kFirstGain + kGainCount && value != kGainCentre) {
         memory.setValue({key.moduleId, kGeqFlat, unit}, 0, false, changes);
     }
@@ -169,6 +202,11 @@ std::pair<int, int> CMemoryRules_orbix::geqGainRange(int limitType)
     return limitType >= 0 && limitType < int(std::size(ranges)) ? ranges[limitType] : std::pair{0, 2 * kGainCentre};
 }
 
+void CMemoryRules_orbix::keepGainsWithinLimits(CParameterMemory_orbix &memory, QList<TParameterChange> *changes)
+{
+    forEachElement(modules().geq, [&](int unit) { clampGains(memory, modules().geq, unit, changes); });
+}
+
 int CMemoryRules_orbix::limited(const CParameterMemory_orbix &memory, const TParameterKey &key, int value)
 {
     if (!isGeqGain(key))
@@ -178,22 +216,30 @@ int CMemoryRules_orbix::limited(const CParameterMemory_orbix &memory, const TPar
 }
 
 void CMemoryRules_orbix::afterWrite(CParameterMemory_orbix &memory, const TCatalogueBlock &block,
-                                    const TParameterKey &key, int value, QList<TParameterChange> *changes)
+                                    const TParameterKey &key, int value, int previous, bool mirror,
+                                    QList<TParameterChange> *changes)
 {
-    const int partner = mirrorOf(memory, block, key);
-    if (partner >= 0)
-        memory.setValue({key.moduleId, key.parameter, partner}, value, false, changes);
+    const int partner = mirror ? mirrorOf(memory, block, key) : -1;
+    if (partner >= 0) {
+        // Within the partner's own limit, which may differ from the unit's.
+        const TParameterKey mirrored{key.moduleId, key.parameter, partner};
+        memory.setValue(mirrored, limited(memory, mirrored, value), false, changes);
+    }
     if (key.moduleId == modules().geq) {
+        if (completesLink(memory, block, key, value, previous))
+            takeLinkedSettings(memory, key.moduleId, key.index ^ 1, key.index, changes);
         geqRules(memory, key, value, changes);
         if (partner >= 0) // a linked unit follows with its own gains too
-            geqRules(memory, {key.moduleId, key.parameter, partner}, value, changes);
+            geqRules(memory, {key.moduleId, key.parameter, partner}, memory.value({key.moduleId, key.parameter, partner}),
+                     changes);
     } else if (key.moduleId == kPeq)
         peqRules(memory, key, value, changes);
     else if (key.moduleId == modules().geqInsertIn || key.moduleId == modules().geqInsertOut)
         geqInsertRules(memory, key, value, changes);
     else if (isSelectedChannel(key))
         forEachElement(key.moduleId, [&](int e) {
-            memory.setValue({key.moduleId, key.parameter, e}, value, false, changes);
+            for (const int parameter : {kSelectedInput, kSelectedChannel})
+                memory.setValue({key.moduleId, parameter, e}, value, false, changes);
         });
 }
 
@@ -205,19 +251,26 @@ QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &mem
         return keys;
     if (block->partnerModule)
         keys.append({block->partnerModule, key.parameter, key.index});
-    if (const int partner = mirrorOf(memory, *block, key); partner >= 0)
+    const int partner = mirrorOf(memory, *block, key);
+    if (partner >= 0)
         keys.append({key.moduleId, key.parameter, partner});
     const auto all = [&](int module, int parameter) {
         forEachElement(module, [&](int e) { keys.append({module, parameter, e}); });
     };
-    if (key.moduleId == modules().geq && (key.parameter == kGeqFlat || key.parameter == kGeqLimit)) {
-        const int partner = mirrorOf(memory, *block, key);
+    if (key.moduleId == modules().geq) {
+        // What the write changes of the unit, and as much of its linked partner.
         for (const int unit : {key.index, partner}) {
-            for (int band = 0; unit >= 0 && band < kGainCount; ++band)
-                keys.append({key.moduleId, kFirstGain + band, unit});
+            if (unit < 0)
+                continue;
+            if (key.parameter == kGeqFlat || key.parameter == kGeqLimit) {
+                for (int band = 0; band < kGainCount; ++band)
+                    keys.append({key.moduleId, kFirstGain + band, unit});
+            } else if (isGeqGain(key)) {
+                keys.append({key.moduleId, kGeqFlat, unit});
+            } else if (key.parameter == kGeqLink) {
+                forEachLinkedSetting([&](int parameter) { keys.append({key.moduleId, parameter, unit}); });
+            }
         }
-    } else if (isGeqGain(key)) {
-        keys.append({key.moduleId, kGeqFlat, key.index});
     } else if (key.moduleId == kPeq && key.parameter == kPeqFlat) {
         for (int band = 1; band <= kPeqBands; ++band)
             keys.append({kPeq, peqGain(band), key.index});
@@ -229,7 +282,8 @@ QList<TParameterKey> CMemoryRules_orbix::reach(const CParameterMemory_orbix &mem
         all(kHolderOutput, 0);
         all(kHolderMonitor, 0);
     } else if (isSelectedChannel(key)) {
-        all(key.moduleId, key.parameter);
+        all(key.moduleId, kSelectedInput);
+        all(key.moduleId, kSelectedChannel);
     }
     return keys;
 }

@@ -110,15 +110,28 @@ HRESULT CParameterMemory_orbix::check(const TParameterChange &change)
 HRESULT CParameterMemory_orbix::setValue(const TParameterKey &key, int value, bool pairRule,
                                          QList<TParameterChange> *changes)
 {
+    return write(key, value, pairRule ? Rules::All : Rules::None, changes);
+}
+
+HRESULT CParameterMemory_orbix::restoreValue(const TParameterKey &key, int value, QList<TParameterChange> *changes)
+{
+    return write(key, value, Rules::AllButMirror, changes);
+}
+
+HRESULT CParameterMemory_orbix::write(const TParameterKey &key, int value, Rules rules,
+                                      QList<TParameterChange> *changes)
+{
     const TCatalogueBlock *block = nullptr;
     const Slot *s = slot(key, &block);
     if (!s || s->parameter->kind != TParameterKind::Value)
         return E_FAIL;
     if (!CConsoleCatalogue_orbix::accepts(*s->parameter, value))
         return E_INVALIDARG;
+    const bool pairRule = rules != Rules::None;
     if (pairRule)
         value = CMemoryRules_orbix::limited(*this, key, value);
     int &stored = m_values[s->offset + std::size_t(key.index)];
+    const int previous = stored;
     const bool changed = stored != value;
     if (changed) {
         stored = value;
@@ -131,7 +144,7 @@ HRESULT CParameterMemory_orbix::setValue(const TParameterKey &key, int value, bo
             setValue(partner, 0, false, changes);
     }
     if (pairRule)
-        CMemoryRules_orbix::afterWrite(*this, *block, key, value, changes);
+        CMemoryRules_orbix::afterWrite(*this, *block, key, value, previous, rules == Rules::All, changes);
     return changed ? S_OK : S_FALSE;
 }
 

@@ -36,6 +36,9 @@ public:
     // GEQ gain), a non-zero value also clears the partner block's parameter.
     // The changes made are appended to *changes (the written one first).
     HRESULT setValue(const TParameterKey &key, int value, bool pairRule, QList<TParameterChange> *changes);
+    // As setValue with the rules, except that a paired channel or linked unit keeps its
+    // own value: undo and redo give every place the value they hold for it.
+    HRESULT restoreValue(const TParameterKey &key, int value, QList<TParameterChange> *changes);
     // A meter reading, clamped to the meter's scale. E_FAIL: no such meter; S_FALSE:
     // unchanged.
     HRESULT setMeter(const TParameterKey &key, int value, QList<TParameterChange> *changes);
@@ -64,6 +67,8 @@ private:
         std::size_t offset; // into m_values or m_names
     };
     const Slot *slot(const TParameterKey &key, const TCatalogueBlock **block = nullptr) const;
+    enum class Rules { None, All, AllButMirror };
+    HRESULT write(const TParameterKey &key, int value, Rules rules, QList<TParameterChange> *changes);
     void collect(const TCatalogueBlock &block, bool onlyDifferent, QList<TParameterChange> *out) const;
 
     std::vector<int> m_values;

@@ -2,9 +2,16 @@
 
 #include "consolecatalogue.h"
 #include "consolememapi.h"
+#include "undorecord.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QThread>
 #include <QVariant>
+
+#include <memory>
 
 #include <algorithm>
 
@@ -15,6 +22,7 @@ TNameObserver_orbix *TNameObserver_orbix::CreateAndConnect(QObject *editor, cons
     auto *observer = new TNameObserver_orbix(editor, address, 0, 0, true);
     if (editor->metaObject()->indexOfSignal("editingFinished()") >= 0)
         connect(editor, SIGNAL(editingFinished()), observer, SLOT(setShortNameFromParent()));
+    editor->installEventFilter(observer);
     return observer;
 }
 
@@ -92,9 +100,40 @@ void TNameObserver_orbix::setShortNameFromParent()
     if (typed == shown(stored))
         return;
     const QString name = (stored.left(m_first) + typed).left(CConsoleCatalogue_orbix::kMaxNameLength);
+    std::unique_ptr<QIODevice> record(model->createUndoRecord());
+    if (record) {
+        QDataStream stream(record.get());
+        writeUndo(stream);
+        record->close();
+    }
+    const HRESULT result = model->setName(key.moduleId, key.parameter, key.index, name, IMemAPI::editToken(0), 1);
     // A name the model refuses: the editor shows the stored one again.
-    if (FAILED(model->setName(key.moduleId, key.parameter, key.index, name, IMemAPI::editToken(0), 1)))
+    if (FAILED(result))
         reloadValues();
+    else if (result == S_OK && record)
+        model->pushUndoRecord(record.release());
+}
+
+void TNameObserver_orbix::writeUndo(QDataStream &stream) const
+{
+    auto *model = dynamic_cast<CConsoleMemAPI_orbix *>(memAPI());
+    if (!model)
+        return;
+    const TParameterKey key = parameterKey();
+    CUndoRecord_orbix::writeName(stream, key, model->name(key.moduleId, key.parameter, key.index));
+}
+
+bool TNameObserver_orbix::eventFilter(QObject *watched, QEvent *event)
+{
+    // After a name is stored the editor holds no typing of its own (showing a name clears
+    // its history): its Undo and Redo keys are then the window's, as in any other control.
+    if (watched == parent() && event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->matches(QKeySequence::Undo) && !watched->property("undoAvailable").toBool())
+            || (key->matches(QKeySequence::Redo) && !watched->property("redoAvailable").toBool()))
+            return true;
+    }
+    return CQueuedCallReceiver_orbix::eventFilter(watched, event);
 }
 
 void TNameObserver_orbix::reloadValues()

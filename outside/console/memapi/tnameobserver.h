@@ -8,7 +8,8 @@
 #include <mutex>
 
 // Keeps an editor equal to a name parameter of the console, or to a run of its
-// characters, and stores what the user types there as an edit of the editor. Reports
+// characters, and stores what the user types there as an edit of the editor, one undo
+// step each. Reports
 // may come on any thread; the observer shows them on its parent's thread, through
 // nameChange() and, when made by CreateAndConnect, the parent's "text" property.
 class ORBIX_MEMAPI_EXPORT TNameObserver_orbix : public CQueuedCallReceiver_orbix, public TMemProxy_orbix
@@ -17,7 +18,9 @@ class ORBIX_MEMAPI_EXPORT TNameObserver_orbix : public CQueuedCallReceiver_orbix
 
 public:
     // A new observer of the whole name at address, a child of editor that sets the
-    // editor's "text" and stores the text an editor commits (editingFinished()). It is
+    // editor's "text" and stores the text an editor commits (editingFinished()); the
+    // editor's Undo and Redo keys reach the editor's commands while the editor has no
+    // typing of its own to undo or redo. It is
     // bound later, by IMemAPI::bindProxy or with the editor's window tree. Null without
     // editor. The flag is the windows' own and changes nothing: the observer always
     // stores what is typed.
@@ -31,6 +34,8 @@ public:
     QObject *label() const { return parent(); }
 
     void parameterNameChanged(const TParameterKey &key, const QString &name) override;
+    // The whole stored name.
+    void writeUndo(QDataStream &stream) const override;
 
 public slots:
     // Stores the parent's text ("text" property) in place of the observed characters.
@@ -43,6 +48,9 @@ public slots:
 signals:
     // The observed characters, on the parent's thread.
     void nameChange(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TNameObserver_orbix(QObject *parent, const QString &address, int first, int count, bool setsText);

@@ -47,6 +47,16 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
     return NS_Platform::RunEventLoopUntil(condition, timeoutMs);
 }
 
+// Runs what earlier commands left queued (refreshes of menus and windows, pages opened
+// later, deletions), as it has run by the time a person reaches the next control.
+void runQueuedWork()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 QString plainText(QString text)
 {
     return text.remove(QLatin1Char('&')).trimmed();
@@ -342,6 +352,8 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         QAction *item = nullptr;
         if (!waitFor([&] { return (item = menuItem(command.rest)) != nullptr; }))
             return QStringLiteral("no menu item '%1'").arg(command.rest);
+        // The menu's state as a person finds it: its refresh after the last edit has run.
+        runQueuedWork();
         if (!item->isEnabled())
             return QStringLiteral("menu item '%1' is disabled").arg(command.rest);
         item->trigger();
@@ -354,6 +366,7 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
         QAction *item = nullptr;
         if (!waitFor([&] { return (item = menuItemWithShortcut(keys)) != nullptr; }))
             return QStringLiteral("no menu item has the shortcut '%1'").arg(command.rest);
+        runQueuedWork();
         if (!item->isEnabled())
             return QStringLiteral("the item of '%1' is disabled").arg(command.rest);
         item->trigger();
@@ -388,10 +401,7 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
             return QStringLiteral("no window '%1'").arg(command.rest);
         // What the opening left queued runs first: a window's pages open later, and their
         // leftovers go later still.
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        runQueuedWork();
         if (waitFor([&] { return shownWindow(command.rest) && front() == shownWindow(command.rest); }))
             return {};
         const QMdiSubWindow *active = workspace() ? workspace()->activeSubWindow() : nullptr;
@@ -410,10 +420,7 @@ QString TScriptRunner::run(const TCommand &command, bool *quit)
             }
             return titles;
         };
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        runQueuedWork();
         const auto trimmed = [&wanted] {
             QStringList titles;
             for (const QString &title : wanted)

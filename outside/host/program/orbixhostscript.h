@@ -69,7 +69,8 @@ QMenuBar *orbixHostPageMenuBar();
 //
 //   open MENU/PATH            triggers a menu item of the page ("&" may be left out),
 //                             the host's Console menu included; an item's own "/" may
-//                             stand as it is ("View/Pan/Balance")
+//                             stand as it is ("View/Pan/Balance"); fails on an item
+//                             disabled once what is queued has run (a menu's refresh)
 //   shortcut KEYS             runs the menu item whose shortcut is KEYS ("Ctrl+1"), as the
 //                             key press would
 //   show-menu TITLE           opens a menu of the page's menu bar, as a click on it would

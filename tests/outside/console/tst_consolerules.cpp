@@ -1,22 +1,29 @@
 // What the windows read and write beside plain values: value tables by value, short
 // names packed, composite addresses as rows, the memory's rules and one undo step for
 // all a write changes, documents of earlier numbering, and the watchers' writes.
+#include "consolelink.h"
 #include "consoletestdoubles.h"
 
 #include <consolecatalogue.h>
 #include <consolememapi.h>
+#include <consolesysex.h>
 #include <csimplenotifier.h>
 #include <cvaluerangeproxy.h>
 #include <packednames.h>
+#include <parametermemory.h>
 #include <sessiondocumentformat.h>
 #include <tnameobserver.h>
 
+#include <QAction>
 #include <QBuffer>
 #include <QDataStream>
 #include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,7 +33,8 @@ const int kInputPair = moduleOf("kInputPair");
 const int kInputName = moduleOf("kNameInputChannel");
 constexpr int kPeq = 116;
 constexpr int kEdit = IMemAPI::editToken(0);
-constexpr int kFlat = 1, kLimit = 2, kFirstGain = 4, kCentre = 48;
+constexpr int kFlat = 1, kLimit = 2, kFirstGain = 4, kCentre = 48, kLink = 35;
+constexpr int kKeySelect = 287, kSelectedInput = 15, kSelectedChannel = 17;
 constexpr const char *kChannelNames = "FEkNameInputChannel/kNameShort;18FEkNameMixModule/kNameShort;"
                                       "08FEkNameMatrixModule/kNameShort;04FEkNameStereoOutModule/kNameShort";
 
@@ -65,9 +73,20 @@ private slots:
     void oneUndoRestoresAllAWriteChanged_data();
     void oneUndoRestoresAllAWriteChanged();
     void insertHoldersFollowTheGeqPatch();
+    void monitorInsertPoints_data();
+    void monitorInsertPoints();
+    void selectingAChannelIsOneAct_data();
+    void selectingAChannelIsOneAct();
+    void aLinkedUnitKeepsItsOwnLimit();
+    void aDumpKeepsGainsWithinTheLimit();
+    void makingALinkCopiesTheSourceUnit_data();
+    void makingALinkCopiesTheSourceUnit();
+    void undoOnALinkedPairRestoresEachUnit_data();
+    void undoOnALinkedPairRestoresEachUnit();
     void earlierDocumentsLoad();
     void factorySettingsOfSingleElements();
     void nameObserverStoresTheCommittedName();
+    void aTypedNameIsOneUndoStep();
     void refusedRangeWriteChangesNothing();
 };
 
@@ -377,6 +396,245 @@ void tst_ConsoleRules::insertHoldersFollowTheGeqPatch()
     QCOMPARE(model.getValue(126, 0, 2, 0, 0), 0);
 }
 
+// The cue and monitor inserts are insert points like the others: the editor's write and
+// the console's are taken by both sides, and the holder names the unit.
+void tst_ConsoleRules::monitorInsertPoints_data()
+{
+    QTest::addColumn<int>("point");
+    QTest::addColumn<bool>("byConsole");
+    QTest::newRow("CUE, by the editor") << 93 << false;
+    QTest::newRow("MON, by the editor") << 94 << false;
+    QTest::newRow("MON ST, by the editor") << 95 << false;
+    QTest::newRow("MON ST, by the console") << 95 << true;
+}
+
+void tst_ConsoleRules::monitorInsertPoints()
+{
+    QFETCH(int, point);
+    QFETCH(bool, byConsole);
+    ConsoleLink link;
+    link.connect();
+    const int out = moduleOf("kPatchOutGEQSrc"), monitors = moduleOf("kInsertMonitor");
+    const int unit = 6, holder = point - 93;
+    link.model.setValue(out, 0, unit, 60, kEdit, 1);
+    if (byConsole) {
+        QCOMPARE(link.console.setValue(out, 0, unit, point), S_OK);
+        link.pump();
+    } else {
+        QCOMPARE(link.model.setValue(out, 0, unit, point, kEdit, 1), S_OK);
+    }
+    QCOMPARE(link.model.getValue(out, 0, unit, 0, 0), point);
+    QCOMPARE(link.console.value(out, 0, unit), point);
+    QCOMPARE(link.model.getValue(monitors, 0, holder, 0, 0), 137 + unit);
+    QCOMPARE(link.console.value(monitors, 0, holder), 137 + unit);
+    QCOMPARE(link.model.getValue(moduleOf("kInsertOutput"), 0, 3, 0, 0), 0); // mix 4 let go
+    QCOMPARE(link.console.value(moduleOf("kInsertOutput"), 0, 3), 0);
+}
+
+// The select buttons' channel and the selected input channel that the channel commands
+// and the surround window use are one selection, on the console as in the model.
+void tst_ConsoleRules::selectingAChannelIsOneAct_data()
+{
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<bool>("byConsole");
+    QTest::addColumn<int>("channel");
+    QTest::newRow("SEL of CH51 in a strip window") << kSelectedChannel << 3 << false << 50;
+    QTest::newRow("the surround window's channel") << kSelectedInput << 0 << false << 7;
+    QTest::newRow("SEL on the console") << kSelectedChannel << 6 << true << 49;
+    QTest::newRow("a channel chosen on the console") << kSelectedInput << 0 << true << 12;
+}
+
+void tst_ConsoleRules::selectingAChannelIsOneAct()
+{
+    QFETCH(int, parameter);
+    QFETCH(int, element);
+    QFETCH(bool, byConsole);
+    QFETCH(int, channel);
+    ConsoleLink link;
+    link.connect();
+    if (byConsole) {
+        QCOMPARE(link.console.setValue(kKeySelect, parameter, element, channel), S_OK);
+        link.pump();
+    } else {
+        QCOMPARE(link.model.setValue(kKeySelect, parameter, element, channel, kEdit, 1), S_OK);
+    }
+    for (const int selection : {kSelectedInput, kSelectedChannel}) {
+        for (int e = 0; e < 8; ++e) {
+            QCOMPARE(link.model.getValue(kKeySelect, selection, e, 0, 0), channel);
+            QCOMPARE(link.console.value(kKeySelect, selection, e), channel);
+        }
+    }
+}
+
+// A pair linked with two limits (a document or dump may hold them): what one unit takes
+// reaches the other within the other's own limit.
+void tst_ConsoleRules::aLinkedUnitKeepsItsOwnLimit()
+{
+    CParameterMemory_orbix memory;
+    const int unit = 8;
+    memory.setValue({kGeq, kLimit, unit}, 0, false, nullptr); // 15 dB
+    memory.setValue({kGeq, kLimit, unit + 1}, 3, false, nullptr); // -24 dB: cuts only
+    memory.setValue({kGeq, kLink, unit}, 5, false, nullptr);
+    memory.setValue({kGeq, kLink, unit + 1}, 5, false, nullptr);
+    QCOMPARE(memory.setValue({kGeq, kFirstGain + 2, unit}, kCentre + 20, true, nullptr), S_OK); // +10 dB
+    QCOMPARE(memory.value({kGeq, kFirstGain + 2, unit}), kCentre + 20);
+    QCOMPARE(memory.value({kGeq, kFirstGain + 2, unit + 1}), kCentre);
+    QCOMPARE(memory.setValue({kGeq, kFirstGain + 2, unit}, kCentre - 10, true, nullptr), S_OK);
+    QCOMPARE(memory.value({kGeq, kFirstGain + 2, unit + 1}), kCentre - 10);
+    QCOMPARE(memory.value({kGeq, kFlat, unit + 1}), 0);
+}
+
+// A block dump the console takes holds gains beyond their unit's limit: the console keeps
+// them at the limit and tells the editor, so that both hold the same.
+void tst_ConsoleRules::aDumpKeepsGainsWithinTheLimit()
+{
+    ConsoleLink link;
+    link.connect();
+    const int unit = 2;
+    TSysexMessage dump;
+    dump.command = TSysexMessage::BlockDump;
+    dump.key.moduleId = kGeq;
+    CParameterMemory_orbix memory;
+    memory.setValue({kGeq, kLimit, unit}, 3, false, nullptr);
+    memory.setValue({kGeq, kFirstGain, unit}, kCentre + 26, false, nullptr); // +13 dB
+    memory.setValue({kGeq, kFirstGain + 1, unit}, kCentre - 8, false, nullptr);
+    memory.setValue({kGeq, kLimit, unit + 1}, 2, false, nullptr);
+    memory.setValue({kGeq, kFirstGain, unit + 1}, 0, false, nullptr); // -24 dB, 6 dB limit
+    dump.entries = memory.blockContents(kGeq);
+    QCOMPARE(link.console.receive(CConsoleSysex_orbix::encode(dump)), S_OK);
+    link.pump();
+    const struct
+    {
+        int unit, band, kept;
+        bool limited;
+    } expected[] = {{unit, 1, kCentre, true}, {unit, 2, kCentre - 8, false}, {unit + 1, 1, kCentre - 12, true}};
+    for (const auto &gain : expected) {
+        QCOMPARE(link.console.value(kGeq, kFirstGain + gain.band - 1, gain.unit), gain.kept);
+        if (gain.limited)
+            QCOMPARE(link.model.getValue(kGeq, kFirstGain + gain.band - 1, gain.unit, 0, 0), gain.kept);
+    }
+}
+
+// The link dialog writes the link of the source unit first: the unit whose link makes the
+// pair takes the other's settings, as the console does, so that the pair has one curve.
+void tst_ConsoleRules::makingALinkCopiesTheSourceUnit_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::newRow("GEQ1 -> GEQ2") << 0;
+    QTest::newRow("GEQ2 -> GEQ1") << 1;
+}
+
+void tst_ConsoleRules::makingALinkCopiesTheSourceUnit()
+{
+    QFETCH(int, source);
+    const int destination = source ^ 1;
+    ConsoleLink link;
+    link.connect();
+    const auto set = [&](int unit, int parameter, int value) {
+        QCOMPARE(link.model.setValue(kGeq, parameter, unit, value, kEdit, 1), S_OK);
+    };
+    set(0, kFirstGain, kCentre + 26); // GEQ1: +13 dB at 20 Hz, limits of 15 dB
+    set(0, kFirstGain + 30, kCentre - 6);
+    set(1, kLimit, 1); // GEQ2: 12 dB, another curve, on
+    set(1, kFirstGain + 4, kCentre + 10);
+    set(1, 0, 1);
+    QList<std::pair<int, int>> sourceSettings; // parameter, value
+    for (const TCatalogueParameter &parameter : CConsoleCatalogue_orbix::instance().block(kGeq)->parameters) {
+        if (parameter.number != kLink)
+            sourceSettings.append({parameter.number, link.model.getValue(kGeq, parameter.number, source, 0, 0)});
+    }
+    link.model.setValue(kGeq, kLink, source, 1, kEdit, 1);
+    link.model.setValue(kGeq, kLink, destination, 1, kEdit, 1);
+    for (const auto &[parameter, value] : std::as_const(sourceSettings)) {
+        for (const int unit : {destination, source}) {
+            QCOMPARE(link.model.getValue(kGeq, parameter, unit, 0, 0), value);
+            QCOMPARE(link.console.value(kGeq, parameter, unit), value);
+        }
+    }
+    // Linked, a FLAT reaches both.
+    link.model.setValue(kGeq, kFlat, source, 1, kEdit, 1);
+    QCOMPARE(link.console.value(kGeq, kFirstGain + 30, destination), kCentre);
+}
+
+// A pair linked while its units held two curves (a session of an earlier version): undo of
+// a command on it gives each unit its own values back.
+void tst_ConsoleRules::undoOnALinkedPairRestoresEachUnit_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("FLAT") << "flat";
+    QTest::newRow("a fader moved") << "fader";
+    QTest::newRow("a fader moved twice, each recorded first") << "recorded first";
+    QTest::newRow("a fader dragged, recorded at the drag's start") << "drag";
+}
+
+void tst_ConsoleRules::undoOnALinkedPairRestoresEachUnit()
+{
+    QFETCH(QString, command);
+    CConsoleMemAPI_orbix model;
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        QCOMPARE(CSessionDocumentFormat_orbix::write(out,
+                                                     {{{kGeq, kLink, 0}, false, 1, {}},
+                                                      {{kGeq, kLink, 1}, false, 1, {}},
+                                                      {{kGeq, kFirstGain, 0}, false, kCentre + 26, {}},
+                                                      {{kGeq, kFirstGain, 1}, false, kCentre - 8, {}},
+                                                      {{kGeq, kFlat, 1}, false, 0, {}}}),
+                 S_OK);
+        QDataStream in(bytes);
+        QCOMPARE(model.readDocument(in), S_OK);
+    }
+    const QByteArray before = snapshot(model);
+    TestProxy band1(nullptr, QStringLiteral("FEkGEQ/kGEQGain1"));
+    QCOMPARE(model.bindProxy(&band1, 0), S_OK);
+    if (command == QLatin1String("flat")) {
+        // As the window does it: the unit's gains recorded, then FLAT.
+        std::vector<std::unique_ptr<TestProxy>> faders;
+        QIODevice *record = model.createUndoRecord();
+        {
+            QDataStream stream(record);
+            for (int band = 1; band <= 31; ++band) {
+                faders.push_back(std::make_unique<TestProxy>(nullptr, QStringLiteral("FEkGEQ/kGEQGain%1").arg(band)));
+                model.bindProxy(faders.back().get(), 0);
+                faders.back()->writeUndo(stream);
+            }
+        }
+        record->close();
+        QCOMPARE(model.pushUndoRecord(record), S_OK);
+        QCOMPARE(model.setValue(kGeq, kFlat, 0, 1, kEdit, 1), S_OK);
+        QCOMPARE(gain(model, 1, 1), kCentre);
+    } else if (command == QLatin1String("fader") || command == QLatin1String("drag")) {
+        // As a bound control does it: its record taken, the writes, then the record kept.
+        QIODevice *record = model.createUndoRecord();
+        {
+            QDataStream stream(record);
+            band1.writeUndo(stream);
+        }
+        record->close();
+        for (const int step : command == QLatin1String("drag") ? QList<int>{10, 7, 4} : QList<int>{4})
+            QCOMPARE(band1.writeValue(kCentre + step), S_OK);
+        QCOMPARE(model.pushUndoRecord(record), S_OK);
+        QCOMPARE(gain(model, 1, 1), kCentre + 4);
+    } else {
+        QCOMPARE(model.recordProxyUndo(&band1), S_OK);
+        QCOMPARE(band1.writeValue(kCentre + 4), S_OK);
+        QCOMPARE(model.undoRedo(true), S_OK);
+        QCOMPARE(snapshot(model), before);
+        QCOMPARE(model.undoRedo(false), S_OK);
+        QCOMPARE(model.recordProxyUndo(&band1), S_OK);
+        QCOMPARE(band1.writeValue(kCentre + 6), S_OK);
+        QCOMPARE(model.undoRedo(true), S_OK);
+        QCOMPARE(gain(model, 0, 1), kCentre + 4);
+        QCOMPARE(gain(model, 1, 1), kCentre + 4);
+    }
+    while (model.canUndo())
+        QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(gain(model, 0, 1), kCentre + 26);
+    QCOMPARE(gain(model, 1, 1), kCentre - 8);
+    QCOMPARE(snapshot(model), before);
+}
+
 void tst_ConsoleRules::earlierDocumentsLoad()
 {
     // Blocks this model first numbered itself now carry the console's numbers.
@@ -445,6 +703,55 @@ void tst_ConsoleRules::nameObserverStoresTheCommittedName()
     editor->setText(QStringLiteral("Lead vocal microphone"));
     emit editor->editingFinished();
     QCOMPARE(model.name(kInputName, 0, 6), QStringLiteral("Lead vocal micro")); // sixteen characters
+}
+
+// A name typed is one undo step, from the Edit menu or from the name field's own Undo
+// key; the step before it is the next one undone.
+void tst_ConsoleRules::aTypedNameIsOneUndoStep()
+{
+    const int names = moduleOf("kDCAName"), assignments = moduleOf("kInputDCA");
+    CConsoleMemAPI_orbix model;
+    QWidget window;
+    auto *editor = new QLineEdit(&window);
+    editor->setMaxLength(4);
+    TNameObserver_orbix::CreateAndConnect(editor, QStringLiteral("00kDCAName/kNameShort"), false);
+    auto *assign = new TestProxy(&window, QStringLiteral("00kInputDCA/kDCAAssign"));
+    auto *undo = new QAction(&window);
+    undo->setShortcut(QKeySequence::Undo);
+    window.addAction(undo);
+    connect(undo, &QAction::triggered, &window, [&model] { model.undoRedo(true); });
+    QCOMPARE(model.bindWidgetTree(&window, 0), S_OK);
+    QCOMPARE(model.recordProxyUndo(assign), S_OK);
+    QCOMPARE(assign->writeValue(1), S_OK); // CH1 to DCA 1
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    editor->setFocus();
+    editor->selectAll();
+
+    QTest::keyClicks(editor, QStringLiteral("DRUMS"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(model.name(names, 0, 0), QStringLiteral("DRUM"));
+    QVERIFY(model.canUndo());
+    QCOMPARE(model.undoRedo(true), S_OK);
+    QCOMPARE(model.name(names, 0, 0), QStringLiteral("DCA1"));
+    QCOMPARE(editor->text(), QStringLiteral("DCA1"));
+    QCOMPARE(model.getValue(assignments, 0, 0, 0, 0), 1);
+    QCOMPARE(model.undoRedo(false), S_OK);
+    QCOMPARE(editor->text(), QStringLiteral("DRUM"));
+
+    // In the field: the name, then the step before it.
+    QVERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(model.name(names, 0, 0), QStringLiteral("DCA1"));
+    QCOMPARE(model.getValue(assignments, 0, 0, 0, 0), 1);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(model.getValue(assignments, 0, 0, 0, 0), 0);
+    // While typing, the field's own undo takes the typing back.
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("X"));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QStringLiteral("DCA1"));
+    QCOMPARE(model.name(names, 0, 0), QStringLiteral("DCA1"));
 }
 
 void tst_ConsoleRules::refusedRangeWriteChangesNothing()

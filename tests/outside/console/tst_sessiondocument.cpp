@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iterator>
+
 namespace {
 
 const int kInputFade = moduleOf("kInputFadeTime");
@@ -80,6 +82,8 @@ private slots:
     void documentObject();
     void earlierInsertHoldersLoad_data();
     void earlierInsertHoldersLoad();
+    void gainsBeyondTheirLimitLoadAtIt_data();
+    void gainsBeyondTheirLimitLoadAtIt();
     void saveAndOpenThroughTheMixIn();
     void documentReadInPartIsKeptBeforeTheFirstSave();
 };
@@ -365,6 +369,49 @@ void tst_SessionDocument::earlierInsertHoldersLoad()
     QCOMPARE(model.getValue(module, 0, element, 0, 0), kGeq4);
     if (module != 134)
         QCOMPARE(model.getValue(134, 0, index % 3, 0, 0), 0);
+}
+
+// Documents written before -24 dB meant cuts only (or by hand) may hold boosts under it:
+// they load at the limit, as the console would hold them, and are saved so.
+void tst_SessionDocument::gainsBeyondTheirLimitLoadAtIt_data()
+{
+    QTest::addColumn<quint16>("version");
+    QTest::newRow("version 1") << quint16(1);
+    QTest::newRow("version 2") << quint16(2);
+    QTest::newRow("this version") << CSessionDocumentFormat_orbix::kVersion;
+}
+
+void tst_SessionDocument::gainsBeyondTheirLimitLoadAtIt()
+{
+    QFETCH(quint16, version);
+    constexpr quint16 kLimit = 2, kFirstGain = 4, kCentre = 48;
+    const quint16 geq = quint16(moduleOf("kGEQ"));
+    const struct
+    {
+        quint16 parameter, unit;
+        qint32 value, loaded;
+    } entries[] = {
+        {kLimit, 4, 3, 3}, // -24 dB: cuts only
+        {kFirstGain, 4, kCentre + 20, kCentre}, // +10 dB
+        {kFirstGain + 1, 4, kCentre - 30, kCentre - 30},
+        {kLimit, 5, 2, 2}, // 6 dB
+        {kFirstGain + 30, 5, 0, kCentre - 12}, // -24 dB
+    };
+    QByteArray bytes;
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << CSessionDocumentFormat_orbix::kMagic << version << quint32(std::size(entries));
+        for (const auto &entry : entries)
+            stream << geq << entry.parameter << entry.unit << entry.value;
+        stream << quint32(0);
+        if (version > CSessionDocumentFormat_orbix::kVersionWithoutLayout)
+            stream << quint32(0);
+    }
+    CConsoleMemAPI_orbix model;
+    QDataStream in(bytes);
+    QCOMPARE(model.readDocument(in), S_OK);
+    for (const auto &entry : entries)
+        QCOMPARE(model.getValue(geq, entry.parameter, entry.unit, 0, 0), entry.loaded);
 }
 
 void tst_SessionDocument::saveAndOpenThroughTheMixIn()

@@ -396,6 +396,10 @@ private slots:
         QTest::newRow("user picks none") << 0 << 60 << 0 << 0 << 0 << plain << "" << QColor();
         QTest::newRow("user picks an input while on mix 4") << 0 << 60 << 12 << 12 << 0 << plain << "CH12" << green;
         QTest::newRow("user picks a matrix while on input 3") << 3 << 0 << 81 << 0 << 81 << output << "MTX1" << pink;
+        const QColor monitor(255, 255, 255);
+        QTest::newRow("user picks MON ST while on input 3") << 3 << 0 << 95 << 0 << 95 << monitor << "" << QColor();
+        QTest::newRow("user picks CUE while on mix 4") << 0 << 60 << 93 << 0 << 93 << monitor << "" << QColor();
+        QTest::newRow("MON on the console") << 0 << 94 << -1 << 0 << 94 << monitor << "" << QColor();
     }
     void insert()
     {
@@ -449,10 +453,10 @@ private slots:
                 values.append(entry.first);
             return values;
         };
-        QCOMPARE(offered().size(), 93); // none and the 92 insert points; never the monitors
+        QCOMPARE(offered().size(), 96); // none and the 95 insert points, the monitors' last
         f.fromConsole(moduleOf("kSetupPairMode"), 0, 0, 1);
-        QCOMPARE(offered().size(), 93);
-        QCOMPARE(offered().last(), 92);
+        QCOMPARE(offered().size(), 96);
+        QCOMPARE(offered().last(), 95);
     }
 
     void library_data()
