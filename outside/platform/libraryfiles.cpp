@@ -329,7 +329,8 @@ bool isLoaded(const std::string &name)
 }
 
 // Where the loader finds `name` through the run path; empty when it is found elsewhere or
-// not at all.
+// not at all. The loader opens the first entry of that name that is no folder, whatever
+// it is: a FIFO there would block it.
 std::string findInRunPath(const std::string &name, const std::vector<std::string> &runPath)
 {
     if (name.find('/') != std::string::npos)
@@ -337,7 +338,8 @@ std::string findInRunPath(const std::string &name, const std::vector<std::string
     for (const std::string &folder : runPath) {
         std::error_code error;
         const fs::path candidate = fs::path(folder) / name;
-        if (fs::is_regular_file(candidate, error))
+        const fs::file_status status = fs::status(candidate, error);
+        if (fs::exists(status) && !fs::is_directory(status))
             return candidate.lexically_normal().string();
     }
     return {};

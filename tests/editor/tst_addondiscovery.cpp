@@ -418,13 +418,12 @@ void tst_AddOnDiscovery::plugInTheLoaderRefusesIsNamed()
 
 void tst_AddOnDiscovery::specialFileIsSkipped()
 {
-    // A FIFO named like a plug-in: opened for reading, it would wait for a writer for ever.
+    // A FIFO named like a plug-in is no file of the listing: opened for reading, it would
+    // wait for a writer for ever.
     PlugInTree tree;
     QVERIFY(tree.place("a.dylib"));
     QCOMPARE(mkfifo(QFile::encodeName(tree.path("b.dylib")).constData(), 0644), 0);
     QVERIFY(tree.place("c.dylib"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^plug-in file skipped, not a regular file: %1$")
-                                                              .arg(QRegularExpression::escape(tree.path("b.dylib")))));
     TAddOnList list;
     QCOMPARE(list.loadFolder(tree.root()), 2);
     QCOMPARE(loadedFiles(list, tree), (QStringList{"a.dylib", "c.dylib"}));

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -377,6 +378,23 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(why), reason);
         QCOMPARE(QString::fromStdString(damaged), reason.isEmpty() ? QString() : path);
         QCOMPARE(LibrariesLoadedWith(file), std::vector<std::string>{file});
+    }
+    void aSpecialFileIsNoLibrary()
+    {
+        // Opened for reading, a FIFO waits for a writer for ever; it is never opened, also
+        // where a library's run path finds it under a needed name.
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("liborbix_crafted_needed.so"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const QString library = dir.filePath(QStringLiteral("liborbix_crafted.so"));
+        QVERIFY(TestLib::writeLibraryFile(library, TestLib::craftedLibrary({"liborbix_crafted_needed.so"}, "$ORIGIN")));
+        QCOMPARE(QString::fromStdString(UnloadableLibraryReason(fifo.toStdString())),
+                 QStringLiteral("not a regular file"));
+        std::string damaged;
+        std::string why;
+        QVERIFY(FindUnloadableLibrary(library.toStdString(), &damaged, &why));
+        QCOMPARE(QString::fromStdString(damaged), fifo);
+        QCOMPARE(QString::fromStdString(why), QStringLiteral("not a regular file"));
     }
     void aRunPathThroughAFolderNamedOrigin_data()
     {
