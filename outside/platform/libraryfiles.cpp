@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -317,14 +318,45 @@ CheckedFile checkFile(const std::string &path)
     return result;
 }
 
+// How many objects the process has unloaded so far.
+unsigned long long unloadsSoFar()
+{
+    unsigned long long unloads = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t size, void *data) {
+            if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof info->dlpi_subs)
+                *static_cast<unsigned long long *>(data) = info->dlpi_subs;
+            return 1;
+        },
+        &unloads);
+    return unloads;
+}
+
+// Whether the loader holds a library of that name. A name found loaded is remembered
+// until anything is unloaded: every plug-in needs the same system libraries.
 bool isLoaded(const std::string &name)
 {
+    static std::mutex lock;
+    static std::set<std::string> loaded;
+    static unsigned long long unloads = 0;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (const unsigned long long now = unloadsSoFar(); now != unloads) {
+            loaded.clear();
+            unloads = now;
+        }
+        if (loaded.count(name))
+            return true;
+    }
     void *handle = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (!handle) {
         dlerror();
         return false;
     }
     dlclose(handle);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (loaded.size() < 256)
+        loaded.insert(name);
     return true;
 }
 
