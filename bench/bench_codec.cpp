@@ -3,7 +3,10 @@
 // First the codec's decoder against a plain, independent decoder of the same format
 // (with a plain encoder: each side decodes the other's streams), in interleaved rounds;
 // then the codec against zlib and lz4 at level 1, in rounds whose order turns. Ratio
-// (compressed / raw) and MB/s of raw data. Figures: release preset.
+// (compressed / raw) and MB/s of raw data. A buffer a codec does not shrink is sent as it
+// is, with nothing to decompress, whichever the codec: decompression rates count the raw
+// bytes of the buffers each side decompressed, compression rates every buffer, since each
+// codec tries every one. Figures: release preset.
 //
 //   bench_codec [ROUNDS]           the tables (ROUNDS of each comparison, 7 unless given)
 //   bench_codec --write-seeds DIR  the fuzz targets' seeds (examples and dumps) into DIR
@@ -248,12 +251,15 @@ double median(std::vector<double> v)
 // round; min / median / max MB/s of raw data and the ratio of the medians.
 bool compareDecoders(const DataSet &set, int rounds)
 {
-    const std::size_t raw = rawSize(set.buffers);
-    std::printf("\n%s: %zu buffer(s), %zu bytes\n", set.name, set.buffers.size(), raw);
+    std::printf("\n%s: %zu buffer(s), %zu bytes\n", set.name, set.buffers.size(), rawSize(set.buffers));
     std::vector<Bytes> streams;
     std::vector<int> lengths;
     if (!crossCheck(set, streams, lengths))
         return false;
+    // Both decoders decode the packed buffers only.
+    std::size_t raw = 0;
+    for (std::size_t i = 0; i < set.buffers.size(); ++i)
+        raw += lengths[i] > 0 ? set.buffers[i].size() : 0;
     std::vector<Bytes> out(set.buffers.size());
     for (std::size_t i = 0; i < set.buffers.size(); ++i)
         out[i].resize(set.buffers[i].size());
@@ -280,7 +286,7 @@ bool compareDecoders(const DataSet &set, int rounds)
         std::printf("  %-22s %8.1f %8.1f %8.1f\n", name, *std::min_element(rates.begin(), rates.end()),
                     median(rates), *std::max_element(rates.begin(), rates.end()));
     };
-    std::printf("  decompress MB/s over %d rounds:  min   median      max\n", rounds);
+    std::printf("  decompress MB/s of the %zu packed bytes over %d rounds:  min   median      max\n", raw, rounds);
     row("fast-sync decoder", codecRates);
     row("plain decoder (anchor)", plainRates);
     std::printf("  ratio of medians (fast-sync / plain): %.2f\n", median(codecRates) / median(plainRates));
@@ -297,8 +303,10 @@ bool measure(const char *what, const std::vector<Bytes> &buffers, int rounds)
     struct Side
     {
         std::vector<Bytes> packed, unpacked;
-        std::vector<int> lengths;
+        std::vector<int> lengths; // 0: sent as it is
         double ratio = 0;
+        std::size_t decoded = 0; // raw bytes of the buffers it decompresses
+        int stored = 0;
         std::vector<double> compressRates, decompressRates;
     };
     std::vector<Side> sides(kCount);
@@ -319,8 +327,10 @@ bool measure(const char *what, const std::vector<Bytes> &buffers, int rounds)
             Side &side = sides[c];
             const double compressSeconds = timePerPass(
                 [&] {
-                    for (std::size_t i = 0; i < buffers.size(); ++i)
-                        side.lengths[i] = codec.compress(buffers[i], side.packed[i]);
+                    for (std::size_t i = 0; i < buffers.size(); ++i) {
+                        const int length = codec.compress(buffers[i], side.packed[i]);
+                        side.lengths[i] = std::size_t(length) < buffers[i].size() ? length : 0;
+                    }
                 },
                 0.1);
             const double decompressSeconds = timePerPass(
@@ -339,11 +349,17 @@ bool measure(const char *what, const std::vector<Bytes> &buffers, int rounds)
                 }
             }
             std::size_t total = 0;
-            for (std::size_t i = 0; i < buffers.size(); ++i)
-                total += side.lengths[i] > 0 ? std::size_t(side.lengths[i]) : buffers[i].size(); // stored as it is
+            side.decoded = 0;
+            side.stored = 0;
+            for (std::size_t i = 0; i < buffers.size(); ++i) {
+                const bool packed = side.lengths[i] > 0;
+                total += packed ? std::size_t(side.lengths[i]) : buffers[i].size();
+                side.decoded += packed ? buffers[i].size() : 0;
+                side.stored += packed ? 0 : 1;
+            }
             side.ratio = double(total) / double(raw);
             side.compressRates.push_back(double(raw) / compressSeconds / 1e6);
-            side.decompressRates.push_back(double(raw) / decompressSeconds / 1e6);
+            side.decompressRates.push_back(side.decoded ? double(side.decoded) / decompressSeconds / 1e6 : 0);
         }
     }
     const auto rates = [](const std::vector<double> &v) {
@@ -353,11 +369,12 @@ bool measure(const char *what, const std::vector<Bytes> &buffers, int rounds)
         return std::string(text);
     };
     std::printf("  %-10s %7s   %-23s   %-23s\n", "", "", "compress MB/s", "decompress MB/s");
-    std::printf("  %-10s %7s   %7s %7s %7s   %7s %7s %7s\n", "codec", "ratio", "min", "median", "max", "min",
-                "median", "max");
+    std::printf("  %-10s %7s   %7s %7s %7s   %7s %7s %7s   %s\n", "codec", "ratio", "min", "median", "max", "min",
+                "median", "max", "sent as they are");
     for (std::size_t c = 0; c < kCount; ++c) {
-        std::printf("  %-10s %7.3f   %s   %s\n", kCodecs[c].name, sides[c].ratio,
-                    rates(sides[c].compressRates).c_str(), rates(sides[c].decompressRates).c_str());
+        std::printf("  %-10s %7.3f   %s   %s   %d of %zu (%zu bytes decompressed)\n", kCodecs[c].name,
+                    sides[c].ratio, rates(sides[c].compressRates).c_str(), rates(sides[c].decompressRates).c_str(),
+                    sides[c].stored, buffers.size(), sides[c].decoded);
     }
     return true;
 }

@@ -1,13 +1,13 @@
 // Making the console model and saving a session, the two things that ask the catalogue
 // for the default of every slot: a new model (its memory of defaults) and a simulated
 // console, and a session save (the model's differences from the defaults, written as a
-// document). The anchor is those same lookups by a scan of the factory table, as the
-// catalogue answered before it kept the table indexed, timed in the same rounds, in
-// alternating order. Per round and as min / median / max over the rounds:
+// document). The anchor is those same lookups by a plain scan of the factory table, with
+// no index, timed in the same rounds, in alternating order. Per round and as min / median
+// / max over the rounds:
 //   - the lookups a memory makes (every value and meter slot), indexed and by the scan;
-//   - making a model with a simulated console, and saving a session, as they run now;
-//   - each of them with the scan in place of the index: the time now, less its lookups
-//     indexed, plus the same lookups by the scan (derived from the figures above).
+//   - making a model with a simulated console, and saving a session, with the index;
+//   - each of them with the scan in place of the index: the indexed time, less its
+//     lookups indexed, plus the same lookups by the scan (derived from the figures above).
 // Figures from the release preset:
 //   build/release/bench/bench_consolemodel [rounds, 7 unless given]
 #include "benchload.h"
@@ -32,7 +32,7 @@
 namespace {
 
 
-// The catalogue's lookup as it was: the first entry of the table for the element.
+// The lookup without an index: the first entry of the table for the element.
 int scannedDefault(int moduleId, const TCatalogueParameter &parameter, int index)
 {
     for (const TElementDefault &entry : CConsoleCatalogue_orbix::elementDefaults()) {

@@ -16,9 +16,13 @@
 // thread), the ratio of the meters' own costs and of the whole figures, the paints per
 // meter a second (which should be the meter rate), and the delay from the console sending
 // the frame a paint shows to that paint (p50, p99, worst). A fresh window for each entry
-// holds the INPUT METER page too, hidden, as the window always makes its first page: the
-// editor's whole figures of the other pages count it, the meters' own costs do not (it
-// costs the same idle). OUTPUT GR has no meters: only the window's cost is shown.
+// holds the INPUT METER page too, hidden, as the window always makes its first page, and
+// the window binds every page it holds: the hidden page's meters take the stream's values
+// (never painted), so they cost in the "moving" figures and not in "idle" (each run counts
+// those that took new values). The meters' own cost of OUTPUT METER and INPUT GR therefore
+// includes the hidden page's, and OUTPUT GR, which has no meters of its own, shows the
+// hidden page's alone: for those two pages the figures also give their own cost less
+// OUTPUT GR's of the same run, against the anchor, whose window holds only the shown bars.
 // Run with QT_QPA_PLATFORM=offscreen; figures from the release preset:
 //   build/release/bench/bench_meterwindow [seconds a page, 10 unless given] [runs, 5 unless given]
 #include "meterbenchsupport.h"
@@ -235,6 +239,7 @@ int main(int argc, char **argv)
         {
             Series editor, anchor, ratio, paints, p50, p99;
             Series editorIdle, anchorIdle, editorOwn, anchorOwn, ownRatio;
+            std::vector<double> ownByRun, anchorOwnByRun;
         };
         // The editor's CPU (GUI thread and pump) for the given seconds with the stream
         // stopped, the window as it is.
@@ -250,20 +255,33 @@ int main(int argc, char **argv)
             NS_Platform::RunEventLoopUntil([&] { return pumpWatch.taken.load() != before; }, 5000);
             return idle;
         };
-        const auto measure = [&](const char *title, const QList<QWidget *> &meters, double anchor,
-                                 double anchorIdle, Figures *figures) {
+        const auto measure = [&](const char *title, const QList<QWidget *> &meters, const QList<QWidget *> &hidden,
+                                 double anchor, double anchorIdle, Figures *figures) {
             QList<TParameterKey> keys;
             for (QWidget *meter : meters)
                 keys.append(static_cast<CMeter_orbix *>(meter)->parameterKey());
             history.watch(keys);
             run(300);
             PaintWatch watch(meters, meterValue);
+            PaintWatch hiddenWatch(hidden, meterValue);
+            hiddenWatch.start();
+            QList<int> hiddenBefore;
+            for (const QWidget *meter : hidden)
+                hiddenBefore.append(meterValue(meter));
             const long long sentBefore = sent.load();
             const double pumpStart = pumpWatch.cpu();
             const auto [wall, gui, process] = runCounting(watch, seconds, run);
             const double pump = 100 * (pumpWatch.cpu() - pumpStart) / wall;
             std::printf("%s: %lld meters, %.1f meter messages a second\n", title,
                         static_cast<long long>(meters.size()), double(sent.load() - sentBefore) / wall);
+            if (!hidden.isEmpty()) {
+                int moved = 0;
+                for (qsizetype i = 0; i < hidden.size(); ++i)
+                    moved += meterValue(hidden[i]) != hiddenBefore[i] ? 1 : 0;
+                std::printf("  the hidden INPUT METER page: %lld meters bound, %d of them took new values, "
+                            "%.2f paints a meter a second\n",
+                            static_cast<long long>(hidden.size()), moved, hiddenWatch.paintsPerWidgetSecond(wall));
+            }
             std::printf("  editor %.2f %% of one core (GUI thread %.2f, pump thread %.2f); process %.2f, of which "
                         "the console's clock and the host's MIDI thread %.2f\n",
                         gui + pump, gui, pump, process, process - gui - pump);
@@ -277,6 +295,8 @@ int main(int argc, char **argv)
                 figures->anchorIdle.add(anchorIdle);
                 figures->editorOwn.add(gui + pump - idle);
                 figures->anchorOwn.add(anchor - anchorIdle);
+                figures->ownByRun.push_back(gui + pump - idle);
+                figures->anchorOwnByRun.push_back(anchor - anchorIdle);
                 if (meters.isEmpty()) {
                     std::printf("  no meters on this page\n");
                     std::fflush(stdout);
@@ -297,13 +317,14 @@ int main(int argc, char **argv)
         };
         // What the stream and the host loop cost without a window.
         if (status == 0)
-            measure("no window", {}, 0, 0, nullptr);
+            measure("no window", {}, {}, 0, 0, nullptr);
 
         PageServices services(&model);
         IGenericEditorPluginInterface_orbix *addOn = orbix_factory();
         addOn->initialise(nullptr, &services);
-        // The window on one entry, its page's meters, or null.
-        const auto open = [&](int entry, QList<QWidget *> *meters) -> MeterIEditorExtensions * {
+        // The window on one entry, its page's meters and the hidden pages' ones, or null.
+        const auto open = [&](int entry, QList<QWidget *> *meters,
+                              QList<QWidget *> *hidden = nullptr) -> MeterIEditorExtensions * {
             HRESULT result = E_UNEXPECTED;
             auto *window = dynamic_cast<MeterIEditorExtensions *>(addOn->createEditor(1, &result));
             if (!window || addOn->showEditorPage(window, entry) != S_OK) {
@@ -317,6 +338,16 @@ int main(int argc, char **argv)
             meters->clear();
             for (CMeter_orbix *meter : window->pageStack()->currentWidget()->findChildren<CMeter_orbix *>())
                 meters->append(meter);
+            if (hidden) {
+                hidden->clear();
+                for (int i = 0; i < window->pageStack()->count(); ++i) {
+                    QWidget *page = window->pageStack()->widget(i);
+                    if (page == window->pageStack()->currentWidget())
+                        continue;
+                    for (CMeter_orbix *meter : page->findChildren<CMeter_orbix *>())
+                        hidden->append(meter);
+                }
+            }
             return window;
         };
         constexpr int kEntries = MeterAddOn::kEntryCount;
@@ -341,12 +372,13 @@ int main(int argc, char **argv)
                 std::printf("anchor: %.2f %% of one core; paints per bar %s\n", anchor.cpu, anchor.rates.c_str());
                 const AnchorFigures stillAnchor = measureAnchor(places[std::size_t(entry - 1)], seconds, run, false);
                 QList<QWidget *> meters;
-                MeterIEditorExtensions *window = open(entry, &meters);
+                QList<QWidget *> hidden;
+                MeterIEditorExtensions *window = open(entry, &meters, &hidden);
                 if (!window) {
                     status = 1;
                     break;
                 }
-                measure(title, meters, anchor.cpu, stillAnchor.cpu, &figures[std::size_t(entry - 1)]);
+                measure(title, meters, hidden, anchor.cpu, stillAnchor.cpu, &figures[std::size_t(entry - 1)]);
                 delete window;
                 run(100);
             }
@@ -372,6 +404,19 @@ int main(int argc, char **argv)
             std::printf("    anchor            %-19s %-21s %s\n", f.anchor.text().c_str(), f.anchorIdle.text().c_str(),
                         f.anchorOwn.text().c_str());
             std::printf("  editor / anchor, the meters' own cost: %s\n", f.ownRatio.text().c_str());
+            const Figures &hiddenOnly = figures[std::size_t(kEntries - 1)];
+            if (entry > 1 && entry < kEntries && hiddenOnly.ownByRun.size() == f.ownByRun.size()) {
+                Series shown, shownRatio;
+                for (std::size_t r = 0; r < f.ownByRun.size(); ++r) {
+                    const double own = f.ownByRun[r] - hiddenOnly.ownByRun[r];
+                    shown.add(own);
+                    shownRatio.add(f.anchorOwnByRun[r] > 0 ? own / f.anchorOwnByRun[r] : 0);
+                }
+                std::printf("  the meters' own cost less the hidden page's (%s's of the same run): %s; "
+                            "editor / anchor: %s\n",
+                            kMeterWindowPages[std::size_t(kEntries - 1)].title, shown.text().c_str(),
+                            shownRatio.text().c_str());
+            }
             std::printf("  editor / anchor, whole windows:        %s\n", f.ratio.text().c_str());
             std::printf("  paints per meter a second: %s (meter rate %d)\n", f.paints.text().c_str(),
                         kFramesPerSecond);

@@ -25,7 +25,8 @@ void removeFolder()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char folder[] = "/tmp/fuzz_library_file.XXXXXX";
+    // A folder whose name holds what a run path expands: the name is no part of the run path.
+    char folder[] = "/tmp/fuzz_library_file.$ORIGIN${ORIGIN}.XXXXXX";
     if (!::mkdtemp(folder))
         std::abort();
     g_folder = folder;

@@ -15,9 +15,11 @@
 #include <QRect>
 #include <QVariant>
 
+#include <damagedlibrary.h>
+
 #include <cstdio>
 #include <cstring>
-#include <elf.h>
+#include <limits.h>
 #include <link.h>
 #include <vector>
 
@@ -220,51 +222,16 @@ QList<QByteArray> settingsSeeds()
 
 } // namespace
 
-// A shared object of this machine's kind as small as the library check reads it: one
-// loaded segment holding the dynamic section and its strings (a needed library and a run
-// path), and the same cut inside its segment.
+// Shared objects of this machine's kind as small as the library check reads them: a
+// needed library and a run path, the same cut inside its segment, a needed name no path can
+// be, more needed libraries than any library has, and a run path of "$ORIGIN"s.
 QList<QByteArray> libraryFileSeeds()
 {
-    constexpr char kStrings[] = "\0liborbix_needed.so\0$ORIGIN/../Linux\0";
-    constexpr std::size_t kPhoff = sizeof(ElfW(Ehdr));
-    constexpr std::size_t kDynamic = kPhoff + 2 * sizeof(ElfW(Phdr));
-    constexpr std::size_t kDynamicSize = 5 * sizeof(ElfW(Dyn));
-    constexpr std::size_t kStringTable = kDynamic + kDynamicSize;
-    constexpr std::size_t kSize = kStringTable + sizeof kStrings;
-
-    ElfW(Ehdr) header{};
-    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
-    header.e_ident[EI_CLASS] = ELFCLASS64;
-    header.e_ident[EI_DATA] = ELFDATA2LSB;
-    header.e_ident[EI_VERSION] = EV_CURRENT;
-    header.e_type = ET_DYN;
-    header.e_machine = EM_X86_64;
-    header.e_version = EV_CURRENT;
-    header.e_phoff = kPhoff;
-    header.e_ehsize = sizeof header;
-    header.e_phentsize = sizeof(ElfW(Phdr));
-    header.e_phnum = 2;
-    ElfW(Phdr) segments[2]{};
-    segments[0].p_type = PT_LOAD;
-    segments[0].p_filesz = segments[0].p_memsz = kSize;
-    segments[0].p_flags = PF_R;
-    segments[0].p_align = 0x1000;
-    segments[1].p_type = PT_DYNAMIC;
-    segments[1].p_offset = segments[1].p_vaddr = kDynamic;
-    segments[1].p_filesz = segments[1].p_memsz = kDynamicSize;
-    segments[1].p_flags = PF_R;
-    segments[1].p_align = 8;
-    const ElfW(Dyn) dynamic[5] = {{DT_NEEDED, {1}},
-                                  {DT_RUNPATH, {20}},
-                                  {DT_STRTAB, {kStringTable}},
-                                  {DT_STRSZ, {sizeof kStrings}},
-                                  {DT_NULL, {0}}};
-    QByteArray whole;
-    whole.append(reinterpret_cast<const char *>(&header), sizeof header);
-    whole.append(reinterpret_cast<const char *>(segments), sizeof segments);
-    whole.append(reinterpret_cast<const char *>(dynamic), sizeof dynamic);
-    whole.append(kStrings, sizeof kStrings);
-    return {whole, whole.left(kDynamic + 8)};
+    const QByteArray whole = TestLib::craftedLibrary({"liborbix_needed.so"}, "$ORIGIN/../Linux");
+    const qsizetype dynamicAt = sizeof(ElfW(Ehdr)) + 2 * sizeof(ElfW(Phdr));
+    return {whole, whole.left(dynamicAt + 8), TestLib::craftedLibrary({QByteArray(PATH_MAX, 'n')}),
+            TestLib::craftedLibrary(QByteArrayList(513, "libc.so.6")),
+            TestLib::craftedLibrary({"liborbix_needed.so"}, "$ORIGIN:${ORIGIN}/x:$ORIGIN$ORIGIN")};
 }
 
 int main(int argc, char **argv)

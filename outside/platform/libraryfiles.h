@@ -11,9 +11,10 @@
 // never reach it.
 namespace NS_Platform {
 
-// Why the file is no shared object the loader can map for this machine (class, byte
-// order and machine of this build), or why its segments do not lie within the file;
-// empty when it is one.
+// Why the file is no shared object the loader can map for this machine (no regular file;
+// not of the class, byte order and machine of this build), why its segments do not lie
+// within the file, or why its dynamic section names more, or longer, libraries and run
+// path folders than any library has; empty when it is one. Only a regular file is opened.
 ORBIX_PLATFORM_EXPORT std::string UnloadableLibraryReason(const std::string &path);
 
 // The files that loading `path` maps anew, in the order they are to be loaded: each

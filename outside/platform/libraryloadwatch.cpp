@@ -24,26 +24,72 @@ std::recursive_mutex &watchLock()
     return lock;
 }
 
+// The actions before the watch's, passed on to for signals the watch does not report.
 struct sigaction previousActions[std::size(kFatalSignals)];
 
-// Async-signal-safe: the line was made before the watch began, write(2) and raise(3)
-// only. SA_RESETHAND put the default action back on entry, and the signal raised here is
-// delivered once the handler returns.
-extern "C" void onFatalSignal(int signal)
+// The handler runs on this stack when the loading thread has none of its own: a stack
+// overflow in an initialiser leaves no room on the thread's stack.
+alignas(16) char alternateStack[64 * 1024];
+bool ownStackInstalled = false;
+
+void endWithDefaultAction(int signal)
+{
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // Blocked while the handler runs: delivered, with the default action, once it returns.
+    raise(signal);
+}
+
+// What the action before the watch's does with the signal.
+void passOn(int signal, siginfo_t *info, void *context)
+{
+    std::size_t i = 0;
+    while (i < std::size(kFatalSignals) && kFatalSignals[i] != signal)
+        ++i;
+    if (i == std::size(kFatalSignals))
+        return;
+    const struct sigaction &before = previousActions[i];
+    if (before.sa_flags & SA_SIGINFO) {
+        if (before.sa_sigaction)
+            before.sa_sigaction(signal, info, context);
+        return;
+    }
+    // An ignored signal sent by a process stays ignored; a fault cannot be ignored.
+    if (before.sa_handler == SIG_IGN && info && info->si_code <= 0)
+        return;
+    if (before.sa_handler == SIG_DFL || before.sa_handler == SIG_IGN) {
+        endWithDefaultAction(signal);
+        return;
+    }
+    before.sa_handler(signal);
+}
+
+// Async-signal-safe: the line was made before the watch began; write(2), sigaction(2) and
+// raise(3) only. Signals of other threads go where they went before the watch.
+extern "C" void onFatalSignal(int signal, siginfo_t *info, void *context)
 {
     const CLibraryLoadWatch *watch = current.load();
-    if (watch && gettid() == watch->thread()) {
-        const char *text = watch->line().data();
-        std::size_t left = watch->line().size();
-        while (left > 0) {
-            const ssize_t written = write(STDERR_FILENO, text, left);
-            if (written <= 0)
-                break;
-            text += written;
-            left -= std::size_t(written);
-        }
+    if (!watch || gettid() != watch->thread()) {
+        passOn(signal, info, context);
+        return;
     }
-    raise(signal);
+    const char *text = watch->line().data();
+    std::size_t left = watch->line().size();
+    while (left > 0) {
+        const ssize_t written = write(STDERR_FILENO, text, left);
+        if (written <= 0)
+            break;
+        text += written;
+        left -= std::size_t(written);
+    }
+    endWithDefaultAction(signal);
+}
+
+bool isWatchAction(const struct sigaction &action)
+{
+    return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == onFatalSignal;
 }
 
 } // namespace
@@ -57,10 +103,17 @@ CLibraryLoadWatch::CLibraryLoadWatch(const std::string &line)
     current = this;
     if (m_outer)
         return;
+    stack_t stack = {};
+    if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE)) {
+        stack.ss_sp = alternateStack;
+        stack.ss_size = sizeof alternateStack;
+        stack.ss_flags = 0;
+        ownStackInstalled = sigaltstack(&stack, nullptr) == 0;
+    }
     struct sigaction action = {};
-    action.sa_handler = onFatalSignal;
+    action.sa_sigaction = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
         sigaction(kFatalSignals[i], &action, &previousActions[i]);
 }
@@ -68,8 +121,18 @@ CLibraryLoadWatch::CLibraryLoadWatch(const std::string &line)
 CLibraryLoadWatch::~CLibraryLoadWatch()
 {
     if (!m_outer) {
-        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
-            sigaction(kFatalSignals[i], &previousActions[i], nullptr);
+        // A handler the library installed while it loaded stays; only the watch's own go.
+        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+            struct sigaction now = {};
+            if (sigaction(kFatalSignals[i], nullptr, &now) == 0 && isWatchAction(now))
+                sigaction(kFatalSignals[i], &previousActions[i], nullptr);
+        }
+        if (ownStackInstalled) {
+            stack_t off = {};
+            off.ss_flags = SS_DISABLE;
+            sigaltstack(&off, nullptr);
+            ownStackInstalled = false;
+        }
     }
     current = m_outer;
     watchLock().unlock();

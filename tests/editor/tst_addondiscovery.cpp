@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <link.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <functional>
@@ -180,6 +181,7 @@ private slots:
     void damagedPlugInIsSkipped_data();
     void damagedPlugInIsSkipped();
     void plugInTheLoaderRefusesIsNamed();
+    void specialFileIsSkipped();
     void plugInFolderOfBundle_data();
     void plugInFolderOfBundle();
     void editorFindsItsOwnBundle();
@@ -362,7 +364,7 @@ void tst_AddOnDiscovery::damagedPlugInIsSkipped_data()
 
 void tst_AddOnDiscovery::damagedPlugInIsSkipped()
 {
-    // A plug-in file cut short once crashed every start inside dlopen: the loader maps its
+    // A plug-in file cut short would crash the start inside dlopen: the loader maps its
     // segments past the end of the file. Only that file is passed over.
     QFETCH(qint64, cutAt);
     QFETCH(int, patchAt);
@@ -398,8 +400,8 @@ void tst_AddOnDiscovery::damagedPlugInIsSkipped()
 
 void tst_AddOnDiscovery::plugInTheLoaderRefusesIsNamed()
 {
-    // A plug-in that dlopen refuses (a library it needs is missing) was passed over at
-    // debug level: its menu items were just missing, and nobody learnt why.
+    // A plug-in that dlopen refuses (a library it needs is missing) is named with the
+    // loader's reason: its menu items are missing, and the user learns why.
     PlugInTree tree;
     QVERIFY(tree.place("a.dylib"));
     QVERIFY(TestLib::copyDamaged(TestLib::fixturePluginPath(TestLib::kFixtureSmall), tree.path("b.dylib"),
@@ -409,6 +411,19 @@ void tst_AddOnDiscovery::plugInTheLoaderRefusesIsNamed()
                          QRegularExpression(QStringLiteral("^plug-in file skipped, it does not load \\("
                                                            "liborbix_utilitiex\\.so: .*\\): %1$")
                                                 .arg(QRegularExpression::escape(tree.path("b.dylib")))));
+    TAddOnList list;
+    QCOMPARE(list.loadFolder(tree.root()), 2);
+    QCOMPARE(loadedFiles(list, tree), (QStringList{"a.dylib", "c.dylib"}));
+}
+
+void tst_AddOnDiscovery::specialFileIsSkipped()
+{
+    // A FIFO named like a plug-in is no file of the listing: opened for reading, it would
+    // wait for a writer for ever.
+    PlugInTree tree;
+    QVERIFY(tree.place("a.dylib"));
+    QCOMPARE(mkfifo(QFile::encodeName(tree.path("b.dylib")).constData(), 0644), 0);
+    QVERIFY(tree.place("c.dylib"));
     TAddOnList list;
     QCOMPARE(list.loadFolder(tree.root()), 2);
     QCOMPARE(loadedFiles(list, tree), (QStringList{"a.dylib", "c.dylib"}));

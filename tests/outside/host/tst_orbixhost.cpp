@@ -347,9 +347,9 @@ void tst_OrbixHost::aDamagedLibraryIsNamed_data()
 
 void tst_OrbixHost::aDamagedLibraryIsNamed()
 {
-    // A damaged library of the bundle once crashed every start inside dlopen, silently.
-    // Now the host refuses a file it can see is damaged, and a file that crashes while it
-    // loads is named before the process ends with the signal.
+    // A damaged library of the bundle would crash inside dlopen, silently: the host refuses
+    // a file it can see is damaged, and a file that crashes while it loads is named before
+    // the process ends with the signal.
     QFETCH(QString, file);
     QFETCH(int, damage);
     QFETCH(qint64, value);

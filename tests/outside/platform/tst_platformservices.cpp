@@ -1,4 +1,5 @@
 #include <bundles.h>
+#include <damagedlibrary.h>
 #include <folders.h>
 #include <hostwindows.h>
 #include <keymodifiers.h>
@@ -14,6 +15,13 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
+#include <thread>
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace NS_Platform;
 
@@ -33,6 +41,70 @@ void (*handlerOf(int signal))(int)
     struct sigaction action = {};
     sigaction(signal, nullptr, &action);
     return action.sa_handler;
+}
+
+extern "C" void libraryHandler(int) {}
+
+// Stands for a crash reporter: says so and ends the process with its own status.
+extern "C" void reporterHandler(int)
+{
+    const char line[] = "reporter\n";
+    (void)!write(STDERR_FILENO, line, sizeof line - 1);
+    _exit(3);
+}
+
+struct ChildEnd
+{
+    int signal = 0; // 0: it exited
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+// How a forked child that runs `work` ends, and what it wrote to stderr. Signals are
+// raised there, where they end nothing of the test.
+ChildEnd runInChild(const std::function<void()> &work)
+{
+    ChildEnd end;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return end;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[1]);
+        work();
+        _exit(0);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0)
+            end.errors.append(buffer, got);
+        else if (errno != EINTR)
+            break;
+    }
+    close(fds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return end;
+    if (WIFSIGNALED(status))
+        end.signal = WTERMSIG(status);
+    else
+        end.exitCode = WEXITSTATUS(status);
+    return end;
+}
+
+volatile bool g_stopRecursing = false;
+
+int recurseForEver(int depth)
+{
+    volatile char frame[512];
+    frame[0] = char(depth);
+    if (g_stopRecursing)
+        return frame[0];
+    return recurseForEver(depth + 1) + frame[0];
 }
 
 QString canonical(const std::string &path)
@@ -259,6 +331,94 @@ private Q_SLOTS:
         QVERIFY(before("liborbix_qtoptserver.so", "liborbix_widgets.so"));
         QVERIFY(before("liborbix_widgets.so", "liborbix_genericeditor.so"));
     }
+    void aCraftedLibraryIsChecked_data()
+    {
+        QTest::addColumn<QByteArrayList>("needed");
+        QTest::addColumn<QByteArray>("runPath");
+        QTest::addColumn<QString>("reason"); // empty: sound
+        const QString tooLong = QStringLiteral("a needed library's name is longer than the system allows");
+        const QString tooMany = QStringLiteral("more needed libraries than any library has");
+        const QString tooManyFolders = QStringLiteral("more run path folders than any library has");
+        QTest::newRow("a needed name as long as a path can be")
+            << QByteArrayList{QByteArray(PATH_MAX - 1, 'n')} << QByteArray() << QString();
+        QTest::newRow("a needed name longer than a path can be")
+            << QByteArrayList{QByteArray(PATH_MAX, 'n')} << QByteArray() << tooLong;
+        QTest::newRow("a needed name of 9 MB") << QByteArrayList{QByteArray(9 << 20, 'n')} << QByteArray() << tooLong;
+        QTest::newRow("a sound name, then one of 7 MB")
+            << QByteArrayList{"libc.so.6", QByteArray(7 << 20, 'n')} << QByteArray() << tooLong;
+        QTest::newRow("512 needed libraries") << QByteArrayList(512, "libc.so.6") << QByteArray() << QString();
+        QTest::newRow("513 needed libraries") << QByteArrayList(513, "libc.so.6") << QByteArray() << tooMany;
+        QByteArrayList folders(64, "$ORIGIN/x");
+        QTest::newRow("64 run path folders") << QByteArrayList{"liborbix_x.so"} << folders.join(':') << QString();
+        folders.append("$ORIGIN/y");
+        QTest::newRow("65 run path folders") << QByteArrayList{"liborbix_x.so"} << folders.join(':')
+                                             << tooManyFolders;
+        QTest::newRow("empty run path folders") << QByteArrayList{"liborbix_x.so"} << QByteArray(1 << 20, ':')
+                                                << QString();
+        QTest::newRow("a run path folder of 9 MB")
+            << QByteArrayList{"liborbix_x.so"} << QByteArray(9 << 20, 'f') << QString();
+        QTest::newRow("a run path of 2 MB of $ORIGIN")
+            << QByteArrayList{"liborbix_x.so"} << QByteArray("$ORIGIN").repeated(300000) << QString();
+    }
+    void aCraftedLibraryIsChecked()
+    {
+        // Whatever its dynamic section names, the check reads it within bounds of the file's
+        // size and never hands the dynamic loader a name it cannot take.
+        QFETCH(QByteArrayList, needed);
+        QFETCH(QByteArray, runPath);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("liborbix_crafted.so"));
+        QVERIFY(TestLib::writeLibraryFile(path, TestLib::craftedLibrary(needed, runPath)));
+        const std::string file = path.toStdString();
+        QCOMPARE(QString::fromStdString(UnloadableLibraryReason(file)), reason);
+        std::string damaged;
+        std::string why;
+        QCOMPARE(FindUnloadableLibrary(file, &damaged, &why), !reason.isEmpty());
+        QCOMPARE(QString::fromStdString(why), reason);
+        QCOMPARE(QString::fromStdString(damaged), reason.isEmpty() ? QString() : path);
+        QCOMPARE(LibrariesLoadedWith(file), std::vector<std::string>{file});
+    }
+    void aSpecialFileIsNoLibrary()
+    {
+        // Opened for reading, a FIFO waits for a writer for ever; it is never opened, also
+        // where a library's run path finds it under a needed name.
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("liborbix_crafted_needed.so"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const QString library = dir.filePath(QStringLiteral("liborbix_crafted.so"));
+        QVERIFY(TestLib::writeLibraryFile(library, TestLib::craftedLibrary({"liborbix_crafted_needed.so"}, "$ORIGIN")));
+        QCOMPARE(QString::fromStdString(UnloadableLibraryReason(fifo.toStdString())),
+                 QStringLiteral("not a regular file"));
+        std::string damaged;
+        std::string why;
+        QVERIFY(FindUnloadableLibrary(library.toStdString(), &damaged, &why));
+        QCOMPARE(QString::fromStdString(damaged), fifo);
+        QCOMPARE(QString::fromStdString(why), QStringLiteral("not a regular file"));
+    }
+    void aRunPathThroughAFolderNamedOrigin_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("$ORIGIN") << QStringLiteral("a$ORIGINb");
+        QTest::newRow("${ORIGIN}") << QStringLiteral("${ORIGIN}");
+        QTest::newRow("both, twice") << QStringLiteral("$ORIGIN${ORIGIN}/$ORIGIN");
+    }
+    void aRunPathThroughAFolderNamedOrigin()
+    {
+        // Each "$ORIGIN" of the run path is replaced once; the folder's own name is no part
+        // of the run path.
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(folder) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(base + QStringLiteral("lib")));
+        const QString library = base + QStringLiteral("liborbix_crafted.so");
+        const QString needed = base + QStringLiteral("lib/liborbix_crafted_needed.so");
+        QVERIFY(TestLib::writeLibraryFile(
+            library, TestLib::craftedLibrary({"liborbix_crafted_needed.so"}, "/nowhere:$ORIGIN/lib:${ORIGIN}")));
+        QVERIFY(TestLib::writeLibraryFile(needed, TestLib::craftedLibrary({})));
+        QCOMPARE(LibrariesLoadedWith(library.toStdString()),
+                 (std::vector<std::string>{needed.toStdString(), library.toStdString()}));
+    }
     void aLoadWatchGivesTheHandlersBack()
     {
         // The handlers before the first watch (a sanitizer's among them) are back once the
@@ -284,6 +444,57 @@ private Q_SLOTS:
         QVERIFY(handlerOf(SIGTRAP) == ownHandler);
         sigaction(SIGSEGV, &before[0], nullptr);
         sigaction(SIGTRAP, &before[1], nullptr);
+    }
+    void aLoadWatchLeavesALibrarysHandlers()
+    {
+        // A handler a library installs in its initialisers is the library's to keep; the
+        // watch gives back only the ones it replaced.
+        struct sigaction own = {};
+        own.sa_handler = ownHandler;
+        sigemptyset(&own.sa_mask);
+        struct sigaction before[2] = {};
+        QCOMPARE(sigaction(SIGSEGV, &own, &before[0]), 0);
+        QCOMPARE(sigaction(SIGBUS, &own, &before[1]), 0);
+        {
+            CLibraryLoadWatch watch("loading");
+            struct sigaction library = own;
+            library.sa_handler = libraryHandler;
+            QCOMPARE(sigaction(SIGSEGV, &library, nullptr), 0);
+        }
+        QVERIFY(handlerOf(SIGSEGV) == libraryHandler);
+        QVERIFY(handlerOf(SIGBUS) == ownHandler);
+        sigaction(SIGSEGV, &before[0], nullptr);
+        sigaction(SIGBUS, &before[1], nullptr);
+    }
+    void aLoadWatchReportsAStackOverflow()
+    {
+        // On a thread with no alternate stack of its own (a sanitizer gives one to every
+        // thread; a release build has none), an initialiser that overflows the stack leaves
+        // no room on it for the handler.
+        const ChildEnd end = runInChild([] {
+            stack_t none = {};
+            none.ss_flags = SS_DISABLE;
+            sigaltstack(&none, nullptr);
+            CLibraryLoadWatch watch("overflowed while loading");
+            recurseForEver(0);
+        });
+        QCOMPARE(end.signal, SIGSEGV);
+        QCOMPARE(end.errors, QByteArray("overflowed while loading\n"));
+    }
+    void aLoadWatchPassesOtherThreadsSignalsOn()
+    {
+        // A crash of another thread during a load goes to the handler installed before the
+        // watch (a crash reporter's, a sanitizer's), with no line about the load.
+        const ChildEnd end = runInChild([] {
+            struct sigaction reporter = {};
+            reporter.sa_handler = reporterHandler;
+            sigemptyset(&reporter.sa_mask);
+            sigaction(SIGSEGV, &reporter, nullptr);
+            CLibraryLoadWatch watch("crashed while loading");
+            std::thread([] { raise(SIGSEGV); }).join();
+        });
+        QCOMPARE(end.exitCode, 3);
+        QCOMPARE(end.errors, QByteArray("reporter\n"));
     }
 };
 

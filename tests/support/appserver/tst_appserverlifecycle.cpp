@@ -356,7 +356,7 @@ private Q_SLOTS:
     }
 
     // Without a session bus nothing of the application may start one (libdbus's launcher
-    // hung the start); a bus that is there is left to its clients.
+    // would hang the start); a bus that is there is left to its clients.
     void sessionBusAddress_data()
     {
         QTest::addColumn<QByteArray>("address");
