@@ -224,6 +224,8 @@ private:
                           TAddOnDescriptor *descriptor, int entryIndex, const QString &key);
     // Into a frame of the workspace, keeping its size, where no shown window starts.
     void placeInWorkspace(QWidget *window, bool show);
+    // The frame's own items give up the keys that the menus' items carry.
+    void leaveMenuKeysToTheMenus(QMdiSubWindow *frame) const;
     QPoint cascadePlace(const QMdiSubWindow *frame) const;
     void applyGeometry(QWidget *window, const QRect &geometry);
     static void resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size);

@@ -16,9 +16,12 @@
 #include <taddonentry.h>
 
 #include <QFont>
+#include <QAction>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStringList>
 #include <QStyle>
 
@@ -229,6 +232,7 @@ void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)
     QMdiSubWindow *frame = workspace()->addSubWindow(window, frameFlags);
     // The window decides whether it dies when it closes; its frame only follows it.
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    leaveMenuKeysToTheMenus(frame);
     frame->move(cascadePlace(frame));
     resizeInFrame(frame, window, own);
     const auto found = m_windows.find(window);
@@ -236,6 +240,27 @@ void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)
         found->frame = frame;
     if (show)
         frame->show();
+}
+
+void CUserInterfaceServer::leaveMenuKeysToTheMenus(QMdiSubWindow *frame) const
+{
+    // The frame's close item carries Ctrl+W, as "Close" of the "&Windows" menu does: a key
+    // with two owners runs neither. The frame keeps its other keys (Ctrl+F4).
+    QMenu *systemMenu = frame->systemMenu();
+    if (!systemMenu)
+        return;
+    QList<QKeySequence> taken;
+    for (const QPointer<QAction> &item : m_menuActions) {
+        if (item)
+            taken += item->shortcuts();
+    }
+    for (QAction *action : systemMenu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        const qsizetype before = keys.size();
+        keys.removeIf([&taken](const QKeySequence &key) { return taken.contains(key); });
+        if (keys.size() != before)
+            action->setShortcuts(keys);
+    }
 }
 
 QPoint CUserInterfaceServer::cascadePlace(const QMdiSubWindow *frame) const
