@@ -232,6 +232,8 @@ private:
     static void keepInWorkspace(QMdiSubWindow *frame, QWidget *window);
     void showAndActivate(QWidget *window, const QString &key);
     void processPendingEvents();
+    // Activates the top-most shown window when none is in front (the front one closed).
+    void activateFrontWindow();
     QMdiSubWindow *frameOf(const QWidget *window) const;
     // Runs a window command inside the model's busy bracket, on the GUI thread only.
     template<typename Command> void workspaceCommand(Command command);

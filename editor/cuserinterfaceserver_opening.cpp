@@ -35,6 +35,14 @@ bool hasBeenClosed(const QWidget *window)
     return window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
 }
 
+// The place nearest to place where a frame of size lies wholly in room; a frame larger
+// than room keeps that edge at 0.
+QPoint insideRoom(const QPoint &place, const QSize &size, const QSize &room)
+{
+    return QPoint(std::clamp(place.x(), 0, std::max(0, room.width() - size.width())),
+                  std::clamp(place.y(), 0, std::max(0, room.height() - size.height())));
+}
+
 } // namespace
 
 TAddOnEntry *CUserInterfaceServer::fetchEntry(TAddOnDescriptor *descriptor, int index, unsigned modifiers) const
@@ -233,8 +241,8 @@ void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)
     // The window decides whether it dies when it closes; its frame only follows it.
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     leaveMenuKeysToTheMenus(frame);
-    frame->move(cascadePlace(frame));
     resizeInFrame(frame, window, own);
+    frame->move(cascadePlace(frame));
     const auto found = m_windows.find(window);
     if (found != m_windows.end())
         found->frame = frame;
@@ -266,17 +274,26 @@ void CUserInterfaceServer::leaveMenuKeysToTheMenus(QMdiSubWindow *frame) const
 QPoint CUserInterfaceServer::cascadePlace(const QMdiSubWindow *frame) const
 {
     // From the corner down and right by a title bar, to the first place where no shown
-    // window starts: a new window never hides the one before it exactly.
+    // window starts: a new window never hides the one before it exactly. A window that
+    // fits the workspace stays wholly inside it: a place that would run past an edge is
+    // pulled back in; a window larger than the workspace shows its top-left corner.
     QList<QPoint> taken;
     for (const QMdiSubWindow *other : workspace()->subWindowList()) {
         if (other != frame && !other->isHidden())
             taken << other->pos();
     }
     const int step = std::max(1, frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame));
+    const QWidget *area = frame->parentWidget();
+    const QSize room = area ? area->size() : QSize();
+    // A workspace not laid out yet pulls nothing in.
+    const auto inside = [&](const QPoint &place) {
+        return room.isEmpty() ? place : insideRoom(place, frame->size(), room);
+    };
     QPoint place(0, 0);
-    while (taken.contains(place))
+    // Past both edges every further step is pulled back to the same place.
+    while (taken.contains(inside(place)) && (room.isEmpty() || place.x() <= room.width() || place.y() <= room.height()))
         place += QPoint(step, step);
-    return place;
+    return inside(place);
 }
 
 void CUserInterfaceServer::applyGeometry(QWidget *window, const QRect &geometry)
@@ -311,8 +328,7 @@ void CUserInterfaceServer::keepInWorkspace(QMdiSubWindow *frame, QWidget *window
     const QSize excess = (frame->size() - room).expandedTo(QSize(0, 0));
     if (!excess.isNull())
         resizeInFrame(frame, window, window->size() - excess);
-    frame->move(std::clamp(frame->x(), 0, std::max(0, room.width() - frame->width())),
-                std::clamp(frame->y(), 0, std::max(0, room.height() - frame->height())));
+    frame->move(insideRoom(frame->pos(), frame->size(), room));
 }
 
 void CUserInterfaceServer::resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size)
