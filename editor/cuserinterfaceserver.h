@@ -227,6 +227,9 @@ private:
     // The frame's own items give up the keys that the menus' items carry.
     void leaveMenuKeysToTheMenus(QMdiSubWindow *frame) const;
     QPoint cascadePlace(const QMdiSubWindow *frame) const;
+    // What the workspace shows of its windows: its viewport less the scroll bars that the
+    // shown windows make it show.
+    QSize workspaceRoom() const;
     void applyGeometry(QWidget *window, const QRect &geometry);
     static void resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size);
     static void keepInWorkspace(QMdiSubWindow *frame, QWidget *window);

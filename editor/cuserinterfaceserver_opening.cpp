@@ -110,6 +110,7 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
 
         QPointer<QWidget> current;
         bool created = false;
+        bool cascaded = false;
         if ((flags & kEntrySingleInstance) && existing) {
             current = existing;
         } else if (workspace()) {
@@ -133,8 +134,10 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
                     continue;
                 }
             } else {
-                if (current && !current->parentWidget() && workspace())
+                if (current && !current->parentWidget() && workspace()) {
                     placeInWorkspace(current, show);
+                    cascaded = !geometry;
+                }
                 if (geometry && current)
                     applyGeometry(current, *geometry);
             }
@@ -150,6 +153,10 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
         server->showEditorPage(current, pageId);
         if (show && current)
             showAndActivate(current, key);
+        // Shown, the window has its final size and the workspace its scroll bars.
+        if (QMdiSubWindow *frame = cascaded && current ? frameOf(current) : nullptr;
+            frame && !frame->isMaximized() && !workspaceRoom().isEmpty())
+            frame->move(insideRoom(frame->pos(), frame->size(), workspaceRoom()));
     }
     if (alive())
         windowsMenuAboutToShow();
@@ -283,8 +290,7 @@ QPoint CUserInterfaceServer::cascadePlace(const QMdiSubWindow *frame) const
             taken << other->pos();
     }
     const int step = std::max(1, frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame));
-    const QWidget *area = frame->parentWidget();
-    const QSize room = area ? area->size() : QSize();
+    const QSize room = workspaceRoom();
     // A workspace not laid out yet pulls nothing in.
     const auto inside = [&](const QPoint &place) {
         return room.isEmpty() ? place : insideRoom(place, frame->size(), room);
@@ -294,6 +300,33 @@ QPoint CUserInterfaceServer::cascadePlace(const QMdiSubWindow *frame) const
     while (taken.contains(inside(place)) && (room.isEmpty() || place.x() <= room.width() || place.y() <= room.height()))
         place += QPoint(step, step);
     return inside(place);
+}
+
+QSize CUserInterfaceServer::workspaceRoom() const
+{
+    // The workspace's scroll bars show while a shown window runs past an edge (one it
+    // cannot hold), and they take room from the others.
+    QMdiArea *area = workspace();
+    if (!area)
+        return QSize();
+    QRect used;
+    for (const QMdiSubWindow *frame : area->subWindowList()) {
+        if (!frame->isHidden())
+            used |= frame->geometry();
+    }
+    QSize room = area->maximumViewportSize();
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    bool vertical = false;
+    bool horizontal = false;
+    // Twice: one bar may make room for the other too short.
+    for (int pass = 0; pass < 2; ++pass) {
+        vertical = vertical
+            || (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && used.bottom() >= room.height());
+        horizontal = horizontal
+            || (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && used.right() >= room.width());
+        room = area->maximumViewportSize() - QSize(vertical ? bar : 0, horizontal ? bar : 0);
+    }
+    return room;
 }
 
 void CUserInterfaceServer::applyGeometry(QWidget *window, const QRect &geometry)

@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QFile>
@@ -126,6 +127,7 @@ private slots:
     void windowsWithoutGeometryCascade();
     void newWindowsOpenInsideTheWorkspace_data();
     void newWindowsOpenInsideTheWorkspace();
+    void newWindowsLeaveRoomForTheScrollBars();
     void openingRestoresTheMaximizedActiveWindow_data();
     void openingRestoresTheMaximizedActiveWindow();
     void toolWindowStaysOnTop();
@@ -585,6 +587,30 @@ void tst_UserInterfaceServer::newWindowsOpenInsideTheWorkspace()
     QCOMPARE(next->pos(), QPoint(expected(second.x(), extra.width()), expected(second.y(), extra.height())));
     if (extra.width() >= 0 && extra.height() >= 0)
         QVERIFY(area->rect().contains(next->geometry()));
+}
+
+// A window too tall for the workspace makes it show a scroll bar, which takes room from
+// the next window.
+void tst_UserInterfaceServer::newWindowsLeaveRoomForTheScrollBars()
+{
+    EditorSession &s = *m_session;
+    s.workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    s.workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPointer<QWidget> tall = s.open(11);
+    QMdiSubWindow *first = frameOf(tall);
+    const int step = first->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first);
+    const int bar = s.workspace->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, s.workspace);
+    QVERIFY(bar > 4);
+    QWidget *area = first->parentWidget();
+    // Without the bar, the cascade's next place just fits.
+    s.workspace->resize(s.workspace->size() - area->size() + first->size() + QSize(step + 4, step + 100));
+    // The workspace shows the bar later, when its layout runs.
+    first->resize(first->width(), area->height() * 2);
+    QMdiSubWindow *next = frameOf(s.open(11));
+    QTRY_VERIFY(s.workspace->verticalScrollBar()->isVisible());
+    QCOMPARE(area->width(), s.workspace->maximumViewportSize().width() - bar);
+    QVERIFY2(next->geometry().right() < area->width(), qPrintable(QString::number(next->geometry().right())));
+    QVERIFY(!s.workspace->horizontalScrollBar()->isVisible());
 }
 
 void tst_UserInterfaceServer::openingRestoresTheMaximizedActiveWindow_data()
