@@ -15,8 +15,8 @@
 #include <nsutilities.h>
 #include <taddonentry.h>
 
-#include <QFont>
 #include <QAction>
+#include <QFont>
 #include <QKeySequence>
 #include <QLayout>
 #include <QMdiArea>
@@ -320,8 +320,8 @@ QSize CUserInterfaceServer::workspaceRoom() const
     bool horizontal = false;
     // Twice: one bar may make room for the other too short.
     for (int pass = 0; pass < 2; ++pass) {
-        vertical = vertical
-            || (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && used.bottom() >= room.height());
+        vertical
+            = vertical || (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && used.bottom() >= room.height());
         horizontal = horizontal
             || (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && used.right() >= room.width());
         room = area->maximumViewportSize() - QSize(vertical ? bar : 0, horizontal ? bar : 0);
