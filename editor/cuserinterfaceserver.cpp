@@ -416,8 +416,12 @@ bool CUserInterfaceServer::eventFilter(QObject *watched, QEvent *event)
         // A window that closes or hides itself takes its frame along; a minimised or shaded
         // frame hides the window itself.
         if (auto *frame = qobject_cast<QMdiSubWindow *>(found->frame.data()); frame && found->window
-            && found->window->isHidden() && frame->isVisible() && !frame->isMinimized() && !frame->isShaded())
+            && found->window->isHidden() && frame->isVisible() && !frame->isMinimized() && !frame->isShaded()) {
             frame->hide();
+            // Once the workspace has finished with the closing frame: it leaves no window
+            // in front.
+            QMetaObject::invokeMethod(this, &CUserInterfaceServer::activateFrontWindow, Qt::QueuedConnection);
+        }
         break;
     case QEvent::DeferredDelete:
         // One bracket per window, closed by its destroyed handler.
@@ -457,6 +461,24 @@ void CUserInterfaceServer::createdEditorsDestroyedHandler(QObject *window)
     }
     if (workspace() && !workspace()->activeSubWindow())
         workspace()->setFocus();
+}
+
+void CUserInterfaceServer::activateFrontWindow()
+{
+    QMdiArea *area = workspace();
+    if (!area || (area->currentSubWindow() && area->currentSubWindow()->isVisible()))
+        return;
+    // The top-most shown window; a window floating on top only when no other is left.
+    QMdiSubWindow *next = nullptr;
+    for (QMdiSubWindow *frame : area->subWindowList(QMdiArea::StackingOrder)) {
+        if (frame->isHidden() || frame->isMinimized())
+            continue;
+        if (!next || (next->windowFlags() & Qt::WindowStaysOnTopHint)
+            || !(frame->windowFlags() & Qt::WindowStaysOnTopHint))
+            next = frame;
+    }
+    if (next)
+        area->setActiveSubWindow(next);
 }
 
 void CUserInterfaceServer::processPendingEvents()

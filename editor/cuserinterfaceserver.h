@@ -224,12 +224,19 @@ private:
                           TAddOnDescriptor *descriptor, int entryIndex, const QString &key);
     // Into a frame of the workspace, keeping its size, where no shown window starts.
     void placeInWorkspace(QWidget *window, bool show);
+    // The frame's own items give up the keys that the menus' items carry.
+    void leaveMenuKeysToTheMenus(QMdiSubWindow *frame) const;
     QPoint cascadePlace(const QMdiSubWindow *frame) const;
+    // What the workspace shows of its windows: its viewport less the scroll bars that the
+    // shown windows make it show.
+    QSize workspaceRoom() const;
     void applyGeometry(QWidget *window, const QRect &geometry);
     static void resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size);
     static void keepInWorkspace(QMdiSubWindow *frame, QWidget *window);
     void showAndActivate(QWidget *window, const QString &key);
     void processPendingEvents();
+    // Activates the top-most shown window when none is in front (the front one closed).
+    void activateFrontWindow();
     QMdiSubWindow *frameOf(const QWidget *window) const;
     // Runs a window command inside the model's busy bracket, on the GUI thread only.
     template<typename Command> void workspaceCommand(Command command);

@@ -15,10 +15,13 @@
 #include <nsutilities.h>
 #include <taddonentry.h>
 
+#include <QAction>
 #include <QFont>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStringList>
 #include <QStyle>
 
@@ -30,6 +33,14 @@ namespace {
 bool hasBeenClosed(const QWidget *window)
 {
     return window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+// The place nearest to place where a frame of size lies wholly in room; a frame larger
+// than room keeps that edge at 0.
+QPoint insideRoom(const QPoint &place, const QSize &size, const QSize &room)
+{
+    return QPoint(std::clamp(place.x(), 0, std::max(0, room.width() - size.width())),
+                  std::clamp(place.y(), 0, std::max(0, room.height() - size.height())));
 }
 
 } // namespace
@@ -99,6 +110,7 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
 
         QPointer<QWidget> current;
         bool created = false;
+        bool cascaded = false;
         if ((flags & kEntrySingleInstance) && existing) {
             current = existing;
         } else if (workspace()) {
@@ -122,8 +134,10 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
                     continue;
                 }
             } else {
-                if (current && !current->parentWidget() && workspace())
+                if (current && !current->parentWidget() && workspace()) {
                     placeInWorkspace(current, show);
+                    cascaded = !geometry;
+                }
                 if (geometry && current)
                     applyGeometry(current, *geometry);
             }
@@ -139,6 +153,10 @@ void CUserInterfaceServer::openAddOnEntries(bool show, int entryIndex, TAddOnDes
         server->showEditorPage(current, pageId);
         if (show && current)
             showAndActivate(current, key);
+        // Shown, the window has its final size and the workspace its scroll bars.
+        if (QMdiSubWindow *frame = cascaded && current ? frameOf(current) : nullptr;
+            frame && !frame->isMaximized() && !workspaceRoom().isEmpty())
+            frame->move(insideRoom(frame->pos(), frame->size(), workspaceRoom()));
     }
     if (alive())
         windowsMenuAboutToShow();
@@ -229,8 +247,9 @@ void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)
     QMdiSubWindow *frame = workspace()->addSubWindow(window, frameFlags);
     // The window decides whether it dies when it closes; its frame only follows it.
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->move(cascadePlace(frame));
+    leaveMenuKeysToTheMenus(frame);
     resizeInFrame(frame, window, own);
+    frame->move(cascadePlace(frame));
     const auto found = m_windows.find(window);
     if (found != m_windows.end())
         found->frame = frame;
@@ -238,20 +257,76 @@ void CUserInterfaceServer::placeInWorkspace(QWidget *window, bool show)
         frame->show();
 }
 
+void CUserInterfaceServer::leaveMenuKeysToTheMenus(QMdiSubWindow *frame) const
+{
+    // The frame's close item carries Ctrl+W, as "Close" of the "&Windows" menu does: a key
+    // with two owners runs neither. The frame keeps its other keys (Ctrl+F4).
+    QMenu *systemMenu = frame->systemMenu();
+    if (!systemMenu)
+        return;
+    QList<QKeySequence> taken;
+    for (const QPointer<QAction> &item : m_menuActions) {
+        if (item)
+            taken += item->shortcuts();
+    }
+    for (QAction *action : systemMenu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        const qsizetype before = keys.size();
+        keys.removeIf([&taken](const QKeySequence &key) { return taken.contains(key); });
+        if (keys.size() != before)
+            action->setShortcuts(keys);
+    }
+}
+
 QPoint CUserInterfaceServer::cascadePlace(const QMdiSubWindow *frame) const
 {
     // From the corner down and right by a title bar, to the first place where no shown
-    // window starts: a new window never hides the one before it exactly.
+    // window starts: a new window never hides the one before it exactly. A window that
+    // fits the workspace stays wholly inside it: a place that would run past an edge is
+    // pulled back in; a window larger than the workspace shows its top-left corner.
     QList<QPoint> taken;
     for (const QMdiSubWindow *other : workspace()->subWindowList()) {
         if (other != frame && !other->isHidden())
             taken << other->pos();
     }
     const int step = std::max(1, frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame));
+    const QSize room = workspaceRoom();
+    // A workspace not laid out yet pulls nothing in.
+    const auto inside = [&](const QPoint &place) {
+        return room.isEmpty() ? place : insideRoom(place, frame->size(), room);
+    };
     QPoint place(0, 0);
-    while (taken.contains(place))
+    // Past both edges every further step is pulled back to the same place.
+    while (taken.contains(inside(place)) && (room.isEmpty() || place.x() <= room.width() || place.y() <= room.height()))
         place += QPoint(step, step);
-    return place;
+    return inside(place);
+}
+
+QSize CUserInterfaceServer::workspaceRoom() const
+{
+    // The workspace's scroll bars show while a shown window runs past an edge (one it
+    // cannot hold), and they take room from the others.
+    QMdiArea *area = workspace();
+    if (!area)
+        return QSize();
+    QRect used;
+    for (const QMdiSubWindow *frame : area->subWindowList()) {
+        if (!frame->isHidden())
+            used |= frame->geometry();
+    }
+    QSize room = area->maximumViewportSize();
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    bool vertical = false;
+    bool horizontal = false;
+    // Twice: one bar may make room for the other too short.
+    for (int pass = 0; pass < 2; ++pass) {
+        vertical
+            = vertical || (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && used.bottom() >= room.height());
+        horizontal = horizontal
+            || (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && used.right() >= room.width());
+        room = area->maximumViewportSize() - QSize(vertical ? bar : 0, horizontal ? bar : 0);
+    }
+    return room;
 }
 
 void CUserInterfaceServer::applyGeometry(QWidget *window, const QRect &geometry)
@@ -286,8 +361,7 @@ void CUserInterfaceServer::keepInWorkspace(QMdiSubWindow *frame, QWidget *window
     const QSize excess = (frame->size() - room).expandedTo(QSize(0, 0));
     if (!excess.isNull())
         resizeInFrame(frame, window, window->size() - excess);
-    frame->move(std::clamp(frame->x(), 0, std::max(0, room.width() - frame->width())),
-                std::clamp(frame->y(), 0, std::max(0, room.height() - frame->height())));
+    frame->move(insideRoom(frame->pos(), frame->size(), room));
 }
 
 void CUserInterfaceServer::resizeInFrame(QMdiSubWindow *frame, QWidget *window, const QSize &size)

@@ -197,11 +197,15 @@ HRESULT EditorIPrefsQuery::setValue(int id, const QVariant &value)
         if (IMemAPI *model = m_owner ? m_owner->prefsConsoleModel() : nullptr)
             return model->setValue(kConsoleSetupModule, 0, *index, value.toInt(), IMemAPI::editToken(0), 1);
     }
+    bool current = false;
     {
         std::lock_guard lock(m_mutex);
         m_valueSets[m_currentSet].insert(id, value);
+        current = m_currentSet == 0;
     }
-    if (isSystemColor(id) && m_owner)
+    // The workspace shows the current preferences; the second set holds defaults being
+    // saved, which change nothing shown.
+    if (isSystemColor(id) && current && m_owner)
         m_owner->prefsSystemColorChanged();
     return S_OK;
 }

@@ -174,6 +174,8 @@ SystemSetup::SystemSetup(QWidget *parent, Qt::WindowFlags flags)
     buttonSetDefault = named(new QPushButton(this), "buttonSetDefault");
     buttonOk = named(new QPushButton(this), "buttonOk");
     buttonCancel = named(new QPushButton(this), "buttonCancel");
+    // Return presses OK or Cancel, never Set Default, which saves the defaults.
+    buttonSetDefault->setAutoDefault(false);
     buttonOk->setAutoDefault(true);
     buttonCancel->setAutoDefault(true);
     layout9->addWidget(buttonSetDefault);
@@ -197,6 +199,8 @@ SystemSetup::SystemSetup(QWidget *parent, Qt::WindowFlags flags)
                         buttonSetDefault,   buttonOk};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // The focus starts where the tab order does.
+    buttonCancel->setFocus();
 }
 
 SystemSetup::~SystemSetup()

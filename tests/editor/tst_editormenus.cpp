@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -115,6 +116,8 @@ private slots:
     void itemIdsAndShortcuts();
     void closeItemsFollowTheShownWindows_data();
     void closeItemsFollowTheShownWindows();
+    void closeShortcutsPressedOnAWindow_data();
+    void closeShortcutsPressedOnAWindow();
     void controlModifierReachesTheHandler();
     void rebuildingLeavesNoRoutersBehind();
     void buildWithoutConsoleModel();
@@ -255,6 +258,45 @@ void tst_EditorMenus::closeItemsFollowTheShownWindows()
     s.server->menuAction(82)->trigger();
     emit popup->aboutToShow();
     QVERIFY(!s.server->menuAction(82)->isEnabled());
+}
+
+void tst_EditorMenus::closeShortcutsPressedOnAWindow_data()
+{
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::addColumn<int>("left");
+    QTest::newRow("Close") << (Qt::CTRL | Qt::Key_W) << 1;
+    QTest::newRow("Close All") << (Qt::CTRL | Qt::ALT | Qt::Key_W) << 0;
+}
+
+// The keys as a person presses them in a window of the page: the menus' items own them,
+// not the windows' frames.
+void tst_EditorMenus::closeShortcutsPressedOnAWindow()
+{
+    QFETCH(QKeyCombination, keys);
+    QFETCH(int, left);
+    scriptEntries({entry("&Windows[/]One", 300, 100), entry("&Windows[/]Two", 300, 200)});
+    QMainWindow page;
+    MenuSession s;
+    page.setMenuBar(s.bar);
+    page.setCentralWidget(s.workspace);
+    page.resize(640, 480);
+    s.build();
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    for (QAction *item : s.menu(QStringLiteral("&Windows"))->actions().mid(3))
+        item->trigger();
+    const auto shown = [&] {
+        int count = 0;
+        for (const QMdiSubWindow *frame : s.workspace->subWindowList())
+            count += frame->isVisible() ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(shown(), 2);
+    QWidget *front = s.workspace->currentSubWindow()->widget();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+    QTest::keyClick(front, keys.key(), keys.keyboardModifiers());
+    QTRY_COMPARE(shown(), left);
 }
 
 void tst_EditorMenus::controlModifierReachesTheHandler()

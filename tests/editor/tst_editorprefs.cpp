@@ -272,20 +272,26 @@ void tst_EditorPrefs::consolePreferences()
 void tst_EditorPrefs::systemColorChanges_data()
 {
     QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("secondSet");
     QTest::addColumn<int>("changes");
-    QTest::newRow("22 level meters") << 22 << 0;
-    QTest::newRow("23 red") << 23 << 1;
-    QTest::newRow("24 green") << 24 << 1;
-    QTest::newRow("25 blue") << 25 << 1;
-    QTest::newRow("26 unknown") << 26 << 0;
+    QTest::newRow("22 level meters") << 22 << false << 0;
+    QTest::newRow("23 red") << 23 << false << 1;
+    QTest::newRow("24 green") << 24 << false << 1;
+    QTest::newRow("25 blue") << 25 << false << 1;
+    QTest::newRow("26 unknown") << 26 << false << 0;
+    // The defaults being saved are not what the workspace shows.
+    QTest::newRow("23 red, second set") << 23 << true << 0;
+    QTest::newRow("25 blue, second set") << 25 << true << 0;
 }
 
 void tst_EditorPrefs::systemColorChanges()
 {
     QFETCH(int, id);
+    QFETCH(bool, secondSet);
     QFETCH(int, changes);
     Owner owner;
     EditorIPrefsQuery prefs(&owner);
+    prefs.selectValueSet(secondSet);
     QCOMPARE(prefs.setValue(id, 99), S_OK);
     QCOMPARE(owner.colorChanges.load(), changes);
 }
@@ -676,7 +682,11 @@ void tst_EditorPrefs::usedFromSeveralThreads()
     for (std::thread &thread : threads)
         thread.join();
     QVERIFY(!wrong);
-    QCOMPARE(owner.colorChanges.load(), 4 * 500);
+    // Every colour write to the current preferences is reported (thread 0's always go
+    // there); those of other threads that land in the second set while thread 0 has it
+    // selected change nothing shown.
+    QVERIFY(owner.colorChanges.load() >= 500);
+    QVERIFY(owner.colorChanges.load() <= 4 * 500);
 }
 
 QTEST_GUILESS_MAIN(tst_EditorPrefs)

@@ -31,6 +31,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -122,6 +125,9 @@ private slots:
     void geometry_data();
     void geometry();
     void windowsWithoutGeometryCascade();
+    void newWindowsOpenInsideTheWorkspace_data();
+    void newWindowsOpenInsideTheWorkspace();
+    void newWindowsLeaveRoomForTheScrollBars();
     void openingRestoresTheMaximizedActiveWindow_data();
     void openingRestoresTheMaximizedActiveWindow();
     void toolWindowStaysOnTop();
@@ -131,6 +137,8 @@ private slots:
     void keptWindowSurvivesItsFrameAndComesBack();
     void closeAllClosesThenDeletesHidden();
     void windowClosingItselfTakesItsFrame();
+    void closingActivatesTheNextWindow_data();
+    void closingActivatesTheNextWindow();
     void registryForgetsDestroyedWindows();
     void deletionBracketIsPerWindow_data();
     void deletionBracketIsPerWindow();
@@ -548,6 +556,63 @@ void tst_UserInterfaceServer::windowsWithoutGeometryCascade()
     QCOMPARE(placed->size(), geometry.size());
 }
 
+void tst_UserInterfaceServer::newWindowsOpenInsideTheWorkspace_data()
+{
+    QTest::addColumn<QSize>("extra"); // the workspace's room beyond one frame
+    QTest::addColumn<QPoint>("second"); // where the second window goes, in steps; -1: the far edge
+    QTest::newRow("room for the cascade") << QSize(100, 100) << QPoint(1, 1);
+    QTest::newRow("too little room: pulled back in") << QSize(5, 8) << QPoint(-1, -1);
+    QTest::newRow("too low: pulled up") << QSize(100, 8) << QPoint(1, -1);
+    QTest::newRow("too narrow for the window: its left edge shows") << QSize(-30, 100) << QPoint(0, 1);
+}
+
+void tst_UserInterfaceServer::newWindowsOpenInsideTheWorkspace()
+{
+    QFETCH(QSize, extra);
+    QFETCH(QPoint, second);
+    EditorSession &s = *m_session;
+    // Entry 11 is not single instance: a new window at each opening.
+    QMdiSubWindow *first = frameOf(s.open(11));
+    QCOMPARE(first->pos(), QPoint(0, 0));
+    QWidget *area = first->parentWidget();
+    s.workspace->resize(s.workspace->size() - area->size() + first->size() + extra);
+    QCOMPARE(area->size(), first->size() + extra);
+    const int step = first->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first);
+    // A step is more than the rows' little room: the cascade alone would run past.
+    QVERIFY(step > 8);
+
+    QMdiSubWindow *next = frameOf(s.open(11));
+    QCOMPARE(next->size(), first->size());
+    const auto expected = [&](int steps, int room) { return steps < 0 ? room : steps * step; };
+    QCOMPARE(next->pos(), QPoint(expected(second.x(), extra.width()), expected(second.y(), extra.height())));
+    if (extra.width() >= 0 && extra.height() >= 0)
+        QVERIFY(area->rect().contains(next->geometry()));
+}
+
+// A window too tall for the workspace makes it show a scroll bar, which takes room from
+// the next window.
+void tst_UserInterfaceServer::newWindowsLeaveRoomForTheScrollBars()
+{
+    EditorSession &s = *m_session;
+    s.workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    s.workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPointer<QWidget> tall = s.open(11);
+    QMdiSubWindow *first = frameOf(tall);
+    const int step = first->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first);
+    const int bar = s.workspace->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, s.workspace);
+    QVERIFY(bar > 4);
+    QWidget *area = first->parentWidget();
+    // Without the bar, the cascade's next place just fits.
+    s.workspace->resize(s.workspace->size() - area->size() + first->size() + QSize(step + 4, step + 100));
+    // The workspace shows the bar later, when its layout runs.
+    first->resize(first->width(), area->height() * 2);
+    QMdiSubWindow *next = frameOf(s.open(11));
+    QTRY_VERIFY(s.workspace->verticalScrollBar()->isVisible());
+    QCOMPARE(area->width(), s.workspace->maximumViewportSize().width() - bar);
+    QVERIFY2(next->geometry().right() < area->width(), qPrintable(QString::number(next->geometry().right())));
+    QVERIFY(!s.workspace->horizontalScrollBar()->isVisible());
+}
+
 void tst_UserInterfaceServer::openingRestoresTheMaximizedActiveWindow_data()
 {
     QTest::addColumn<int>("index");
@@ -684,6 +749,59 @@ void tst_UserInterfaceServer::windowClosingItselfTakesItsFrame()
     QVERIFY(!window);
     runDeferredDeletes();
     QVERIFY(!frame);
+}
+
+void tst_UserInterfaceServer::closingActivatesTheNextWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("front");
+    QTest::newRow("Close of the menu") << "menu" << 11;
+    QTest::newRow("the frame's close button") << "button" << 11;
+    QTest::newRow("the frame's close button, a kept window") << "button" << 7;
+    QTest::newRow("the window closing itself") << "itself" << 11;
+}
+
+// Whichever way the front window closes, the one below it comes to the front and is the
+// active window that the menus act on.
+void tst_UserInterfaceServer::closingActivatesTheNextWindow()
+{
+    QFETCH(QString, how);
+    QFETCH(int, front);
+    EditorSession &s = *m_session;
+    s.workspace->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.workspace));
+    QPointer<QWidget> below = s.open(1);
+    QPointer<QWidget> middle = s.open(6);
+    QPointer<QWidget> top = s.open(front);
+    QCOMPARE(s.workspace->activeSubWindow(), frameOf(top));
+    QMdiSubWindow *frame = frameOf(top);
+    if (how == "menu") {
+        s.server->doCloseWindow();
+    } else if (how == "button") {
+        QStyleOptionTitleBar option;
+        option.initFrom(frame);
+        option.titleBarFlags = frame->windowFlags();
+        option.rect.setHeight(frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
+        const QPoint button = frame->style()
+                                  ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, frame)
+                                  .center();
+        // The frame learns which button is under the mouse as it moves there.
+        QTest::mouseMove(frame, button - QPoint(40, 0));
+        QTest::mouseMove(frame, button);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, button);
+    } else {
+        top->close();
+    }
+    QVERIFY(frame->isHidden());
+    QTRY_COMPARE(s.workspace->activeSubWindow(), frameOf(middle));
+    // It stays so once the closed window and its frame are gone.
+    runDeferredDeletes();
+    runDeferredDeletes();
+    QCoreApplication::processEvents();
+    QCOMPARE(s.workspace->activeSubWindow(), frameOf(middle));
+    QWidget *active = nullptr;
+    QCOMPARE(s.server->getActiveEditorWindow(&active), S_OK);
+    QCOMPARE(active, middle.data());
 }
 
 void tst_UserInterfaceServer::registryForgetsDestroyedWindows()

@@ -42,6 +42,8 @@ private slots:
     void fastSyncWithoutCodec();
     void setDefault_data();
     void setDefault();
+    void returnNeverSavesTheDefaults_data();
+    void returnNeverSavesTheDefaults();
     void screenshot();
     void entryRecord_data();
     void entryRecord();
@@ -253,6 +255,43 @@ void tst_SystemSetup::setDefault()
         QSettings settings(QSettings::UserScope, QStringLiteral("orbix.org"), QStringLiteral("orbix"));
         QCOMPARE(settings.value("/preferences/enum22").toString(), QStringLiteral("0"));
     }
+}
+
+void tst_SystemSetup::returnNeverSavesTheDefaults_data()
+{
+    QTest::addColumn<QString>("focus"); // empty: where the dialog puts it
+    QTest::addColumn<int>("result");
+    QTest::newRow("as opened: Cancel") << QString() << int(QDialog::Rejected);
+    QTest::newRow("on Set Default") << "buttonSetDefault" << int(QDialog::Accepted);
+    QTest::newRow("on the colours") << "systemColorCombo" << int(QDialog::Accepted);
+    QTest::newRow("on Fast Sync") << "sync_fast_mode" << int(QDialog::Accepted);
+}
+
+// Return presses Cancel, where the tab order starts, or OK from a control that is no
+// button; never Set Default, which saves the defaults.
+void tst_SystemSetup::returnNeverSavesTheDefaults()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, result);
+    Fixture f;
+    const auto before = f.prefs.sets[0];
+    ScriptedPromptProvider prompts;
+    f.run(
+        [&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            if (focus.isEmpty())
+                QCOMPARE(dialog->focusWidget(), dialog->findChild<QPushButton *>("buttonCancel"));
+            else
+                dialog->findChild<QWidget *>(focus)->setFocus();
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+            QVERIFY(dialog->isHidden());
+            QCOMPARE(dialog->result(), result);
+        },
+        false);
+    QCOMPARE(prompts.messages().size(), 0);
+    QCOMPARE(f.prefs.sets[1].size(), 0);
+    if (result == QDialog::Rejected)
+        QCOMPARE(f.prefs.sets[0], before);
 }
 
 void tst_SystemSetup::screenshot()
