@@ -330,6 +330,8 @@ void AskUser2SyncIEditorExtensions::synchronize(IMemAPI &model, IConsoleMemAPI &
     // Taken away otherwise (Escape, the host quitting, the editor going), the box stops
     // the run as Stop does: a reject hides it without a word of canceled().
     connect(dialog, &QDialog::rejected, this, &AskUser2SyncIEditorExtensions::stopSynchronization);
+    // Cancelled as well, the rejected box takes no more reports and does not show itself again.
+    connect(dialog, &QDialog::rejected, dialog, &QProgressDialog::cancel);
     connect(dialog, &QObject::destroyed, this, &AskUser2SyncIEditorExtensions::stopSynchronization);
 
     state->setStatus(0);

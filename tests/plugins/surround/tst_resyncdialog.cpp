@@ -105,6 +105,8 @@ private slots:
     void aSecondExecuteLeavesTheRunAlone();
     void quittingStopsTheRun_data();
     void quittingStopsTheRun();
+    void aBoxTakenAwayStaysAway_data();
+    void aBoxTakenAwayStaysAway();
     void quittingBeforeTheRunBegins_data();
     void quittingBeforeTheRunBegins();
 };
@@ -554,6 +556,45 @@ void tst_ResyncDialog::quittingStopsTheRun()
     QVERIFY(editorRunsEvents);
     QCOMPARE(statusAfter, AskUser2SyncIEditorExtensions::kStopped);
     QVERIFY(!shownAfter);
+    QVERIFY(f.prompts.prompts.isEmpty());
+    QTRY_VERIFY(!guarded);
+}
+
+void tst_ResyncDialog::aBoxTakenAwayStaysAway_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Stop") << false;
+    QTest::newRow("the box rejected (Escape, the host quitting)") << true;
+}
+
+// Reports that come while the stopped run winds down leave the box as it was taken away:
+// it does not come back on screen over the windows the user works in again.
+void tst_ResyncDialog::aBoxTakenAwayStaysAway()
+{
+    QFETCH(bool, escape);
+    Fixture f;
+    AskUser2SyncIEditorExtensions *dialog = f.addOn.resyncDialog(f.model);
+    bool shownAgain = true;
+    int statusAfter = 0;
+    f.model.onRun = [&](IMPClientProgressHandler *handler, int *status) {
+        QPointer<QProgressDialog> progress = dialog->progressDialog();
+        handler->reportProgress(0, 0, 40, nullptr);
+        if (!QTest::qWaitFor([&] { return progress && progress->value() == 0; }))
+            return E_FAIL;
+        if (escape)
+            progress->reject();
+        else
+            pressStop(progress);
+        statusAfter = std::atomic_ref<int>(*status).load();
+        // Later than the box would show itself for a run this slow.
+        QTest::qWait(200);
+        handler->reportProgress(0, 1, 40, nullptr);
+        shownAgain = QTest::qWaitFor([&] { return progress && progress->isVisible(); }, 1000);
+        return HRESULT(IConsoleMemAPI::kSyncStopped);
+    };
+    QPointer<AskUser2SyncIEditorExtensions> guarded = f.runWithOk(dialog);
+    QCOMPARE(statusAfter, AskUser2SyncIEditorExtensions::kStopped);
+    QVERIFY(!shownAgain);
     QVERIFY(f.prompts.prompts.isEmpty());
     QTRY_VERIFY(!guarded);
 }
