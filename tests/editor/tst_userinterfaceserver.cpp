@@ -593,6 +593,11 @@ void tst_UserInterfaceServer::newWindowsOpenInsideTheWorkspace()
 // the next window.
 void tst_UserInterfaceServer::newWindowsLeaveRoomForTheScrollBars()
 {
+#if defined(__SANITIZE_THREAD__)
+    // The large workspace's paints run Qt's image conversions on its thread pool, whose
+    // hand-overs lie inside the uninstrumented library; nothing of ours is threaded here.
+    QSKIP("Qt's pooled image conversions are not visible to ThreadSanitizer");
+#endif
     EditorSession &s = *m_session;
     s.workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     s.workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
